@@ -1,0 +1,85 @@
+// The custom panel: a control with a native window of its own, whose window
+// creation, messages, painting and resizing its subclasses take over.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "classlib/Controls.h"
+
+class TCanvas;
+class QWindow;
+
+// A native window control. The window's life reaches Dispatch as messages:
+// WM_CREATE once the native window exists (CreateParams runs just before, so a
+// subclass may still change what the window is made with), WM_DESTROY before
+// it goes (also when the toolkit destroys and re-creates the window, as on
+// reparenting), WM_ERASEBKGND before the first paint of each window. Paint
+// runs for every paint of the window, Resize after every change of size. The
+// panel paints nothing on its own; its background is never erased by the toolkit.
+class TCustomPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TCustomPanel(TComponent* Owner);
+    ~TCustomPanel() override;
+
+    // The native window (an X window id), made when first asked for.
+    HWND Handle();
+    bool HandleAllocated() const;
+    // Paints at once: Paint has run when this returns.
+    void Repaint();
+    void Invalidate();
+    void BringToFront();
+    RECT ClientRect() const;
+    // The canvas of the panel's window as shown on screen.
+    TCanvas* Canvas();
+    int Width() const { return width(); }
+    int Height() const { return height(); }
+
+    // csDesigning and the other component states, as a set (bit n is member n).
+    std::uint8_t ComponentState() const { return componentState_; }
+    void SetDesigning(bool Designing);
+
+    const TCreateParams& WindowParams() const { return params_; }
+
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+
+protected:
+    virtual void CreateParams(TCreateParams& Params);
+    virtual void Paint();
+    virtual void Resize();
+    // Handles one message; the panel's default passes it to DefaultHandler.
+    virtual void Dispatch(void* Message);
+    void DefaultHandler(void* Message);
+
+    // Runs the destruction of the native window now, while the subclass is
+    // still itself; a subclass's destructor calls it.
+    void DestroyWindowHandle();
+
+    QPaintEngine* paintEngine() const override;
+    bool event(QEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+
+private:
+    void windowCreated();
+    void windowDestroyed();
+    LRESULT send(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+
+    TCreateParams params_;
+    HWND window_ = 0;
+    QWindow* watchedWindow_ = nullptr;
+    bool erasePending_ = false;
+    std::uint8_t componentState_ = 0;
+    std::unique_ptr<TCanvas> canvas_;
+};

@@ -1,0 +1,72 @@
+// Font descriptions of the class library.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "classlib/System.h"
+#include "platform/winapi.h"
+
+enum TFontStyle : std::uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+
+// A set of TFontStyle: bit n is member n.
+class TFontStyles {
+public:
+    constexpr TFontStyles() = default;
+    constexpr TFontStyles(std::initializer_list<TFontStyle> members) {
+        for (TFontStyle m : members) bits_ |= static_cast<std::uint8_t>(1u << m);
+    }
+    constexpr bool Contains(TFontStyle m) const { return bits_ & (1u << m); }
+    constexpr TFontStyles& operator<<(TFontStyle m) { bits_ |= static_cast<std::uint8_t>(1u << m); return *this; }
+    constexpr TFontStyles& operator>>(TFontStyle m) { bits_ &= static_cast<std::uint8_t>(~(1u << m)); return *this; }
+    constexpr std::uint8_t Bits() const { return bits_; }
+    constexpr bool operator==(const TFontStyles&) const = default;
+
+private:
+    std::uint8_t bits_ = 0;
+};
+
+using TFontCharset = std::uint8_t;
+
+// A font description: face name, height (negative: the character height in
+// pixels, positive: the cell height), style, character set and colour. Its
+// Handle is a window-system font made from the description, made on first use
+// and made anew after any change; the description owns it.
+class TFont {
+public:
+    TFont();
+    ~TFont();
+    TFont(const TFont&) = delete;
+    TFont& operator=(const TFont&) = delete;
+
+    AnsiString Name() const { return name_; }
+    void SetName(const AnsiString& Name);
+    int Height() const { return height_; }
+    void SetHeight(int Height);
+    // The size in points at 96 pixels per inch, from Height.
+    int Size() const;
+    void SetSize(int Points);
+    TFontStyles Style() const { return style_; }
+    void SetStyle(TFontStyles Style);
+    TFontCharset Charset() const { return charset_; }
+    void SetCharset(TFontCharset Charset);
+    TColor Color() const { return color_; }
+    void SetColor(TColor Color);
+
+    // Copies every attribute of `Source`; this object keeps its identity.
+    void Assign(const TFont& Source);
+    bool SameAs(const TFont& Other) const;
+
+    // The window-system font of this description (a LOGFONTA font).
+    HFONT Handle() const;
+
+private:
+    void releaseHandle();
+
+    AnsiString name_ = "MS Sans Serif";
+    int height_ = -11;
+    TFontStyles style_;
+    TFontCharset charset_ = DEFAULT_CHARSET;
+    TColor color_ = clWindowText;
+    mutable HFONT handle_ = nullptr;
+};

@@ -1,0 +1,48 @@
+// What the binding needs of its hosts beyond the old window-system calls:
+// which X connection to use, how a window's drawing surface follows its size,
+// which window an exposed surface belongs to, device contexts for devices the
+// binding does not draw on itself (printers), and the live-handle count.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/winapi.h"
+
+namespace platform {
+
+// The X connection (an Xlib Display*) every call uses. A host toolkit passes
+// its own so that windows, contexts and events share one connection; without
+// one, the first call opens a connection to $DISPLAY. Must be set before the
+// first call, or not at all.
+void UseDisplay(void* xDisplay);
+void* Display();
+
+// Number of live entries of the handle table (device contexts, rendering
+// contexts, palettes, fonts, devices), stock objects excluded.
+std::size_t LiveHandleCount();
+// Number of rendering contexts alive.
+std::size_t LiveRenderContextCount();
+
+// A window whose pixel format is set draws on a surface of the format's visual
+// that lies inside it; its host calls this after the window changed size.
+void SyncSurfaceSize(HWND window);
+
+// The window whose drawing surface is the X window `xWindow`, or 0 when
+// `xWindow` is no such surface. Lets the host route the surface's expose events.
+HWND SurfaceOwner(unsigned long xWindow);
+
+// A device the binding does not draw on itself, such as a printer page: its
+// device context answers GetDeviceCaps and StretchDIBits through it.
+class Device {
+public:
+    virtual ~Device() = default;
+    virtual int caps(int index) const = 0;
+    virtual int stretchDIBits(int xDest, int yDest, int destWidth, int destHeight, int xSrc,
+                              int ySrc, int srcWidth, int srcHeight, const void* bits,
+                              const BITMAPINFO* info, UINT usage, DWORD rop) = 0;
+};
+// A device context for `device`, which must outlive it; free it with DeleteDeviceDC.
+HDC CreateDeviceDC(Device* device);
+BOOL DeleteDeviceDC(HDC dc);
+
+}  // namespace platform

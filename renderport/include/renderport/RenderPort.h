@@ -1,0 +1,253 @@
+// TRenderPort: a panel that gives its owner a ready OpenGL drawing surface.
+//
+// Set the pixel-format properties (PixelType, PFDFlags, cColorBits, cDepthBits)
+// before the panel's window exists, or in OnPreInit. When the window is created
+// the panel chooses and sets the pixel format, builds a palette if the format
+// needs one and creates the rendering context; with OnInit assigned it makes
+// the context current, builds its default outline and bitmap fonts (when
+// Font3D_Enabled and Font2D_Enabled say so), calls OnInit and releases the
+// context. Every paint calls OnPaint with the context current and swaps the
+// buffers (GLSwapBuffers Auto, double-buffered format); every resize calls
+// OnResize with the context current. Outside these callbacks no context is
+// current: bracket other OpenGL calls with MakeRenderPortCurrent and
+// MakeRenderPortNotCurrent.
+//
+// Services: outline and bitmap fonts as display lists (Create3DFont,
+// Get3DTextSize, Draw3DText, Create2DFont, Draw2DText), BMP files as texture
+// data (LoadBMPTexture), printing and saving the panel's image
+// (PrintRenderPort, SaveRenderPortToFile), the display's colour depth
+// (GetDisplayBPP, SetDisplayBPP) and extension queries (QueryOpenGLExtention).
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "classlib/ExtCtrls.h"
+#include "classlib/Graphics.h"
+#include "platform/winapi.h"
+
+// The glyph lists and metrics of an outline font (Create3DFont).
+struct OpenGLFont3D {
+    std::int32_t FirstGlyph = 0;
+    std::int32_t NumGlyphs = 0;
+    std::uint32_t ListBase = 0;
+    float Extrusion = 0.0f;
+    GLYPHMETRICSFLOAT* GlyphMetrics = nullptr;
+};
+
+// The glyph lists of a bitmap font (Create2DFont).
+struct OpenGLFont2D {
+    std::int32_t FirstGlyph = 0;
+    std::int32_t NumGlyphs = 0;
+    std::uint32_t ListBase = 0;
+};
+
+// Pixels of a BMP file laid out for glTexImage2D (LoadBMPTexture): rows bottom
+// first, tightly packed, RGB or RGBA with opaque alpha. The caller owns it.
+struct BMPTexture {
+    std::int32_t Components = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    std::int32_t Format = 0;
+    std::int32_t Type = 0;
+    unsigned char* Data = nullptr;
+};
+
+// Frees a record and what it owns. The list deletions act on the OpenGL
+// context current at the time.
+void DestroyOpenGLFont3D(OpenGLFont3D* Font);
+void DestroyOpenGLFont2D(OpenGLFont2D* Font);
+void DestroyBMPTexture(BMPTexture* Texture);
+
+class TRenderPort : public TCustomPanel {
+    Q_OBJECT
+
+public:
+    enum TPFDPixelTypes : std::uint8_t { f_PFD_TYPE_RGBA, f_PFD_TYPE_COLORINDEX };
+    Q_ENUM(TPFDPixelTypes)
+    enum TPFDFlags : std::uint8_t {
+        f_PFD_DRAW_TO_WINDOW,
+        f_PFD_DRAW_TO_BITMAP,
+        f_PFD_SUPPORT_GDI,
+        f_PFD_SUPPORT_OPENGL,
+        f_PFD_GENERIC_ACCELERATED,
+        f_PFD_GENERIC_FORMAT,
+        f_PFD_NEED_PALETTE,
+        f_PFD_NEED_SYSTEM_PALETTE,
+        f_PFD_DOUBLEBUFFER,
+        f_PFD_STEREO,
+        f_PFD_SWAP_LAYER_BUFFERS
+    };
+    Q_ENUM(TPFDFlags)
+    enum TOpenGLSwapBuffers : std::uint8_t { Auto, Manual };
+    Q_ENUM(TOpenGLSwapBuffers)
+    enum TOpenGLPrintScale : std::uint8_t { pglNone, pglPrintToFit, pglProportional };
+    Q_ENUM(TOpenGLPrintScale)
+    enum TFont3DFormat : std::uint8_t { f_WGL_FONT_LINES, f_WGL_FONT_POLYGONS };
+    Q_ENUM(TFont3DFormat)
+
+    // A set of TPFDFlags in 16 bits: bit n is member n; bits 11 to 15 stay 0.
+    class TPFDFlagSet {
+    public:
+        constexpr TPFDFlagSet() = default;
+        constexpr TPFDFlagSet(std::initializer_list<TPFDFlags> members) {
+            for (TPFDFlags m : members) *this << m;
+        }
+        static constexpr TPFDFlagSet FromBits(std::uint16_t bits) {
+            TPFDFlagSet s;
+            s.bits_ = bits & kAllBits;
+            return s;
+        }
+        constexpr bool Contains(TPFDFlags m) const { return m <= 10 && (bits_ >> m) & 1u; }
+        constexpr TPFDFlagSet& operator<<(TPFDFlags m) {
+            if (m <= 10) bits_ = static_cast<std::uint16_t>(bits_ | (1u << m));
+            return *this;
+        }
+        constexpr TPFDFlagSet& operator>>(TPFDFlags m) {
+            if (m <= 10) bits_ = static_cast<std::uint16_t>(bits_ & ~(1u << m));
+            return *this;
+        }
+        constexpr std::uint16_t Bits() const { return bits_; }
+        constexpr bool Empty() const { return bits_ == 0; }
+        constexpr bool operator==(const TPFDFlagSet&) const = default;
+
+    private:
+        static constexpr std::uint16_t kAllBits = 0x07FF;
+        std::uint16_t bits_ = 0;
+    };
+
+    explicit TRenderPort(TComponent* Owner);
+    ~TRenderPort() override;
+
+    // ---- published properties (getter, setter)
+    TPFDPixelTypes PixelType() const { return FPixelType; }
+    void SetPFDPixelType(TPFDPixelTypes Value);
+    TPFDFlagSet PFDFlags() const { return FPFDFlags; }
+    void SetPFDFlags(TPFDFlagSet Value);
+    std::uint8_t cColorBits() const { return FcColorBits; }
+    void SetPFDNumColorBits(std::uint8_t Value);
+    std::uint8_t cDepthBits() const { return FcDepthBits; }
+    void SetPFDNumDepthBits(std::uint8_t Value);
+    TOpenGLSwapBuffers GLSwapBuffers() const { return FGLSwapBuffers; }
+    void SetGLSwapBuffers(TOpenGLSwapBuffers Value) { FGLSwapBuffers = Value; }
+    std::int32_t PixelsPerInch() const { return FPixelsPerInch; }
+    void SetOpenGLPixelsPerInch(std::int32_t Value);
+    TOpenGLPrintScale PrintScale() const { return FPrintScale; }
+    void SetOpenGLPrintScale(TOpenGLPrintScale Value);
+
+    bool Font3D_Enabled() const { return FFont3D_Enabled; }
+    void SetFont3D_Enabled(bool Value) { FFont3D_Enabled = Value; }
+    TFont* Font3D_Type() const { return FFont3D_Type; }
+    void SetFont3DType(const TFont* Value);
+    std::int32_t Font3D_FirstGylph() const { return FFont3D_FirstGylph; }
+    void SetFont3D_FirstGylph(std::int32_t Value) { FFont3D_FirstGylph = Value; }
+    std::int32_t Font3D_NumGylph() const { return FFont3D_NumGylph; }
+    void SetFont3D_NumGylph(std::int32_t Value) { FFont3D_NumGylph = Value; }
+    float Font3D_MaxDeviation() const { return FFont3D_MaxDeviation; }
+    void SetFont3D_MaxDeviation(float Value) { FFont3D_MaxDeviation = Value; }
+    float Font3D_Extrustion() const { return FFont3D_Extrustion; }
+    void SetFont3D_Extrustion(float Value) { FFont3D_Extrustion = Value; }
+    TFont3DFormat Font3D_Format() const { return FFont3D_Format; }
+    void SetFont3DFormat(TFont3DFormat Value);
+
+    bool Font2D_Enabled() const { return FFont2D_Enabled; }
+    void SetFont2D_Enabled(bool Value) { FFont2D_Enabled = Value; }
+    TFont* Font2D_Type() const { return FFont2D_Type; }
+    void SetFont(const TFont* Value);
+    std::int32_t Font2D_FirstGylph() const { return FFont2D_FirstGylph; }
+    void SetFont2D_FirstGylph(std::int32_t Value) { FFont2D_FirstGylph = Value; }
+    std::int32_t Font2D_NumGylph() const { return FFont2D_NumGylph; }
+    void SetFont2D_NumGylph(std::int32_t Value) { FFont2D_NumGylph = Value; }
+
+    // ---- published events
+    TNotifyEvent OnPaint;
+    TNotifyEvent OnResize;
+    TNotifyEvent OnInit;
+    TNotifyEvent OnPreInit;
+
+    // ---- context lifecycle and currency
+    bool CreateGLContext();
+    void DestroyGLContext();
+    void MakeRenderPortCurrent();
+    void MakeRenderPortNotCurrent();
+    void SwapBuffers();
+    bool PanelShareLists(TRenderPort* Other);
+
+    // ---- outline fonts
+    void Create3DFont();
+    OpenGLFont3D* Create3DFont(TFont* Font, std::int32_t FirstGlyph, std::int32_t NumGlyphs,
+                               float MaxDeviation, float Extrusion, std::int32_t Format);
+    void Get3DTextSize(const AnsiString& Text, double* Size);
+    void Get3DTextSize(const OpenGLFont3D* Font3D, const AnsiString& Text, double* Size);
+    void Draw3DText(const AnsiString& Text);
+    void Draw3DText(const OpenGLFont3D* Font3D, const AnsiString& Text);
+
+    // ---- bitmap fonts
+    void Create2DFont();
+    OpenGLFont2D* Create2DFont(TFont* Font, std::int32_t FirstGlyph, std::int32_t NumGlyphs);
+    void Draw2DText(const AnsiString& Text);
+    void Draw2DText(const OpenGLFont2D* Font2D, const AnsiString& Text);
+
+    // ---- textures, output and display services
+    BMPTexture* LoadBMPTexture(const AnsiString& FileName, bool Alpha);
+    void PrintRenderPort();
+    void SaveRenderPortToFile(const AnsiString& FileName);
+    bool QueryOpenGLExtention(AnsiString Extension);
+    int GetDisplayBPP();
+    bool SetDisplayBPP(int BitsPerPixel);
+
+    // ---- state, for owners and tests
+    HDC WindowDC() const { return FWindowDC; }
+    HGLRC RenderContext() const { return FRenderContext; }
+    HPALETTE GLPalette() const { return FGLPalette; }
+    bool DoubleBuffer() const { return FDoubleBuffer; }
+    std::uint8_t PixelTypeCode() const { return FPixelTypeCode; }
+    std::int32_t WGLFontFormat() const { return FWGLFontFormat; }
+    OpenGLFont3D* Font3D() const { return FFont3D; }
+    OpenGLFont2D* Font2D() const { return FFont2D; }
+
+    bool ConstructPalette(const PIXELFORMATDESCRIPTOR& Descriptor);
+
+protected:
+    void Dispatch(void* Message) override;
+    void CreateParams(TCreateParams& Params) override;
+    void Paint() override;
+    void Resize() override;
+
+    void WMCreate(TMessage& Message);
+    void WMDestroy(TMessage& Message);
+    void WMEraseBkgnd(TMessage& Message);
+    void WMQueryNewPalette(TMessage& Message);
+    void WMPaletteChanged(TMessage& Message);
+
+private:
+    HDC FWindowDC = nullptr;
+    HGLRC FRenderContext = nullptr;
+    HPALETTE FGLPalette = nullptr;
+    TPFDFlagSet FPFDFlags;
+    bool FDoubleBuffer = false;
+    TPFDPixelTypes FPixelType = f_PFD_TYPE_RGBA;
+    std::uint8_t FPixelTypeCode = 0;
+    std::uint8_t FcColorBits = 32;
+    std::uint8_t FcDepthBits = 32;
+    TOpenGLSwapBuffers FGLSwapBuffers = Auto;
+    TOpenGLPrintScale FPrintScale = pglProportional;
+    std::int32_t FPixelsPerInch = 96;
+    bool FFont3D_Enabled = false;
+    TFont* FFont3D_Type = nullptr;
+    std::int32_t FFont3D_FirstGylph = 32;
+    std::int32_t FFont3D_NumGylph = 96;
+    float FFont3D_MaxDeviation = 0.0f;
+    float FFont3D_Extrustion = 0.1f;
+    TFont3DFormat FFont3D_Format = f_WGL_FONT_POLYGONS;
+    std::int32_t FWGLFontFormat = 1;
+    OpenGLFont3D* FFont3D = nullptr;
+    bool FFont2D_Enabled = false;
+    TFont* FFont2D_Type = nullptr;
+    std::int32_t FFont2D_FirstGylph = 32;
+    std::int32_t FFont2D_NumGylph = 96;
+    OpenGLFont2D* FFont2D = nullptr;
+};
+
+// Registers TRenderPort with the designer on the palette page "OpenGL_Qx".
+void Register();
