@@ -31,6 +31,12 @@ void SyncSurfaceSize(HWND window);
 // `xWindow` is no such surface. Lets the host route the surface's expose events.
 HWND SurfaceOwner(unsigned long xWindow);
 
+// Reads the pixels the X server shows for `window` (its drawing surface when
+// its pixel format is set) at `width` x `height` from its top-left corner into
+// `rgba` (width * height * 4 bytes, rows top first, R, G, B, 255). False when
+// the window is gone or smaller than asked; pixels outside the screen read 0.
+bool ReadWindowPixels(HWND window, int width, int height, unsigned char* rgba);
+
 // A device the binding does not draw on itself, such as a printer page: its
 // device context answers GetDeviceCaps and StretchDIBits through it.
 class Device {
