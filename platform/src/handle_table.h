@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 #include "platform/winapi.h"
@@ -41,8 +42,7 @@ bool RemoveHandle(HANDLE handle);
 
 // Calls `visit` for every live object of `kind` (used to find the device
 // contexts of a window, and the surfaces).
-template <typename Visit>
-void ForEachHandle(HandleKind kind, Visit&& visit);
+void ForEachHandle(HandleKind kind, const std::function<void(HANDLE, HandleObject*)>& visit);
 
 std::size_t HandleCount();
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include <QFont>
+
 #include "classlib/System.h"
 #include "platform/winapi.h"
 
@@ -59,6 +61,12 @@ public:
 
     // The window-system font of this description (a LOGFONTA font).
     HFONT Handle() const;
+
+    // The description as a Qt font (family, pixel size |Height|, bold, italic,
+    // underline, strike-out) and back; Assign from a QFont keeps Charset and
+    // Color and sets a negative (character) height.
+    QFont ToQFont() const;
+    void AssignQFont(const QFont& Source);
 
 private:
     void releaseHandle();

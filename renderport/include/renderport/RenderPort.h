@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include <QFont>
+
 #include "classlib/ExtCtrls.h"
 #include "classlib/Graphics.h"
 #include "platform/winapi.h"
@@ -61,6 +63,25 @@ void DestroyBMPTexture(BMPTexture* Texture);
 
 class TRenderPort : public TCustomPanel {
     Q_OBJECT
+    // Published properties, as form descriptions and the designer see them.
+    Q_PROPERTY(TPFDPixelTypes PixelType READ PixelType WRITE SetPFDPixelType)
+    Q_PROPERTY(int PFDFlags READ PFDFlagBits WRITE SetPFDFlagBits)
+    Q_PROPERTY(int cColorBits READ cColorBits WRITE SetColorBitsProperty)
+    Q_PROPERTY(int cDepthBits READ cDepthBits WRITE SetDepthBitsProperty)
+    Q_PROPERTY(TOpenGLSwapBuffers GLSwapBuffers READ GLSwapBuffers WRITE SetGLSwapBuffers)
+    Q_PROPERTY(int PixelsPerInch READ PixelsPerInch WRITE SetOpenGLPixelsPerInch)
+    Q_PROPERTY(TOpenGLPrintScale PrintScale READ PrintScale WRITE SetOpenGLPrintScale)
+    Q_PROPERTY(bool Font3D_Enabled READ Font3D_Enabled WRITE SetFont3D_Enabled)
+    Q_PROPERTY(QFont Font3D_Type READ Font3DTypeProperty WRITE SetFont3DTypeProperty)
+    Q_PROPERTY(int Font3D_FirstGylph READ Font3D_FirstGylph WRITE SetFont3D_FirstGylph)
+    Q_PROPERTY(int Font3D_NumGylph READ Font3D_NumGylph WRITE SetFont3D_NumGylph)
+    Q_PROPERTY(float Font3D_MaxDeviation READ Font3D_MaxDeviation WRITE SetFont3D_MaxDeviation)
+    Q_PROPERTY(float Font3D_Extrustion READ Font3D_Extrustion WRITE SetFont3D_Extrustion)
+    Q_PROPERTY(TFont3DFormat Font3D_Format READ Font3D_Format WRITE SetFont3DFormat)
+    Q_PROPERTY(bool Font2D_Enabled READ Font2D_Enabled WRITE SetFont2D_Enabled)
+    Q_PROPERTY(QFont Font2D_Type READ Font2DTypeProperty WRITE SetFont2DTypeProperty)
+    Q_PROPERTY(int Font2D_FirstGylph READ Font2D_FirstGylph WRITE SetFont2D_FirstGylph)
+    Q_PROPERTY(int Font2D_NumGylph READ Font2D_NumGylph WRITE SetFont2D_NumGylph)
 
 public:
     enum TPFDPixelTypes : std::uint8_t { f_PFD_TYPE_RGBA, f_PFD_TYPE_COLORINDEX };
@@ -158,6 +179,18 @@ public:
     void SetFont2D_FirstGylph(std::int32_t Value) { FFont2D_FirstGylph = Value; }
     std::int32_t Font2D_NumGylph() const { return FFont2D_NumGylph; }
     void SetFont2D_NumGylph(std::int32_t Value) { FFont2D_NumGylph = Value; }
+
+    // The same properties in the shapes the property system carries: the flag
+    // set as its 16 bits, the bit counts as ints (kept to 0..255), the fonts
+    // as QFont (family, pixel size for a negative height, bold, italic).
+    int PFDFlagBits() const { return FPFDFlags.Bits(); }
+    void SetPFDFlagBits(int Bits) { SetPFDFlags(TPFDFlagSet::FromBits(static_cast<std::uint16_t>(Bits))); }
+    void SetColorBitsProperty(int Value) { SetPFDNumColorBits(static_cast<std::uint8_t>(Value)); }
+    void SetDepthBitsProperty(int Value) { SetPFDNumDepthBits(static_cast<std::uint8_t>(Value)); }
+    QFont Font3DTypeProperty() const;
+    void SetFont3DTypeProperty(const QFont& Value);
+    QFont Font2DTypeProperty() const;
+    void SetFont2DTypeProperty(const QFont& Value);
 
     // ---- published events
     TNotifyEvent OnPaint;
