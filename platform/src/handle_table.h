@@ -44,6 +44,7 @@ bool RemoveHandle(HANDLE handle);
 // contexts of a window, and the surfaces).
 void ForEachHandle(HandleKind kind, const std::function<void(HANDLE, HandleObject*)>& visit);
 
+// Every live entry, stock objects included.
 std::size_t HandleCount();
 
 }  // namespace platform

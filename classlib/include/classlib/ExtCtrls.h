@@ -74,12 +74,20 @@ protected:
 private:
     void windowCreated();
     void windowDestroyed();
+    void windowIdChanged();
+    void recreateWindow();
+    void watchWindow(QWindow* Window);
     LRESULT send(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
 
     TCreateParams params_;
     HWND window_ = 0;
     QWindow* watchedWindow_ = nullptr;
     bool erasePending_ = false;
+    // Between ParentAboutToChange and ParentChange: Qt moves the same X window.
+    bool reparenting_ = false;
+    bool recreateAfterReparent_ = false;
+    // A left button went down on the panel; its release there is a click.
+    bool clickPending_ = false;
     std::uint8_t componentState_ = 0;
     std::unique_ptr<TCanvas> canvas_;
 };

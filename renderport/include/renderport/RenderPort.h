@@ -61,6 +61,11 @@ void DestroyOpenGLFont3D(OpenGLFont3D* Font);
 void DestroyOpenGLFont2D(OpenGLFont2D* Font);
 void DestroyBMPTexture(BMPTexture* Texture);
 
+// Whether `Name` (up to its first zero byte) is one whole token of the
+// space-separated list `Extensions`, byte for byte. False for a null list.
+// QueryOpenGLExtention applies it to the current context's extension string.
+bool ExtensionStringHasToken(const char* Extensions, const AnsiString& Name);
+
 class TRenderPort : public TCustomPanel {
     Q_OBJECT
     // Published properties, as form descriptions and the designer see them.
@@ -255,6 +260,9 @@ protected:
 
 private:
     HDC FWindowDC = nullptr;
+    // The window FWindowDC was taken from; the DC goes back to that window even
+    // when the toolkit has replaced the native window in the meantime.
+    HWND FDCWindow = 0;
     HGLRC FRenderContext = nullptr;
     HPALETTE FGLPalette = nullptr;
     TPFDFlagSet FPFDFlags;

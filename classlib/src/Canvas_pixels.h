@@ -1,0 +1,28 @@
+// Colour conversions and indexed-pixel helpers shared by the canvases.
+#pragma once
+
+#include <QImage>
+#include <QList>
+
+#include "classlib/System.h"
+
+namespace classlib::canvas {
+
+inline TColor ToColor(QRgb rgb) {
+    return static_cast<TColor>(qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16));
+}
+inline QRgb ToRgb(TColor color) {
+    const auto c = static_cast<std::uint32_t>(ColorToRGB(color));
+    return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+// The entry of `table` nearest to `rgb` (squared distance); 0 for an empty table.
+int NearestIndex(const QList<QRgb>& table, QRgb rgb);
+
+// True when QPainter can draw on images of `format`.
+inline bool Paintable(QImage::Format format) {
+    return format != QImage::Format_Indexed8 && format != QImage::Format_Mono &&
+           format != QImage::Format_MonoLSB && format != QImage::Format_Invalid;
+}
+
+}  // namespace classlib::canvas

@@ -1,0 +1,187 @@
+// TCustomPanel: the life of its native window as messages, painting and
+// resizing hooks. The mouse handlers are in panel_mouse.cpp.
+//
+// Qt makes the X window when the widget (or an ancestor) is shown or asked
+// for its id, and tells the widget by QEvent::WinIdChange; before the window
+// goes, its QWindow receives QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed.
+// Those two moments become WM_CREATE and WM_DESTROY. On reparenting Qt keeps
+// the X window and moves it, but a window's pixel format can be set only
+// once, so the panel destroys its window and makes a new one, running both
+// sequences as a re-created window would.
+#include "classlib/ExtCtrls.h"
+
+#include <QEvent>
+#include <QPlatformSurfaceEvent>
+#include <QResizeEvent>
+#include <QWindow>
+
+#include "classlib/Bitmaps.h"  // the complete TCanvas, for canvas_'s deleter
+#include "platform/platform.h"
+#include "surface_expose_filter.h"
+
+TCustomPanel::TCustomPanel(TComponent* Owner) : QWidget(qobject_cast<QWidget*>(Owner)) {
+    setAttribute(Qt::WA_NativeWindow);
+    // Qt never paints the panel or its background: the subclass draws all of
+    // it into the native window itself.
+    setAttribute(Qt::WA_PaintOnScreen);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Moves arrive with no button down too, as window mouse messages do.
+    setMouseTracking(true);
+    // An owner that is no widget still destroys the panel with itself.
+    if (Owner != nullptr && parentWidget() == nullptr)
+        connect(Owner, &QObject::destroyed, this, [this] { delete this; });
+    classlib::InstallSurfaceExposeFilter();
+}
+
+TCustomPanel::~TCustomPanel() {
+    componentState_ |= static_cast<std::uint8_t>(1u << csDestroying);
+    if (watchedWindow_ != nullptr) watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = nullptr;
+    // A subclass that did not run DestroyWindowHandle gets WM_DESTROY here,
+    // handled by the panel's own Dispatch.
+    windowDestroyed();
+}
+
+HWND TCustomPanel::Handle() {
+    // While Qt destroys or moves the window the id is still set but the
+    // widget counts as not created; winId() would make a new window then.
+    if (const WId id = internalWinId()) return static_cast<HWND>(id);
+    return static_cast<HWND>(winId());
+}
+
+bool TCustomPanel::HandleAllocated() const { return internalWinId() != 0; }
+
+void TCustomPanel::Repaint() { repaint(); }
+
+void TCustomPanel::Invalidate() { update(); }
+
+void TCustomPanel::BringToFront() { raise(); }
+
+RECT TCustomPanel::ClientRect() const { return RECT{0, 0, width(), height()}; }
+
+void TCustomPanel::SetDesigning(bool Designing) {
+    const auto bit = static_cast<std::uint8_t>(1u << csDesigning);
+    componentState_ = static_cast<std::uint8_t>(Designing ? componentState_ | bit
+                                                          : componentState_ & ~bit);
+}
+
+void TCustomPanel::CreateParams(TCreateParams& Params) {
+    Params.Style = parentWidget() != nullptr ? WS_CHILD : 0;
+    if (!isHidden()) Params.Style |= WS_VISIBLE;
+    Params.ExStyle = 0;
+    Params.WindowClassStyle = 0;
+    Params.X = x();
+    Params.Y = y();
+    Params.Width = width();
+    Params.Height = height();
+}
+
+void TCustomPanel::Paint() {}
+
+void TCustomPanel::Resize() {}
+
+void TCustomPanel::Dispatch(void* Message) { DefaultHandler(Message); }
+
+void TCustomPanel::DefaultHandler(void* Message) { static_cast<TMessage*>(Message)->Result = 0; }
+
+void TCustomPanel::DestroyWindowHandle() { windowDestroyed(); }
+
+LRESULT TCustomPanel::send(UINT Msg, WPARAM WParam, LPARAM LParam) {
+    TMessage message{Msg, WParam, LParam, 0};
+    Dispatch(&message);
+    return message.Result;
+}
+
+void TCustomPanel::windowCreated() {
+    window_ = static_cast<HWND>(internalWinId());
+    erasePending_ = true;
+    watchWindow(windowHandle());
+    // The subclass may still change what the window is made with: its drawing
+    // surface is made at WM_CREATE.
+    params_ = TCreateParams{};
+    CreateParams(params_);
+    send(WM_CREATE);
+}
+
+void TCustomPanel::windowDestroyed() {
+    if (window_ == 0) return;
+    window_ = 0;  // first: a handler that throws must not see it twice
+    erasePending_ = false;
+    send(WM_DESTROY);
+}
+
+void TCustomPanel::windowIdChanged() {
+    if (reparenting_) return;  // the same window moves; see recreateWindow
+    const auto id = static_cast<HWND>(internalWinId());
+    if (id == window_) return;
+    windowDestroyed();  // a changed id means the old window is gone
+    if (id != 0) windowCreated();
+}
+
+void TCustomPanel::recreateWindow() {
+    // SurfaceAboutToBeDestroyed sends WM_DESTROY while the X window is alive.
+    destroy(true, true);
+    windowDestroyed();
+    // As Qt does for a moved native window: a new one at once when the new
+    // parent has its window, otherwise when the panel is next shown.
+    const QWidget* parent = parentWidget();
+    if (parent != nullptr && parent->internalWinId() != 0) winId();
+}
+
+void TCustomPanel::watchWindow(QWindow* Window) {
+    if (Window == watchedWindow_) return;
+    if (watchedWindow_ != nullptr) watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = Window;
+    if (Window == nullptr) return;
+    Window->installEventFilter(this);
+    connect(Window, &QObject::destroyed, this, [this](QObject* gone) {
+        if (gone == watchedWindow_) watchedWindow_ = nullptr;
+    });
+}
+
+bool TCustomPanel::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == watchedWindow_ && Event->type() == QEvent::PlatformSurface &&
+        static_cast<QPlatformSurfaceEvent*>(Event)->surfaceEventType() ==
+            QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+        windowDestroyed();
+    return QWidget::eventFilter(Watched, Event);
+}
+
+bool TCustomPanel::event(QEvent* Event) {
+    switch (Event->type()) {
+    case QEvent::WinIdChange:
+        windowIdChanged();
+        break;
+    case QEvent::ParentAboutToChange:
+        reparenting_ = true;
+        recreateAfterReparent_ = window_ != 0;
+        break;
+    case QEvent::ParentChange: {
+        const bool handled = QWidget::event(Event);
+        reparenting_ = false;
+        if (std::exchange(recreateAfterReparent_, false))
+            recreateWindow();
+        else
+            windowIdChanged();  // a window Qt made while the parent changed
+        return handled;
+    }
+    default:
+        break;
+    }
+    return QWidget::event(Event);
+}
+
+QPaintEngine* TCustomPanel::paintEngine() const { return nullptr; }
+
+void TCustomPanel::paintEvent(QPaintEvent*) {
+    if (std::exchange(erasePending_, false)) send(WM_ERASEBKGND);
+    Paint();
+}
+
+void TCustomPanel::resizeEvent(QResizeEvent* Event) {
+    QWidget::resizeEvent(Event);
+    if (window_ == 0) return;  // no window yet: it is made at the new size
+    platform::SyncSurfaceSize(Handle());
+    Resize();
+}

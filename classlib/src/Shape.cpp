@@ -1,0 +1,70 @@
+// The shape control: paints its brush colour and reports mouse buttons.
+#include "classlib/Shape.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <optional>
+
+namespace {
+
+QColor toQColor(TColor Color) {
+    const std::int32_t rgb = ColorToRGB(Color);
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+std::optional<TMouseButton> toMouseButton(Qt::MouseButton Button) {
+    switch (Button) {
+        case Qt::LeftButton: return TMouseButton::mbLeft;
+        case Qt::RightButton: return TMouseButton::mbRight;
+        case Qt::MiddleButton: return TMouseButton::mbMiddle;
+        default: return std::nullopt;  // buttons the class library has no name for
+    }
+}
+
+TShiftState toShiftState(const QMouseEvent& Event) {
+    TShiftState shift = 0;
+    const auto add = [&shift](TShiftStateMember m) { shift |= static_cast<TShiftState>(1u << m); };
+    const Qt::KeyboardModifiers keys = Event.modifiers();
+    if (keys & Qt::ShiftModifier) add(ssShift);
+    if (keys & Qt::AltModifier) add(ssAlt);
+    if (keys & Qt::ControlModifier) add(ssCtrl);
+    const Qt::MouseButtons held = Event.buttons();
+    if (held & Qt::LeftButton) add(ssLeft);
+    if (held & Qt::RightButton) add(ssRight);
+    if (held & Qt::MiddleButton) add(ssMiddle);
+    return shift;
+}
+
+}  // namespace
+
+TShape::TShape(QWidget* Parent) : QWidget(Parent) {
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TShape::SetBrushColor(TColor Color) {
+    if (brushColor_ == Color) return;
+    brushColor_ = Color;
+    update();
+}
+
+void TShape::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(toQColor(brushColor_));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TShape::mousePressEvent(QMouseEvent* Event) {
+    if (const auto button = toMouseButton(Event->button())) {
+        const QPoint at = Event->position().toPoint();
+        emit MouseDown(this, *button, toShiftState(*Event), at.x(), at.y());
+    }
+}
+
+void TShape::mouseReleaseEvent(QMouseEvent* Event) {
+    if (const auto button = toMouseButton(Event->button())) {
+        const QPoint at = Event->position().toPoint();
+        emit MouseUp(this, *button, toShiftState(*Event), at.x(), at.y());
+    }
+}

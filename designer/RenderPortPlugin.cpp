@@ -1,0 +1,55 @@
+#include "RenderPortPlugin.h"
+
+#include <QIcon>
+
+#include "classlib/DesignIntf.h"
+#include "renderport/RenderPort.h"
+
+namespace {
+const TRegisteredComponent* renderPortEntry() {
+    for (const TRegisteredComponent& entry : RegisteredComponents())
+        if (entry.Class.ClassName == "TRenderPort") return &entry;
+    return nullptr;
+}
+}  // namespace
+
+RenderPortPlugin::RenderPortPlugin(QObject* parent) : QObject(parent) {
+    // The plugin offers what the component's own registration declares.
+    if (!renderPortEntry()) Register();
+}
+
+QString RenderPortPlugin::name() const { return QStringLiteral("TRenderPort"); }
+
+QString RenderPortPlugin::group() const {
+    const TRegisteredComponent* entry = renderPortEntry();
+    return entry ? QString::fromStdString(entry->Page) : QString();
+}
+
+QString RenderPortPlugin::toolTip() const { return QStringLiteral("OpenGL panel"); }
+
+QString RenderPortPlugin::whatsThis() const {
+    return QStringLiteral(
+        "A panel that binds OpenGL to its window: pixel format from its properties, the rendering "
+        "context, callbacks with the context current and buffer swaps.");
+}
+
+QString RenderPortPlugin::includeFile() const { return QStringLiteral("renderport/RenderPort.h"); }
+
+QIcon RenderPortPlugin::icon() const { return QIcon(); }
+
+QWidget* RenderPortPlugin::createWidget(QWidget* parent) {
+    const TRegisteredComponent* entry = renderPortEntry();
+    return entry ? entry->Class.Create(parent) : nullptr;
+}
+
+void RenderPortPlugin::initialize(QDesignerFormEditorInterface*) { initialized_ = true; }
+
+QString RenderPortPlugin::domXml() const {
+    return QStringLiteral(
+        "<ui language=\"c++\">\n"
+        " <widget class=\"TRenderPort\" name=\"RenderPort1\">\n"
+        "  <property name=\"geometry\"><rect><x>0</x><y>0</y><width>185</width>"
+        "<height>41</height></rect></property>\n"
+        " </widget>\n"
+        "</ui>\n");
+}

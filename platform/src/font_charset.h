@@ -1,0 +1,29 @@
+// 8-bit character codes of a LOGFONTA character set, mapped to Unicode and
+// to the glyphs of a face.
+//
+// ANSI (0) and DEFAULT (1) are Windows-1252. SYMBOL (2) fonts are looked up
+// through their symbol cmap (code or 0xF000 + code), other fonts by the code
+// as it is. The single-byte code pages of the other character sets (Central
+// European 1250, Cyrillic 1251, Greek 1253, Turkish 1254, Hebrew 1255, Arabic
+// 1256, Baltic 1257, Vietnamese 1258, Thai 874, OEM 437, Mac Roman) are
+// mapped through the C library's converters; every other set, and any code
+// the converter does not know, is read as Latin-1 (code = character).
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "platform/winapi.h"
+
+namespace platform::fonts {
+
+inline constexpr BYTE kSymbolCharset = 2;
+
+// The character of `code` (0..255) in `charset`; codes above 255 are none (0).
+char32_t CharsetToUnicode(BYTE charset, unsigned code);
+
+// The glyph of `code` in `face`, 0 when the font has none. Selects the cmap it
+// needs; call with FontLock held.
+FT_UInt GlyphForCode(FT_Face face, BYTE charset, unsigned code);
+
+}  // namespace platform::fonts

@@ -1,0 +1,57 @@
+// Which installed font file draws a LOGFONTA, as fontconfig decides.
+//
+// The request holds the face name, then a generic family of the same kind
+// (serif, sans-serif, monospace, cursive) taken from lfPitchAndFamily or, when
+// that says nothing, from the words of the face name; the weight is lfWeight,
+// raised by weight words in the name ("Bodoni Bd BT" is a bold face), and the
+// slant comes from lfItalic or slant words in the name. fontconfig then gives
+// the named family when it is installed and the best installed face of that
+// kind otherwise, steered by the binding's own look-alike rules
+// (font_lookalike_rules.cpp). A face lacking the weight or slant asked for is
+// marked for synthetic emboldening or slanting.
+//
+// Lookups are cached for the life of the process, keyed by what they read.
+// Nothing here depends on a particular font being installed: any scalable face
+// fontconfig returns will do.
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <string>
+
+#include "glyph_outline_builder.h"
+#include "platform/winapi.h"
+
+namespace platform::fonts {
+
+struct FontChoice {
+    std::string file;    // empty when no usable font is installed at all
+    int index = 0;       // face within the file
+    std::string family;  // the chosen face's family name
+    glyphs::SyntheticStyle style;
+};
+
+// The face a font description asks for, read from the description alone.
+struct FontRequest {
+    std::string family;  // the face name, possibly empty
+    const char* generic; // "serif", "sans-serif", "monospace" or "cursive"
+    int weight;          // 1..1000 as in LOGFONTA
+    bool italic;
+};
+FontRequest RequestFor(const LOGFONTA& font);
+
+// The file for the description: the best candidate FreeType can open.
+FontChoice LookupFont(const LOGFONTA& font);
+
+struct ResolvedFace {
+    FT_Face face = nullptr;  // null when no font can be opened
+    glyphs::SyntheticStyle style;
+};
+// The opened face for the description. Call with FontLock held.
+ResolvedFace ResolveFace(const LOGFONTA& font);
+
+// The rules of font_lookalike_rules.cpp: fontconfig configuration text.
+extern const char* const kLookalikeRules;
+
+}  // namespace platform::fonts

@@ -1,0 +1,20 @@
+// FreeType outlines turned into closed polygon contours.
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <vector>
+
+#include "glyph_geometry.h"
+
+namespace platform::glyphs {
+
+// The contours of `outline`, its curves flattened to within `deviation`
+// (in the outline's units) of their chords, every point then multiplied by
+// `scale`. Repeated points are dropped, and so are contours left with fewer
+// than three points, which enclose nothing.
+std::vector<Contour> OutlineContours(const FT_Outline& outline, double deviation, double scale);
+
+}  // namespace platform::glyphs

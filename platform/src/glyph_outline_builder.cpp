@@ -1,0 +1,74 @@
+#include "glyph_outline_builder.h"
+
+#include FT_OUTLINE_H
+
+#include "glyph_outline.h"
+
+namespace platform::glyphs {
+namespace {
+
+constexpr FT_Int32 kUnscaledLoad = FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
+
+// The slant of a synthetic oblique: tan 12 degrees in 16.16, as FreeType's own.
+constexpr FT_Fixed kObliqueShear = 0x0366A;
+
+FT_Pos EmboldenStrength(FT_Face face) { return face->units_per_EM / 24; }
+
+}  // namespace
+
+bool BuildOutlineGlyph(FT_Face face, FT_UInt index, double deviation, OutlineParts parts,
+                       SyntheticStyle style, FaceTessellator& tessellator, OutlineGlyph* out) {
+    *out = OutlineGlyph{};
+    if (!face || face->units_per_EM == 0) return false;
+    if (FT_Load_Glyph(face, index, kUnscaledLoad) != 0) return false;
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return false;
+
+    const double unitsPerEm = face->units_per_EM;
+    const double scale = 1.0 / unitsPerEm;
+    FT_Outline& outline = slot->outline;
+    FT_Pos advance = slot->metrics.horiAdvance;
+    const bool synthetic = style.embolden || style.oblique;
+    if (style.embolden) {
+        const FT_Pos strength = EmboldenStrength(face);
+        FT_Outline_EmboldenXY(&outline, strength, strength);
+        advance += strength;
+    }
+    if (style.oblique) {
+        FT_Matrix shear{0x10000, kObliqueShear, 0, 0x10000};
+        FT_Outline_Transform(&outline, &shear);
+    }
+
+    // The black box as FreeType reports it for an untouched outline, or the
+    // control box of the transformed one (what FreeType would report for it).
+    FT_Pos left = slot->metrics.horiBearingX, top = slot->metrics.horiBearingY;
+    FT_Pos width = slot->metrics.width, height = slot->metrics.height;
+    if (synthetic && outline.n_points > 0) {
+        FT_BBox box;
+        FT_Outline_Get_CBox(&outline, &box);
+        left = box.xMin;
+        top = box.yMax;
+        width = box.xMax - box.xMin;
+        height = box.yMax - box.yMin;
+    }
+    out->metrics.gmfBlackBoxX = float(width * scale);
+    out->metrics.gmfBlackBoxY = float(height * scale);
+    out->metrics.gmfptGlyphOrigin = {float(left * scale), float(top * scale)};
+    out->metrics.gmfCellIncX = float(advance * scale);
+    out->metrics.gmfCellIncY = 0.0f;
+
+    const double deviationUnits = deviation > 0.0 ? deviation * unitsPerEm : 1.0;
+    out->contours = OutlineContours(outline, deviationUnits, scale);
+    if (parts != OutlineParts::Contours) out->face = tessellator.Fill(out->contours);
+    if (parts == OutlineParts::FaceAndSides) out->sides = ExtrusionSides(out->contours);
+    return true;
+}
+
+GLYPHMETRICSFLOAT MissingGlyphMetrics(FT_Face face) {
+    GLYPHMETRICSFLOAT m{};
+    if (face && face->units_per_EM != 0 && FT_Load_Glyph(face, 0, kUnscaledLoad) == 0)
+        m.gmfCellIncX = float(double(face->glyph->metrics.horiAdvance) / face->units_per_EM);
+    return m;
+}
+
+}  // namespace platform::glyphs

@@ -1,0 +1,48 @@
+// One outline glyph as geometry in em units (the em square is 1.0): its
+// contours, the triangles of its face, its extrusion walls and its metrics.
+// Needs no GL context; glyph_gl_lists turns it into a display list.
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <vector>
+
+#include "glyph_extrusion.h"
+#include "glyph_geometry.h"
+#include "glyph_tessellator.h"
+#include "platform/winapi.h"
+
+namespace platform::glyphs {
+
+// Styles made by transforming the outline, for a font file that lacks them.
+struct SyntheticStyle {
+    bool embolden = false;
+    bool oblique = false;
+};
+
+struct OutlineGlyph {
+    std::vector<Contour> contours;
+    std::vector<Point> face;      // triangles, three points each, counter-clockwise
+    std::vector<SideEdge> sides;  // walls; empty unless asked for
+    GLYPHMETRICSFLOAT metrics{};
+};
+
+enum class OutlineParts {
+    Contours,         // lines: the contours only
+    Face,             // flat polygons: contours and face triangles
+    FaceAndSides,     // extruded polygons
+};
+
+// Builds glyph `index` of `face` from its outline in font units (unscaled,
+// unhinted). `deviation` is the largest distance, in em units, of the curve
+// from its chords; 0 stands for one font unit. False when the glyph cannot be
+// loaded or has no outline (a bitmap-only face); `out` then holds nothing.
+bool BuildOutlineGlyph(FT_Face face, FT_UInt index, double deviation, OutlineParts parts,
+                       SyntheticStyle style, FaceTessellator& tessellator, OutlineGlyph* out);
+
+// Metrics of a glyph the font does not have: no black box, and the advance of
+// the font's .notdef glyph (glyph 0), or 0 when even that cannot be loaded.
+GLYPHMETRICSFLOAT MissingGlyphMetrics(FT_Face face);
+
+}  // namespace platform::glyphs

@@ -1,0 +1,66 @@
+// TRenderPort: bitmap (2D) fonts as display lists and raster text.
+#include <GL/gl.h>
+
+#include <new>
+
+#include "glyph_text.h"
+#include "renderport/RenderPort.h"
+
+void DestroyOpenGLFont2D(OpenGLFont2D* Font) {
+    if (Font == nullptr) return;
+    glDeleteLists(Font->ListBase, Font->NumGlyphs);
+    delete Font;
+}
+
+void TRenderPort::Create2DFont() {
+    if (FFont2D != nullptr) {
+        DestroyOpenGLFont2D(FFont2D);
+        FFont2D = nullptr;
+    }
+    FFont2D = Create2DFont(FFont2D_Type, FFont2D_FirstGylph, FFont2D_NumGylph);
+}
+
+OpenGLFont2D* TRenderPort::Create2DFont(TFont* Font, std::int32_t FirstGlyph,
+                                        std::int32_t NumGlyphs) {
+    if (Font == nullptr) return nullptr;
+    // 0 when no block is free, NumGlyphs is not positive or no context is current.
+    const GLuint listBase = glGenLists(NumGlyphs);
+    if (listBase == 0) return nullptr;
+
+    auto* record = new (std::nothrow) OpenGLFont2D;
+    if (record == nullptr) {
+        glDeleteLists(listBase, NumGlyphs);
+        return nullptr;
+    }
+    record->FirstGlyph = FirstGlyph;
+    record->NumGlyphs = NumGlyphs;
+    record->ListBase = listBase;
+
+    // A window-system font of its own, made from the description's handle;
+    // the description and its handle stay untouched.
+    LOGFONTA description{};
+    GetObjectA(Font->Handle(), sizeof(LOGFONTA), &description);
+    HFONT font = CreateFontIndirectA(&description);
+    SelectObject(FWindowDC, font);
+
+    // The record is returned whether or not the generation succeeds.
+    wglUseFontBitmapsA(FWindowDC, static_cast<DWORD>(FirstGlyph), static_cast<DWORD>(NumGlyphs),
+                       listBase);
+    DeleteObject(font);
+    return record;
+}
+
+void TRenderPort::Draw2DText(const AnsiString& Text) { Draw2DText(FFont2D, Text); }
+
+// Draws at the current raster position in the current raster colour; each
+// glyph list moves the position on to the next glyph. Only the list base is
+// restored.
+void TRenderPort::Draw2DText(const OpenGLFont2D* Font2D, const AnsiString& Text) {
+    const std::size_t length = GlyphTextLength(Text);
+    if (Font2D == nullptr || length == 0) return;
+    if (!AllGlyphsInBlock(Text, length, Font2D->FirstGlyph, Font2D->NumGlyphs)) return;
+    glPushAttrib(GL_LIST_BIT);
+    glListBase(Font2D->ListBase - static_cast<GLuint>(Font2D->FirstGlyph));
+    glCallLists(static_cast<GLsizei>(length), GL_UNSIGNED_BYTE, Text.data());
+    glPopAttrib();
+}

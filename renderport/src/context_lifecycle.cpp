@@ -1,0 +1,122 @@
+// TRenderPort: message routing, and the pixel format and rendering context
+// made with the window and released with it.
+#include "renderport/RenderPort.h"
+
+#include "classlib/Dialogs.h"
+#include "failure_messages.h"
+#include "palette_select.h"
+#include "pfd_flags.h"
+
+void TRenderPort::Dispatch(void* Message) {
+    auto& message = *static_cast<TMessage*>(Message);
+    switch (message.Msg) {
+        case WM_CREATE: WMCreate(message); break;
+        case WM_DESTROY: WMDestroy(message); break;
+        case WM_ERASEBKGND: WMEraseBkgnd(message); break;
+        case WM_QUERYNEWPALETTE: WMQueryNewPalette(message); break;
+        case WM_PALETTECHANGED: WMPaletteChanged(message); break;
+        default: TCustomPanel::Dispatch(Message); break;
+    }
+}
+
+// The message result is left as preset: the window's creation goes on with or
+// without a context.
+void TRenderPort::WMCreate(TMessage& /*Message*/) {
+    if (!CreateGLContext()) {
+        ShowMessage("Open GL Context Create Failed");
+        return;
+    }
+    if (!OnInit) return;
+    if (!wglMakeCurrent(FWindowDC, FRenderContext)) ShowFailureWithCode("wglMakeCurrent:");
+    if (FFont3D_Enabled) Create3DFont();
+    if (FFont2D_Enabled) Create2DFont();
+    OnInit(this);
+    wglMakeCurrent(nullptr, nullptr);
+}
+
+void TRenderPort::WMDestroy(TMessage& /*Message*/) { DestroyGLContext(); }
+
+namespace {
+
+// A device context released after a failed creation is forgotten at once, so
+// no later call (a paint of the panel without context) reaches it through a
+// stale handle.
+void ReleaseWindowDC(HWND& window, HDC& dc) {
+    ReleaseDC(window, dc);
+    dc = nullptr;
+    window = 0;
+}
+
+}  // namespace
+
+bool TRenderPort::CreateGLContext() {
+    PIXELFORMATDESCRIPTOR descriptor{};
+    descriptor.nSize = sizeof(PIXELFORMATDESCRIPTOR);
+    descriptor.nVersion = 1;
+    descriptor.iPixelType = FPixelTypeCode;
+    descriptor.cColorBits = FcColorBits;
+    descriptor.cDepthBits = FcDepthBits;
+    descriptor.dwFlags = DescriptorFlags(FPFDFlags);
+
+    FDCWindow = Handle();
+    FWindowDC = GetDC(FDCWindow);
+
+    const int index = ChoosePixelFormat(FWindowDC, &descriptor);
+    if (index == 0) {
+        ShowFailureWithCode("ChoosePixelFormat:");
+        ReleaseWindowDC(FDCWindow, FWindowDC);
+        return false;
+    }
+    if (SetPixelFormat(FWindowDC, index, &descriptor) != 1) {
+        ShowFailureWithCode("SetPixelFormat:");
+        ReleaseWindowDC(FDCWindow, FWindowDC);
+        return false;
+    }
+    // The request decides, not the format granted.
+    FDoubleBuffer = (descriptor.dwFlags & PFD_DOUBLEBUFFER) != 0;
+
+    DescribePixelFormat(FWindowDC, index, sizeof(PIXELFORMATDESCRIPTOR), &descriptor);
+
+    if (descriptor.dwFlags & PFD_NEED_PALETTE) {
+        if (!ConstructPalette(descriptor)) {
+            ReleaseWindowDC(FDCWindow, FWindowDC);
+            return false;
+        }
+    } else {
+        FGLPalette = nullptr;
+    }
+
+    FRenderContext = wglCreateContext(FWindowDC);
+    if (FRenderContext != nullptr) return true;
+
+    ShowFailureWithCode("wglRenderingContext:");
+    if (FGLPalette != nullptr) {
+        SelectPalette(FWindowDC, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), kSelectAsForeground);
+        if (!DeleteObject(FGLPalette)) ShowMessage("DeleteObject: Failed");
+        FGLPalette = nullptr;
+    }
+    ReleaseWindowDC(FDCWindow, FWindowDC);
+    return false;
+}
+
+void TRenderPort::DestroyGLContext() {
+    if (FFont3D != nullptr) {
+        DestroyOpenGLFont3D(FFont3D);
+        FFont3D = nullptr;
+    }
+    if (FFont2D != nullptr) {
+        DestroyOpenGLFont2D(FFont2D);
+        FFont2D = nullptr;
+    }
+    wglMakeCurrent(nullptr, nullptr);
+    if (FRenderContext == nullptr) return;
+
+    if (!wglDeleteContext(FRenderContext)) ShowFailureWithCode("wglDeleteContext:");
+    if (FGLPalette != nullptr && !DeleteObject(FGLPalette)) ShowMessage("DeleteObject: Failed");
+    if (!ReleaseDC(FDCWindow, FWindowDC)) ShowMessage("ReleaseDC: Failed");
+
+    FRenderContext = nullptr;
+    FGLPalette = nullptr;
+    FWindowDC = nullptr;
+    FDCWindow = 0;
+}

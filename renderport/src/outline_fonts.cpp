@@ -1,0 +1,107 @@
+// TRenderPort: outline (3D) fonts as display lists, measuring and drawing text.
+#include <GL/gl.h>
+
+#include <new>
+
+#include "glyph_text.h"
+#include "renderport/RenderPort.h"
+
+void DestroyOpenGLFont3D(OpenGLFont3D* Font) {
+    if (Font == nullptr) return;
+    delete[] Font->GlyphMetrics;
+    Font->GlyphMetrics = nullptr;
+    glDeleteLists(Font->ListBase, Font->NumGlyphs);
+    delete Font;
+}
+
+void TRenderPort::Create3DFont() {
+    if (FFont3D != nullptr) {
+        DestroyOpenGLFont3D(FFont3D);
+        FFont3D = nullptr;
+    }
+    FFont3D = Create3DFont(FFont3D_Type, FFont3D_FirstGylph, FFont3D_NumGylph,
+                           FFont3D_MaxDeviation, FFont3D_Extrustion, FWGLFontFormat);
+}
+
+OpenGLFont3D* TRenderPort::Create3DFont(TFont* Font, std::int32_t FirstGlyph,
+                                        std::int32_t NumGlyphs, float MaxDeviation,
+                                        float Extrusion, std::int32_t Format) {
+    if (Font == nullptr) return nullptr;
+    // 0 when no block is free, NumGlyphs is not positive or no context is current.
+    const GLuint listBase = glGenLists(NumGlyphs);
+    if (listBase == 0) return nullptr;
+
+    auto* record = new (std::nothrow) OpenGLFont3D;
+    auto* metrics = new (std::nothrow) GLYPHMETRICSFLOAT[static_cast<std::size_t>(NumGlyphs)]();
+    if (record == nullptr || metrics == nullptr) {
+        // A block too large to keep metrics for: give the names back.
+        delete record;
+        delete[] metrics;
+        glDeleteLists(listBase, NumGlyphs);
+        return nullptr;
+    }
+    record->FirstGlyph = FirstGlyph;
+    record->NumGlyphs = NumGlyphs;
+    record->Extrusion = Extrusion;
+    record->ListBase = listBase;
+    record->GlyphMetrics = metrics;
+
+    // A window-system font of its own, made from the description's handle;
+    // the description and its handle stay untouched.
+    LOGFONTA description{};
+    GetObjectA(Font->Handle(), sizeof(LOGFONTA), &description);
+    HFONT font = CreateFontIndirectA(&description);
+    SelectObject(FWindowDC, font);
+
+    // The record is returned whether or not the generation succeeds.
+    wglUseFontOutlinesA(FWindowDC, static_cast<DWORD>(FirstGlyph), static_cast<DWORD>(NumGlyphs),
+                        listBase, MaxDeviation, Extrusion, Format, metrics);
+    DeleteObject(font);
+    return record;
+}
+
+void TRenderPort::Get3DTextSize(const AnsiString& Text, double* Size) {
+    Get3DTextSize(FFont3D, Text, Size);
+}
+
+// Width: the advances of all characters but the last plus the last one's
+// black-box width; height likewise with the vertical advances; depth: the
+// extrusion. A character outside the block makes the whole size 0, 0, 0.
+void TRenderPort::Get3DTextSize(const OpenGLFont3D* Font3D, const AnsiString& Text,
+                                double* Size) {
+    const std::size_t length = GlyphTextLength(Text);
+    if (Font3D == nullptr || Size == nullptr || length == 0) return;
+    Size[0] = 0;
+    Size[1] = 0;
+    Size[2] = Font3D->Extrusion;
+    for (std::size_t i = 0; i < length; ++i) {
+        const std::int64_t g = GlyphIndex(GlyphCode(Text, i), Font3D->FirstGlyph, Font3D->NumGlyphs);
+        if (g < 0 || Font3D->GlyphMetrics == nullptr) {
+            Size[0] = Size[1] = Size[2] = 0.0;
+            return;
+        }
+        const GLYPHMETRICSFLOAT& m = Font3D->GlyphMetrics[g];
+        const bool last = i + 1 == length;
+        Size[0] += last ? m.gmfBlackBoxX : m.gmfCellIncX;
+        Size[1] += last ? m.gmfBlackBoxY : m.gmfCellIncY;
+    }
+}
+
+void TRenderPort::Draw3DText(const AnsiString& Text) { Draw3DText(FFont3D, Text); }
+
+// Only the list base and the front-face winding are restored; the glyph lists
+// leave the modelview matrix advanced past the text.
+void TRenderPort::Draw3DText(const OpenGLFont3D* Font3D, const AnsiString& Text) {
+    const std::size_t length = GlyphTextLength(Text);
+    if (Font3D == nullptr || length == 0) return;
+    if (!AllGlyphsInBlock(Text, length, Font3D->FirstGlyph, Font3D->NumGlyphs)) return;
+    glPushAttrib(GL_LIST_BIT);
+    GLint frontFace = GL_CCW;
+    glGetIntegerv(GL_FRONT_FACE, &frontFace);
+    // Each character code then names its glyph's list directly (the names wrap
+    // modulo 2^32 as the list base does).
+    glListBase(Font3D->ListBase - static_cast<GLuint>(Font3D->FirstGlyph));
+    glCallLists(static_cast<GLsizei>(length), GL_UNSIGNED_BYTE, Text.data());
+    glFrontFace(static_cast<GLenum>(frontFace));
+    glPopAttrib();
+}

@@ -1,0 +1,75 @@
+// TRenderPort: window styles, painting through OnPaint, resizing through
+// OnResize, the background, context currency, buffer swaps and list sharing.
+#include "classlib/Bitmaps.h"
+#include "failure_messages.h"
+#include "palette_select.h"
+#include "renderport/RenderPort.h"
+
+void TRenderPort::CreateParams(TCreateParams& Params) {
+    // Runs before the window and its pixel format exist, so OnPreInit may
+    // still change the properties the format is chosen from.
+    if (OnPreInit) OnPreInit(this);
+    TCustomPanel::CreateParams(Params);
+    Params.Style |= WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    // A device context of its own, which FWindowDC holds for the window's life.
+    Params.WindowClassStyle |= CS_OWNDC;
+}
+
+// The inherited panel painting (bevels, caption) never runs: the OpenGL image
+// is all the panel shows.
+void TRenderPort::Paint() {
+    if (!OnPaint) return;
+    HPALETTE oldPalette = nullptr;
+    if (FGLPalette != nullptr) {
+        oldPalette = SelectPalette(FWindowDC, FGLPalette, kSelectAsForeground);
+        if (RealizePalette(FWindowDC) == GDI_ERROR) {
+            ShowFailureWithCode("RealizePalette:");
+            return;
+        }
+    }
+    if (!wglMakeCurrent(FWindowDC, FRenderContext)) {
+        ShowFailureWithCode("wglMakeCurrent:");
+        return;
+    }
+    OnPaint(this);
+    if (FGLSwapBuffers == Auto && FDoubleBuffer) ::SwapBuffers(FWindowDC);
+    if (oldPalette != nullptr) SelectPalette(FWindowDC, oldPalette, kSelectAsBackground);
+    wglMakeCurrent(nullptr, nullptr);
+}
+
+// No viewport or projection is set here; the owner's OnResize does that.
+void TRenderPort::Resize() {
+    TCustomPanel::Resize();
+    if (!OnResize) return;
+    if (!wglMakeCurrent(FWindowDC, FRenderContext)) {
+        ShowFailureWithCode("wglMakeCurrent:");
+        return;
+    }
+    OnResize(this);
+    wglMakeCurrent(nullptr, nullptr);
+}
+
+// At run time the background counts as erased and the OpenGL image covers it;
+// in design mode the panel shows a plain button-face area.
+void TRenderPort::WMEraseBkgnd(TMessage& Message) {
+    if (ComponentState() & (1u << csDesigning)) Canvas()->FillRect(ClientRect(), clBtnFace);
+    Message.Result = 1;
+}
+
+void TRenderPort::MakeRenderPortCurrent() {
+    if (!wglMakeCurrent(FWindowDC, FRenderContext)) ShowFailureWithCode("wglMakeCurrent:");
+}
+
+void TRenderPort::MakeRenderPortNotCurrent() { wglMakeCurrent(nullptr, nullptr); }
+
+// Needs no current context and ignores GLSwapBuffers.
+void TRenderPort::SwapBuffers() {
+    if (FDoubleBuffer) ::SwapBuffers(FWindowDC);
+}
+
+bool TRenderPort::PanelShareLists(TRenderPort* Other) {
+    // A missing panel has no context to share with; the binding refuses the
+    // null context the same way.
+    HGLRC target = Other != nullptr ? Other->FRenderContext : nullptr;
+    return wglShareLists(FRenderContext, target) != 0;
+}

@@ -1,0 +1,10 @@
+// Flags of the palette and repaint calls, named for what they ask.
+#pragma once
+
+#include "platform/winapi.h"
+
+// SelectPalette's force-background argument.
+inline constexpr BOOL kSelectAsForeground = 0;
+inline constexpr BOOL kSelectAsBackground = 1;
+// InvalidateRect's erase argument.
+inline constexpr BOOL kEraseBackground = 1;
