@@ -12,6 +12,7 @@
 
 #include "Bitmaps_dib.h"
 #include "Bitmaps_header.h"
+#include "Bitmaps_rle.h"
 #include "classlib/Bitmaps.h"
 #include "classlib/Exceptions.h"
 
@@ -69,6 +70,20 @@ void TBitmap::LoadFromFile(const AnsiString& FileName) {
         throw EReadError("\"" + FileName + "\" is not a BMP image: " + reader.errorString().toStdString());
     if (image.width() != check.width || image.height() != check.height)
         throw EReadError("\"" + FileName + "\" is not a BMP image: its size does not match its header");
+    if (check.compression == classlib::bmp::kRle8 || check.compression == classlib::bmp::kRle4) {
+        if (image.format() != QImage::Format_Indexed8)
+            throw EReadError("\"" + FileName + "\" is not a BMP image: unexpected run-length depth");
+        file.seek(check.pixelOffset);
+        const std::string error = classlib::bmp::DecodeRle(
+            file.readAll(), check.compression == classlib::bmp::kRle4, check.topDown, image);
+        if (!error.empty()) throw EReadError("\"" + FileName + "\" is not a BMP image: " + error);
+    }
+    if (image.format() == QImage::Format_Indexed8 && image.colorCount() < 256) {
+        // Indices past a short colour table read as black, not as undefined.
+        QList<QRgb> table = image.colorTable();
+        table.resize(256, qRgb(0, 0, 0));
+        image.setColorTable(table);
+    }
     releasePalette();
     image_ = std::move(image);
     width_ = image_.width();

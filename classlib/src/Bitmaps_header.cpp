@@ -11,11 +11,6 @@ std::uint32_t get32(const unsigned char* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
-constexpr std::uint32_t kRle8 = 1;
-constexpr std::uint32_t kRle4 = 2;
-constexpr std::uint32_t kRgb = 0;
-constexpr std::uint32_t kBitFields = 3;
-
 HeaderCheck failed(const char* why) {
     HeaderCheck check;
     check.error = why;
@@ -65,12 +60,14 @@ HeaderCheck CheckHeader(QIODevice& device, std::int64_t maxBytes) {
     check.width = static_cast<int>(width);
     check.height = static_cast<int>(height);
 
+    check.pixelOffset = pixelOffset;
     const std::int64_t fileSize = device.size();
     if (pixelOffset >= fileSize) return failed("the file is truncated");
     if (check.compression == kRgb || check.compression == kBitFields) {
         const std::int64_t rowBytes = ((width * check.bitsPerPixel + 31) / 32) * 4;
         if (std::int64_t(pixelOffset) + rowBytes * height > fileSize) return failed("the file is truncated");
-    } else if (check.compression != kRle8 && check.compression != kRle4) {
+    } else if (!(check.compression == kRle8 && check.bitsPerPixel == 8) &&
+               !(check.compression == kRle4 && check.bitsPerPixel == 4)) {
         return failed("unsupported compression");
     }
     return check;

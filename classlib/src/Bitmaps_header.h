@@ -8,6 +8,11 @@
 
 namespace classlib::bmp {
 
+inline constexpr std::uint32_t kRgb = 0;
+inline constexpr std::uint32_t kRle8 = 1;
+inline constexpr std::uint32_t kRle4 = 2;
+inline constexpr std::uint32_t kBitFields = 3;
+
 struct HeaderCheck {
     std::string error;  // empty when the file may be decoded
     int width = 0;
@@ -15,6 +20,7 @@ struct HeaderCheck {
     bool topDown = false;
     int bitsPerPixel = 0;
     std::uint32_t compression = 0;
+    std::uint32_t pixelOffset = 0;
 };
 
 // Reads the headers of the BMP file on `device` (from its start; the position

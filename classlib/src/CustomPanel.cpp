@@ -14,6 +14,7 @@
 #include <QPlatformSurfaceEvent>
 #include <QResizeEvent>
 #include <QWindow>
+#include <utility>
 
 #include "classlib/Bitmaps.h"  // the complete TCanvas, for canvas_'s deleter
 #include "platform/platform.h"
@@ -36,7 +37,11 @@ TCustomPanel::TCustomPanel(TComponent* Owner) : QWidget(qobject_cast<QWidget*>(O
 
 TCustomPanel::~TCustomPanel() {
     componentState_ |= static_cast<std::uint8_t>(1u << csDestroying);
-    if (watchedWindow_ != nullptr) watchedWindow_->removeEventFilter(this);
+    // Qt deletes the window in ~QWidget, when this object is no panel anymore.
+    if (watchedWindow_ != nullptr) {
+        watchedWindow_->removeEventFilter(this);
+        disconnect(watchedWindow_, nullptr, this, nullptr);
+    }
     watchedWindow_ = nullptr;
     // A subclass that did not run DestroyWindowHandle gets WM_DESTROY here,
     // handled by the panel's own Dispatch.
@@ -131,7 +136,10 @@ void TCustomPanel::recreateWindow() {
 
 void TCustomPanel::watchWindow(QWindow* Window) {
     if (Window == watchedWindow_) return;
-    if (watchedWindow_ != nullptr) watchedWindow_->removeEventFilter(this);
+    if (watchedWindow_ != nullptr) {
+        watchedWindow_->removeEventFilter(this);
+        disconnect(watchedWindow_, nullptr, this, nullptr);
+    }
     watchedWindow_ = Window;
     if (Window == nullptr) return;
     Window->installEventFilter(this);

@@ -60,4 +60,35 @@ std::vector<SideEdge> ExtrusionSides(const std::vector<Contour>& contours,
     return sides;
 }
 
+std::vector<MeshVertex> GlyphMesh(const std::vector<Point>& face,
+                                  const std::vector<SideEdge>& sides, double depth) {
+    const bool extruded = depth > 0.0;
+    std::vector<MeshVertex> mesh;
+    mesh.reserve(face.size() * (extruded ? 2 : 1) + (extruded ? sides.size() * 6 : 0));
+    auto add = [&](Point p, double z, Point n, float nz) {
+        mesh.push_back({float(p.x), float(p.y), float(z), float(n.x), float(n.y), nz});
+    };
+    const Point none{0.0, 0.0};
+    for (Point p : face) add(p, 0.0, none, 1.0f);
+    if (!extruded) return mesh;
+    const double back = -depth;
+    for (std::size_t i = 0; i + 2 < face.size(); i += 3) {
+        // Reversed, so that the back face is counter-clockwise seen from -z.
+        add(face[i], back, none, -1.0f);
+        add(face[i + 2], back, none, -1.0f);
+        add(face[i + 1], back, none, -1.0f);
+    }
+    // With the outside to the right of a -> b, (a, 0) (a, back) (b, back) and
+    // (a, 0) (b, back) (b, 0) are counter-clockwise seen from outside.
+    for (const SideEdge& s : sides) {
+        add(s.a, 0.0, s.normalA, 0.0f);
+        add(s.a, back, s.normalA, 0.0f);
+        add(s.b, back, s.normalB, 0.0f);
+        add(s.a, 0.0, s.normalA, 0.0f);
+        add(s.b, back, s.normalB, 0.0f);
+        add(s.b, 0.0, s.normalB, 0.0f);
+    }
+    return mesh;
+}
+
 }  // namespace platform::glyphs

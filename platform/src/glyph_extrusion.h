@@ -31,6 +31,19 @@ inline constexpr double kSmoothingDegrees = 30.0;
 std::vector<SideEdge> ExtrusionSides(const std::vector<Contour>& contours,
                                      double smoothingDegrees = kSmoothingDegrees);
 
+// A vertex of a glyph's triangles as GL draws it.
+struct MeshVertex {
+    float x, y, z;
+    float nx, ny, nz;
+};
+
+// The triangles of a polygon glyph with their normals, three vertices each,
+// every triangle counter-clockwise seen from the side its normal points to:
+// the face at z = 0 facing +z; with depth > 0 also the back face at z = -depth
+// facing -z and the walls, each edge a quad of two triangles facing outwards.
+std::vector<MeshVertex> GlyphMesh(const std::vector<Point>& face,
+                                  const std::vector<SideEdge>& sides, double depth);
+
 // Unit normal to the right of the direction a -> b (zero for a == b).
 Point RightNormal(Point a, Point b);
 

@@ -16,8 +16,9 @@ FT_Pos EmboldenStrength(FT_Face face) { return face->units_per_EM / 24; }
 
 }  // namespace
 
-bool BuildOutlineGlyph(FT_Face face, FT_UInt index, double deviation, OutlineParts parts,
-                       SyntheticStyle style, FaceTessellator& tessellator, OutlineGlyph* out) {
+bool BuildOutlineGlyph(FT_Face face, FT_UInt index, double deviation, double extrusion,
+                       bool polygons, SyntheticStyle style, FaceTessellator& tessellator,
+                       OutlineGlyph* out) {
     *out = OutlineGlyph{};
     if (!face || face->units_per_EM == 0) return false;
     if (FT_Load_Glyph(face, index, kUnscaledLoad) != 0) return false;
@@ -59,8 +60,12 @@ bool BuildOutlineGlyph(FT_Face face, FT_UInt index, double deviation, OutlinePar
 
     const double deviationUnits = deviation > 0.0 ? deviation * unitsPerEm : 1.0;
     out->contours = OutlineContours(outline, deviationUnits, scale);
-    if (parts != OutlineParts::Contours) out->face = tessellator.Fill(out->contours);
-    if (parts == OutlineParts::FaceAndSides) out->sides = ExtrusionSides(out->contours);
+    if (polygons) {
+        out->face = tessellator.Fill(out->contours);
+        const std::vector<SideEdge> sides =
+            extrusion > 0.0 ? ExtrusionSides(out->contours) : std::vector<SideEdge>{};
+        out->mesh = GlyphMesh(out->face, sides, extrusion);
+    }
     return true;
 }
 

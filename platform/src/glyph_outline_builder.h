@@ -23,23 +23,20 @@ struct SyntheticStyle {
 
 struct OutlineGlyph {
     std::vector<Contour> contours;
-    std::vector<Point> face;      // triangles, three points each, counter-clockwise
-    std::vector<SideEdge> sides;  // walls; empty unless asked for
+    std::vector<Point> face;        // polygons: triangles, three points each, counter-clockwise
+    std::vector<MeshVertex> mesh;   // polygons: what the list draws (glyph_extrusion.h)
     GLYPHMETRICSFLOAT metrics{};
-};
-
-enum class OutlineParts {
-    Contours,         // lines: the contours only
-    Face,             // flat polygons: contours and face triangles
-    FaceAndSides,     // extruded polygons
 };
 
 // Builds glyph `index` of `face` from its outline in font units (unscaled,
 // unhinted). `deviation` is the largest distance, in em units, of the curve
-// from its chords; 0 stands for one font unit. False when the glyph cannot be
-// loaded or has no outline (a bitmap-only face); `out` then holds nothing.
-bool BuildOutlineGlyph(FT_Face face, FT_UInt index, double deviation, OutlineParts parts,
-                       SyntheticStyle style, FaceTessellator& tessellator, OutlineGlyph* out);
+// from its chords; 0 stands for one font unit. Polygons add the face
+// triangles and the mesh, extruded by `extrusion` when it is above 0; lines
+// need the contours only. False when the glyph cannot be loaded or has no
+// outline (a bitmap-only face); `out` then holds nothing.
+bool BuildOutlineGlyph(FT_Face face, FT_UInt index, double deviation, double extrusion,
+                       bool polygons, SyntheticStyle style, FaceTessellator& tessellator,
+                       OutlineGlyph* out);
 
 // Metrics of a glyph the font does not have: no black box, and the advance of
 // the font's .notdef glyph (glyph 0), or 0 when even that cannot be loaded.

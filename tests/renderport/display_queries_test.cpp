@@ -104,6 +104,7 @@ TEST(DisplayDepth, ChangeSucceedsOnlyForTheDepthTheScreenHas) {
     TRenderPort& panel = host.panel();
     const HGLRC context = panel.RenderContext();
     const HDC dc = panel.WindowDC();
+    const std::size_t messages = log.texts.size();  // a palette screen has no format
     const int bpp = panel.GetDisplayBPP();
 
     EXPECT_TRUE(panel.SetDisplayBPP(bpp));
@@ -114,13 +115,15 @@ TEST(DisplayDepth, ChangeSucceedsOnlyForTheDepthTheScreenHas) {
         EXPECT_FALSE(panel.SetDisplayBPP(other));
         EXPECT_EQ(panel.GetDisplayBPP(), bpp);
     }
-    // The panel keeps what it set up at creation.
+    // The panel keeps what it set up at creation, and nothing is shown.
     EXPECT_EQ(panel.RenderContext(), context);
     EXPECT_EQ(panel.WindowDC(), dc);
-    panel.MakeRenderPortCurrent();
-    EXPECT_TRUE(AnyContextCurrent());
-    panel.MakeRenderPortNotCurrent();
-    EXPECT_TRUE(log.texts.empty());
+    if (context != nullptr) {
+        panel.MakeRenderPortCurrent();
+        EXPECT_TRUE(AnyContextCurrent());
+        panel.MakeRenderPortNotCurrent();
+    }
+    EXPECT_EQ(log.texts.size(), messages);
 }
 
 }  // namespace

@@ -37,6 +37,17 @@ private:
 inline constexpr int kPanelWidth = 278;
 inline constexpr int kPanelHeight = 242;
 
+// A panel that lets tests send it window messages.
+class MessagePanel : public TRenderPort {
+public:
+    using TRenderPort::TRenderPort;
+    LRESULT Send(UINT Msg, WPARAM WParam = 0, LRESULT Preset = 0) {
+        TMessage message{Msg, WParam, 0, Preset};
+        Dispatch(&message);
+        return message.Result;
+    }
+};
+
 // A top-level window whose only child is a panel filling it. Configure the
 // panel before Show: its window, pixel format and context are made then.
 class PanelHost {
@@ -44,10 +55,10 @@ public:
     explicit PanelHost(int width = kPanelWidth, int height = kPanelHeight)
         : window_(std::make_unique<QWidget>()) {
         window_->resize(width, height);
-        panel_ = new TRenderPort(window_.get());
+        panel_ = new MessagePanel(window_.get());
         panel_->setGeometry(0, 0, width, height);
     }
-    TRenderPort& panel() { return *panel_; }
+    MessagePanel& panel() { return *panel_; }
     QWidget& window() { return *window_; }
 
     // Shows the window and waits until the server has shown it.
@@ -65,7 +76,7 @@ public:
 
 private:
     std::unique_ptr<QWidget> window_;
-    TRenderPort* panel_ = nullptr;
+    MessagePanel* panel_ = nullptr;
 };
 
 // Whether any OpenGL context is current on this thread (the dispatch layer

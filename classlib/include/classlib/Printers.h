@@ -8,6 +8,7 @@
 #include "classlib/System.h"
 #include "platform/winapi.h"
 
+class QPainter;
 class QPrinter;
 
 // The current printer is the system's default printer with its current
@@ -64,6 +65,7 @@ private:
     void requirePrinter();
 
     std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPainter> painter_;  // during a document
     std::unique_ptr<PrinterDevice> device_;
     std::unique_ptr<PrinterCanvas> canvas_;
     HDC dc_ = nullptr;

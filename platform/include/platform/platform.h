@@ -22,6 +22,9 @@ void* Display();
 std::size_t LiveHandleCount();
 // Number of rendering contexts alive.
 std::size_t LiveRenderContextCount();
+// Number of drawing surfaces the binding keeps for windows whose pixel format
+// is set (freed once their window is gone and its device contexts released).
+std::size_t LiveSurfaceCount();
 
 // A window whose pixel format is set draws on a surface of the format's visual
 // that lies inside it; its host calls this after the window changed size.

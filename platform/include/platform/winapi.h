@@ -76,6 +76,10 @@ inline constexpr DWORD PFD_NEED_PALETTE = 0x00000080;
 inline constexpr DWORD PFD_NEED_SYSTEM_PALETTE = 0x00000100;
 inline constexpr DWORD PFD_SWAP_LAYER_BUFFERS = 0x00000800;
 inline constexpr DWORD PFD_GENERIC_ACCELERATED = 0x00001000;
+// Request-only flags of ChoosePixelFormat: the property may be either way.
+inline constexpr DWORD PFD_DEPTH_DONTCARE = 0x20000000;
+inline constexpr DWORD PFD_DOUBLEBUFFER_DONTCARE = 0x40000000;
+inline constexpr DWORD PFD_STEREO_DONTCARE = 0x80000000;
 inline constexpr BYTE PFD_TYPE_RGBA = 0;
 inline constexpr BYTE PFD_TYPE_COLORINDEX = 1;
 inline constexpr BYTE PFD_MAIN_PLANE = 0;

@@ -1,0 +1,30 @@
+// The frame's menu commands.
+#include "MDI_Main.h"
+
+#include <QMdiArea>
+
+#include "MDI_About.h"
+#include "MDI_Child.h"
+#include "mdi_arrange.h"
+
+TMain_Form* Main_Form = nullptr;
+
+TMain_Form::TMain_Form(TComponent* Owner) : QMainWindow(qobject_cast<QWidget*>(Owner)) {
+    setupUi(this);
+}
+
+void TMain_Form::Tile1Click(TObject*) { ClientArea->tileSubWindows(); }
+
+void TMain_Form::Cascade1Click(TObject*) { ClientArea->cascadeSubWindows(); }
+
+void TMain_Form::ArrangeAll1Click(TObject*) { ArrangeMinimizedSubWindows(*ClientArea); }
+
+void TMain_Form::New1Click(TObject*) {
+    // Shown at once in the client area and owned by the frame; it frees itself
+    // when closed.
+    new TChild(this);
+}
+
+void TMain_Form::Exit1Click(TObject*) { close(); }
+
+void TMain_Form::About1Click(TObject*) { ::About->exec(); }

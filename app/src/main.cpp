@@ -1,0 +1,26 @@
+// POLYVIEW's entry routine: the frame, the first scene window and the hidden
+// About box, in this order, then the message loop. No command-line options;
+// the exit code is 0 in every case.
+#include "MDI_About.h"
+#include "MDI_Child.h"
+#include "MDI_Main.h"
+#include "classlib/Forms.h"
+#include "startup.h"
+
+int main(int argc, char** argv) {
+    TApplication Application(argc, argv);
+    LoadApplicationIcon();
+    TApplicationForms owned;  // destroyed before the application object
+    return RunGuarded(
+        [&] {
+            // The first form made is the main form; the scene window needs it
+            // and its MDI client to exist.
+            Main_Form = owned.Add(new TMain_Form(&Application));
+            Child = owned.Add(new TChild(&Application));
+            About = owned.Add(new TAbout(&Application));
+        },
+        [&] {
+            Main_Form->show();
+            Application.exec();
+        });
+}

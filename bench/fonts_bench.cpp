@@ -1,0 +1,269 @@
+// The binding's outline glyph generator against FTGL, measured side by side
+// in one run on the same font file: building the panel's default outline
+// font (codes 32 to 127, polygons, extrusion 0.1, deviation 0; "Arial" bold,
+// whatever file the lookup gives for it) as display lists, and drawing
+// "POLYVIEW" lit and extruded with those lists. FTGL builds the same glyphs
+// with an FTExtrudeFont using display lists, at a 72-pixel face size drawn
+// scaled by 1/72 so both cover the same pixels.
+//
+// Counters: ours_ms / ftgl_ms per build and ours_us / ftgl_us per drawn frame
+// (each frame finished with glFinish), ratio = ours / FTGL (goals: build at
+// most 0.5, draw at most 1.0), and the triangles each draws for "POLYVIEW",
+// counted in GL feedback mode. Run under a display (scripts/with-display.sh).
+#include <benchmark/benchmark.h>
+
+#include <FTGL/ftgl.h>
+#include <GL/gl.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "font_lookup.h"
+#include "platform/platform.h"
+#include "platform/winapi.h"
+
+namespace {
+
+constexpr int kWidth = 278;
+constexpr int kHeight = 242;
+constexpr DWORD kFirst = 32;
+constexpr DWORD kCount = 96;
+constexpr float kExtrusion = 0.1f;
+constexpr unsigned kFtglSize = 72;  // FTGL's face size in pixels; its em is drawn as 1.0
+const std::string kText = "POLYVIEW";
+
+using Clock = std::chrono::steady_clock;
+
+LOGFONTA DefaultOutlineFont() {
+    LOGFONTA font{};
+    std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "Arial");
+    font.lfHeight = -9;
+    font.lfWeight = FW_BOLD;
+    font.lfCharSet = ANSI_CHARSET;
+    return font;
+}
+
+// An X window with a current rendering context made through the binding.
+class GLWindow {
+public:
+    GLWindow() {
+        display_ = static_cast<::Display*>(platform::Display());
+        if (!display_) return;
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, kWidth,
+                                      kHeight, 0, 0, 0);
+        XMapWindow(display_, window_);
+        XSync(display_, False);
+        dc_ = GetDC(window_);
+        PIXELFORMATDESCRIPTOR pfd{};
+        pfd.nSize = sizeof pfd;
+        pfd.nVersion = 1;
+        pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+        pfd.cColorBits = 24;
+        pfd.cDepthBits = 24;
+        const int format = dc_ ? ChoosePixelFormat(dc_, &pfd) : 0;
+        if (format == 0 || !SetPixelFormat(dc_, format, &pfd)) return;
+        context_ = wglCreateContext(dc_);
+        ready_ = context_ && wglMakeCurrent(dc_, context_);
+        const LOGFONTA description = DefaultOutlineFont();
+        font_ = CreateFontIndirectA(&description);
+        SelectObject(dc_, font_);
+    }
+    ~GLWindow() {
+        if (ready_) wglMakeCurrent(nullptr, nullptr);
+        if (context_) wglDeleteContext(context_);
+        if (font_) DeleteObject(font_);
+        if (dc_) ReleaseDC(window_, dc_);
+        if (window_) XDestroyWindow(display_, window_);
+    }
+    GLWindow(const GLWindow&) = delete;
+    GLWindow& operator=(const GLWindow&) = delete;
+
+    bool ready() const { return ready_; }
+    HDC dc() const { return dc_; }
+
+private:
+    ::Display* display_ = nullptr;
+    Window window_ = 0;
+    HDC dc_ = nullptr;
+    HGLRC context_ = nullptr;
+    HFONT font_ = nullptr;
+    bool ready_ = false;
+};
+
+std::string FontFile() { return platform::fonts::LookupFont(DefaultOutlineFont()).file; }
+
+std::string AllCodes() {
+    std::string codes;
+    for (DWORD c = kFirst; c < kFirst + kCount; ++c) codes += char(c);
+    return codes;
+}
+
+GLuint BuildOurs(HDC dc, std::vector<GLYPHMETRICSFLOAT>& metrics) {
+    const GLuint base = glGenLists(kCount);
+    wglUseFontOutlinesA(dc, kFirst, kCount, base, 0.0f, kExtrusion, WGL_FONT_POLYGONS,
+                        metrics.data());
+    return base;
+}
+
+std::unique_ptr<FTExtrudeFont> BuildFtgl(const std::string& file) {
+    auto font = std::make_unique<FTExtrudeFont>(file.c_str());
+    if (font->Error()) return nullptr;
+    font->FaceSize(kFtglSize);
+    font->Depth(kExtrusion * kFtglSize);
+    font->UseDisplayList(true);
+    font->Advance(AllCodes().c_str());  // makes every glyph and its list
+    return font;
+}
+
+// A lit, depth-tested view of the text, `width` em wide, centred.
+void BeginFrame(float width) {
+    glViewport(0, 0, kWidth, kHeight);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const float half = width * 0.6f;
+    glOrtho(-half, half, -half * kHeight / kWidth, half * kHeight / kWidth, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const GLfloat light[] = {0.3f, 0.5f, 1.0f, 0.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, light);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_DEPTH_TEST);
+    glRotatef(30, 0, 1, 0);
+    glRotatef(20, 1, 0, 0);
+    glTranslatef(-width / 2, -0.35f, 0);
+}
+
+void DrawOurs(GLuint base, float width) {
+    BeginFrame(width);
+    glPushAttrib(GL_LIST_BIT | GL_POLYGON_BIT);
+    glListBase(base - kFirst);
+    glCallLists(GLsizei(kText.size()), GL_UNSIGNED_BYTE, kText.data());
+    glPopAttrib();
+    glFinish();
+}
+
+void DrawFtgl(FTExtrudeFont& font, float width) {
+    BeginFrame(width);
+    glScalef(1.0f / kFtglSize, 1.0f / kFtglSize, 1.0f / kFtglSize);
+    font.Render(kText.c_str());
+    glFinish();
+}
+
+// Triangles the drawing makes, as the GL counts the primitives it generates
+// (GL 3.0 queries; -1 where the context has none).
+template <typename Draw>
+double Triangles(Draw draw) {
+    using GenQueries = void (*)(GLsizei, GLuint*);
+    using BeginQuery = void (*)(GLenum, GLuint);
+    using EndQuery = void (*)(GLenum);
+    using GetQueryObject = void (*)(GLuint, GLenum, GLuint*);
+    auto proc = [](const char* name) {
+        return glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name));
+    };
+    auto gen = reinterpret_cast<GenQueries>(proc("glGenQueries"));
+    auto del = reinterpret_cast<GenQueries>(proc("glDeleteQueries"));
+    auto begin = reinterpret_cast<BeginQuery>(proc("glBeginQuery"));
+    auto end = reinterpret_cast<EndQuery>(proc("glEndQuery"));
+    auto get = reinterpret_cast<GetQueryObject>(proc("glGetQueryObjectuiv"));
+    if (!gen || !del || !begin || !end || !get) return -1;
+    constexpr GLenum kPrimitivesGenerated = 0x8C87;  // GL_PRIMITIVES_GENERATED
+    constexpr GLenum kQueryResult = 0x8866;          // GL_QUERY_RESULT
+    GLuint query = 0;
+    gen(1, &query);
+    begin(kPrimitivesGenerated, query);
+    draw();
+    end(kPrimitivesGenerated);
+    GLuint count = 0;
+    get(query, kQueryResult, &count);
+    del(1, &query);
+    return glGetError() == GL_NO_ERROR ? double(count) : -1;
+}
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void BM_BuildOutlineFontAgainstFTGL(benchmark::State& state) {
+    GLWindow window;
+    const std::string file = FontFile();
+    if (!window.ready() || file.empty()) {
+        state.SkipWithError("no OpenGL window or no font on this machine");
+        return;
+    }
+    std::vector<GLYPHMETRICSFLOAT> metrics(kCount);
+    Clock::duration ours{}, ftgl{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const GLuint base = BuildOurs(window.dc(), metrics);
+        const auto t1 = Clock::now();
+        auto font = BuildFtgl(file);
+        const auto t2 = Clock::now();
+        if (!font) {
+            state.SkipWithError("FTGL cannot open the font file");
+            break;
+        }
+        glDeleteLists(base, kCount);
+        font.reset();
+        ours += t1 - t0;
+        ftgl += t2 - t1;
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = Ms(ours) / n;
+    state.counters["ftgl_ms"] = Ms(ftgl) / n;
+    state.counters["ratio"] = Ms(ours) / Ms(ftgl);
+}
+BENCHMARK(BM_BuildOutlineFontAgainstFTGL)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_DrawPolyviewAgainstFTGL(benchmark::State& state) {
+    GLWindow window;
+    const std::string file = FontFile();
+    if (!window.ready() || file.empty()) {
+        state.SkipWithError("no OpenGL window or no font on this machine");
+        return;
+    }
+    std::vector<GLYPHMETRICSFLOAT> metrics(kCount);
+    const GLuint base = BuildOurs(window.dc(), metrics);
+    auto font = BuildFtgl(file);
+    if (!font) {
+        state.SkipWithError("FTGL cannot open the font file");
+        glDeleteLists(base, kCount);
+        return;
+    }
+    float width = 0;
+    for (unsigned char c : kText) width += metrics[c - kFirst].gmfCellIncX;
+    state.counters["ours_triangles"] = Triangles([&] { DrawOurs(base, width); });
+    state.counters["ftgl_triangles"] = Triangles([&] { DrawFtgl(*font, width); });
+    for (int i = 0; i < 10; ++i) {
+        DrawOurs(base, width);
+        DrawFtgl(*font, width);
+    }
+
+    Clock::duration ours{}, ftgl{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        DrawOurs(base, width);
+        const auto t1 = Clock::now();
+        DrawFtgl(*font, width);
+        const auto t2 = Clock::now();
+        ours += t1 - t0;
+        ftgl += t2 - t1;
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    const double n = double(state.iterations());
+    state.counters["ours_us"] = Ms(ours) * 1000 / n;
+    state.counters["ftgl_us"] = Ms(ftgl) * 1000 / n;
+    state.counters["ratio"] = Ms(ours) / Ms(ftgl);
+    glDeleteLists(base, kCount);
+}
+BENCHMARK(BM_DrawPolyviewAgainstFTGL)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,78 @@
+// TCustomPanel's mouse events. Qt keeps the mouse grabbed by the panel while
+// a button is down, so a drag goes on reporting outside the panel.
+#include <QMouseEvent>
+#include <optional>
+#include <utility>
+
+#include "classlib/ExtCtrls.h"
+
+namespace {
+
+std::optional<TMouseButton> buttonOf(Qt::MouseButton Button) {
+    switch (Button) {
+    case Qt::LeftButton: return TMouseButton::mbLeft;
+    case Qt::RightButton: return TMouseButton::mbRight;
+    case Qt::MiddleButton: return TMouseButton::mbMiddle;
+    default: return std::nullopt;
+    }
+}
+
+// The keys held and the buttons down while the event happened: a press
+// counts its own button, a release no longer does.
+TShiftState shiftOf(const QMouseEvent& Event) {
+    unsigned shift = 0;
+    const Qt::KeyboardModifiers keys = Event.modifiers();
+    if (keys & Qt::ShiftModifier) shift |= 1u << ssShift;
+    if (keys & Qt::AltModifier) shift |= 1u << ssAlt;
+    if (keys & Qt::ControlModifier) shift |= 1u << ssCtrl;
+    const Qt::MouseButtons buttons = Event.buttons();
+    if (buttons & Qt::LeftButton) shift |= 1u << ssLeft;
+    if (buttons & Qt::RightButton) shift |= 1u << ssRight;
+    if (buttons & Qt::MiddleButton) shift |= 1u << ssMiddle;
+    return static_cast<TShiftState>(shift);
+}
+
+}  // namespace
+
+void TCustomPanel::mousePressEvent(QMouseEvent* Event) {
+    Event->accept();
+    const auto button = buttonOf(Event->button());
+    if (!button) return;
+    // The second press of a double click: the double-click event that Qt
+    // sends next reports it, as a doubled press.
+    if (Event->flags() & Qt::MouseEventCreatedDoubleClick) return;
+    if (*button == TMouseButton::mbLeft) clickPending_ = true;
+    const QPoint at = Event->position().toPoint();
+    if (OnMouseDown) OnMouseDown(this, *button, shiftOf(*Event), at.x(), at.y());
+}
+
+void TCustomPanel::mouseMoveEvent(QMouseEvent* Event) {
+    Event->accept();
+    const QPoint at = Event->position().toPoint();
+    if (OnMouseMove) OnMouseMove(this, shiftOf(*Event), at.x(), at.y());
+}
+
+void TCustomPanel::mouseReleaseEvent(QMouseEvent* Event) {
+    Event->accept();
+    const auto button = buttonOf(Event->button());
+    if (!button) return;
+    const QPoint at = Event->position().toPoint();
+    // A click is a left press and release both on the panel; it comes before
+    // the release itself is reported.
+    if (*button == TMouseButton::mbLeft && std::exchange(clickPending_, false) &&
+        rect().contains(at) && OnClick)
+        OnClick(this);
+    if (OnMouseUp) OnMouseUp(this, *button, shiftOf(*Event), at.x(), at.y());
+}
+
+void TCustomPanel::mouseDoubleClickEvent(QMouseEvent* Event) {
+    // Comes right after the second press of a double click.
+    Event->accept();
+    const auto button = buttonOf(Event->button());
+    if (!button) return;
+    if (*button == TMouseButton::mbLeft && OnDblClick) OnDblClick(this);
+    const QPoint at = Event->position().toPoint();
+    if (OnMouseDown)
+        OnMouseDown(this, *button,
+                    static_cast<TShiftState>(shiftOf(*Event) | 1u << ssDouble), at.x(), at.y());
+}

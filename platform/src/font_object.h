@@ -1,0 +1,26 @@
+// The font objects of the handle table and the font a device context draws
+// glyphs with.
+#pragma once
+
+#include "dc_object.h"
+#include "handle_table.h"
+#include "platform/winapi.h"
+
+namespace platform::fonts {
+
+// A logical font: nothing but its description. The file that draws it is
+// chosen when glyphs are made (font_lookup.h).
+struct FontObject : HandleObject {
+    explicit FontObject(const LOGFONTA& description)
+        : HandleObject(HandleKind::Font), font(description) {}
+    LOGFONTA font;
+};
+
+// The description glyphs of `dc` are made from: its selected font, or the
+// default sans-serif font when none was selected.
+LOGFONTA SelectedFont(const DeviceContextObject& dc);
+
+// A regular sans-serif face at the default height.
+LOGFONTA DefaultFont();
+
+}  // namespace platform::fonts

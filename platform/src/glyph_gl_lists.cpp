@@ -1,0 +1,116 @@
+#include "glyph_gl_lists.h"
+
+#include <GL/glx.h>
+
+#include <cstdio>
+
+namespace platform::glyphs {
+namespace {
+
+void EmitMesh(const std::vector<MeshVertex>& mesh) {
+    if (mesh.empty()) return;
+    // One primitive for the whole glyph: the fewest draws when the list runs.
+    // A normal is only given where it changes.
+    glBegin(GL_TRIANGLES);
+    const MeshVertex* last = nullptr;
+    for (const MeshVertex& v : mesh) {
+        if (!last || v.nx != last->nx || v.ny != last->ny || v.nz != last->nz)
+            glNormal3f(v.nx, v.ny, v.nz);
+        glVertex3f(v.x, v.y, v.z);
+        last = &v;
+    }
+    glEnd();
+}
+
+void EmitLines(const std::vector<Contour>& contours) {
+    for (const Contour& c : contours) {
+        glBegin(GL_LINE_LOOP);
+        for (Point p : c) glVertex3f(float(p.x), float(p.y), 0.0f);
+        glEnd();
+    }
+}
+
+bool HasUnpackBuffers() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0, minor = 0;
+    if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2) return false;
+    return major > 2 || (major == 2 && minor >= 1);
+}
+
+using BindBufferFn = void (*)(GLenum, GLuint);
+
+BindBufferFn BindBuffer() {
+    return reinterpret_cast<BindBufferFn>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glBindBuffer")));
+}
+
+constexpr GLenum kPixelUnpackBuffer = 0x88EC;         // GL_PIXEL_UNPACK_BUFFER
+constexpr GLenum kPixelUnpackBufferBinding = 0x88EF;  // GL_PIXEL_UNPACK_BUFFER_BINDING
+
+}  // namespace
+
+void CompileOutlineGlyph(GLuint list, const OutlineGlyph& glyph, bool polygons) {
+    glNewList(list, GL_COMPILE);
+    if (polygons) {
+        glFrontFace(GL_CCW);
+        EmitMesh(glyph.mesh);
+    } else {
+        EmitLines(glyph.contours);
+    }
+    glTranslatef(glyph.metrics.gmfCellIncX, glyph.metrics.gmfCellIncY, 0.0f);
+    glEndList();
+}
+
+void CompileAdvanceOnly(GLuint list, float advance) {
+    glNewList(list, GL_COMPILE);
+    glTranslatef(advance, 0.0f, 0.0f);
+    glEndList();
+}
+
+void CompileBitmapGlyph(GLuint list, const BitmapGlyph& glyph) {
+    glNewList(list, GL_COMPILE);
+    glBitmap(glyph.width, glyph.height, glyph.xorig, glyph.yorig, glyph.advance, 0.0f,
+             glyph.bits.empty() ? nullptr : glyph.bits.data());
+    glEndList();
+}
+
+BitmapUnpackState::BitmapUnpackState() {
+    glGetIntegerv(GL_UNPACK_SWAP_BYTES, &swapBytes_);
+    glGetIntegerv(GL_UNPACK_LSB_FIRST, &lsbFirst_);
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength_);
+    glGetIntegerv(GL_UNPACK_SKIP_ROWS, &skipRows_);
+    glGetIntegerv(GL_UNPACK_SKIP_PIXELS, &skipPixels_);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment_);
+    if (HasUnpackBuffers()) {
+        glGetIntegerv(kPixelUnpackBufferBinding, &unpackBuffer_);
+        if (unpackBuffer_ != 0) {
+            if (BindBufferFn bind = BindBuffer()) bind(kPixelUnpackBuffer, 0);
+            else unpackBuffer_ = 0;
+        }
+    }
+    glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+    glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+}
+
+BitmapUnpackState::~BitmapUnpackState() {
+    glPixelStorei(GL_UNPACK_SWAP_BYTES, swapBytes_);
+    glPixelStorei(GL_UNPACK_LSB_FIRST, lsbFirst_);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength_);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, skipRows_);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, skipPixels_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment_);
+    if (unpackBuffer_ != 0)
+        if (BindBufferFn bind = BindBuffer()) bind(kPixelUnpackBuffer, GLuint(unpackBuffer_));
+}
+
+bool CompilingList() {
+    GLint index = 0;
+    glGetIntegerv(GL_LIST_INDEX, &index);
+    return index != 0;
+}
+
+}  // namespace platform::glyphs

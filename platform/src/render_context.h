@@ -1,0 +1,32 @@
+// The rendering-context entry of the handle table: a GLX context with the
+// fixed-function pipeline, made for one pixel format.
+#pragma once
+
+#include <GL/glx.h>
+
+#include "handle_table.h"
+
+namespace platform {
+
+struct RenderContextObject : HandleObject {
+    RenderContextObject() : HandleObject(HandleKind::RenderContext) {}
+    ~RenderContextObject() override;
+
+    ::Display* display = nullptr;
+    GLXContext context = nullptr;
+    int format = 0;            // the pixel format it renders to
+    bool direct = true;
+    // Whether it may hold display lists: it has been made current once. GLX
+    // shares lists only when a context is made, so wglShareLists can make a
+    // context share lists only while this is false.
+    bool everCurrent = false;
+    // Other contexts were made to share this one's lists.
+    bool sharedFrom = false;
+};
+
+// A legacy GLX context (the full fixed-function pipeline) of `config`,
+// sharing the lists of `share` when not null; direct when the server allows.
+GLXContext CreateLegacyContext(::Display* display, GLXFBConfig config, bool rgba,
+                               GLXContext share, bool* direct);
+
+}  // namespace platform

@@ -1,0 +1,200 @@
+// Rendering contexts: creation for a window's pixel format, binding to a
+// device context's surface, deletion, sharing of display lists, buffer swaps.
+#include <memory>
+
+#include "dc_object.h"
+#include "render_context.h"
+#include "window_surface.h"
+#include "x11_backend.h"
+#include "x_connection.h"
+
+namespace platform {
+namespace {
+
+int RenderType(const PixelFormat& format) {
+    return format.descriptor.iPixelType == PFD_TYPE_RGBA ? GLX_RGBA_TYPE : GLX_COLOR_INDEX_TYPE;
+}
+
+// Leaves no context current on the calling thread.
+void ReleaseCurrent(::Display* display) {
+    if (display && glXGetCurrentContext()) glXMakeContextCurrent(display, 0, 0, nullptr);
+}
+
+GLXContext TryCreate(::Display* display, GLXFBConfig config, int renderType, GLXContext share,
+                     bool direct) {
+    x11::ErrorTrap trap(display);
+    GLXContext context = glXCreateNewContext(display, config, renderType, share, direct);
+    if (trap.Sync() && context) {
+        glXDestroyContext(display, context);
+        context = nullptr;
+    }
+    return context;
+}
+
+// A context of `format` to swap `surface` with when none of the thread is
+// bound to it: the one last made current there, or any other of the format.
+RenderContextObject* ContextFor(const WindowSurface& surface) {
+    if (auto* last = Find<RenderContextObject>(surface.lastContext, HandleKind::RenderContext))
+        if (last->format == surface.format) return last;
+    RenderContextObject* any = nullptr;
+    ForEachHandle(HandleKind::RenderContext, [&](HANDLE, HandleObject* object) {
+        auto* context = static_cast<RenderContextObject*>(object);
+        if (!any && context->format == surface.format) any = context;
+    });
+    return any;
+}
+
+}  // namespace
+
+GLXContext CreateLegacyContext(::Display* display, GLXFBConfig config, bool rgba,
+                               GLXContext share, bool* direct) {
+    const int renderType = rgba ? GLX_RGBA_TYPE : GLX_COLOR_INDEX_TYPE;
+    // A shared context must be of the same kind as the one it shares with.
+    const bool wantDirect = share ? glXIsDirect(display, share) : true;
+    GLXContext context = TryCreate(display, config, renderType, share, wantDirect);
+    if (!context && !share && wantDirect) context = TryCreate(display, config, renderType, nullptr, false);
+    if (context && direct) *direct = glXIsDirect(display, context);
+    return context;
+}
+
+RenderContextObject::~RenderContextObject() {
+    if (!display || !context) return;
+    if (glXGetCurrentContext() == context) glXMakeContextCurrent(display, 0, 0, nullptr);
+    x11::ErrorTrap trap(display);
+    glXDestroyContext(display, context);
+    trap.Sync();
+}
+
+HGLRC X11Backend::wglCreateContext(HDC dc) {
+    auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
+    if (!object) return Fail(ERROR_INVALID_HANDLE, HGLRC{});
+    const WindowSurface* surface = FindSurface(object->window);
+    ::Display* display = x11::Connection();
+    if (!surface || !display) return Fail(ERROR_INVALID_PIXEL_FORMAT, HGLRC{});
+
+    auto context = std::make_unique<RenderContextObject>();
+    context->display = display;
+    context->format = surface->format;
+    context->context = CreateLegacyContext(display, surface->pixelFormat->config,
+                                           RenderType(*surface->pixelFormat) == GLX_RGBA_TYPE,
+                                           nullptr, &context->direct);
+    if (!context->context) return Fail(ERROR_INVALID_PIXEL_FORMAT, HGLRC{});
+    return AddHandle(std::move(context));
+}
+
+BOOL X11Backend::wglMakeCurrent(HDC dc, HGLRC handle) {
+    ::Display* display = x11::Connection();
+    // The null context releases whatever is current; the DC is not looked at.
+    if (!handle) {
+        ReleaseCurrent(display);
+        return 1;
+    }
+    // On any failure the thread is left with no current context, as the old
+    // binding documents.
+    auto* context = Find<RenderContextObject>(handle, HandleKind::RenderContext);
+    auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
+    if (!context || !object) {
+        ReleaseCurrent(display);
+        return Fail(ERROR_INVALID_HANDLE, 0);
+    }
+    WindowSurface* surface = FindSurface(object->window);
+    if (!surface || surface->format != context->format) {
+        ReleaseCurrent(display);
+        return Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
+    }
+    // GLX would bind to a window that is gone and fail only later, at drawing.
+    if (!WindowExists(surface->surface)) {
+        ReleaseCurrent(display);
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, 0);
+    }
+    x11::ErrorTrap trap(display);
+    const Bool bound =
+        glXMakeContextCurrent(display, surface->glxWindow, surface->glxWindow, context->context);
+    if (!bound || trap.Error()) {
+        const DWORD code = trap.Error() ? trap.Code() : ERROR_INVALID_PIXEL_FORMAT;
+        ReleaseCurrent(display);
+        return Fail(code, 0);
+    }
+    context->everCurrent = true;
+    surface->lastContext = handle;
+    return 1;
+}
+
+BOOL X11Backend::wglDeleteContext(HGLRC handle) {
+    if (!Find<RenderContextObject>(handle, HandleKind::RenderContext))
+        return Fail(ERROR_INVALID_HANDLE, 0);
+    RemoveHandle(handle);  // released first if current (~RenderContextObject)
+    return 1;
+}
+
+BOOL X11Backend::wglShareLists(HGLRC sourceHandle, HGLRC targetHandle) {
+    auto* source = Find<RenderContextObject>(sourceHandle, HandleKind::RenderContext);
+    auto* target = Find<RenderContextObject>(targetHandle, HandleKind::RenderContext);
+    if (!source || !target) return Fail(ERROR_INVALID_HANDLE, 0);
+    if (source == target) return 1;
+    // GLX shares lists only when a context is made: the target is made anew
+    // sharing the source's lists, which it may only while it can hold no
+    // lists of its own (never made current) and no other context shares its.
+    if (target->everCurrent || target->sharedFrom) return Fail(ERROR_BUSY, 0);
+    const PixelFormat* format = PixelFormatAt(target->format);
+    if (!format) return Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
+    bool direct = true;
+    GLXContext replacement = CreateLegacyContext(
+        target->display, format->config, RenderType(*format) == GLX_RGBA_TYPE, source->context, &direct);
+    if (!replacement) return Fail(ERROR_INVALID_PARAMETER, 0);
+    {
+        x11::ErrorTrap trap(target->display);
+        glXDestroyContext(target->display, target->context);
+        trap.Sync();
+    }
+    target->context = replacement;
+    target->direct = direct;
+    source->sharedFrom = true;
+    return 1;
+}
+
+BOOL X11Backend::SwapBuffers(HDC dc) {
+    auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
+    if (!object) return Fail(ERROR_INVALID_HANDLE, 0);
+    WindowSurface* surface = FindSurface(object->window);
+    ::Display* display = x11::Connection();
+    if (!surface || !display) return Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
+    // A single buffer is always on show.
+    if (!(surface->pixelFormat->descriptor.dwFlags & PFD_DOUBLEBUFFER)) return 1;
+
+    x11::ErrorTrap trap(display);
+    if (glXGetCurrentDrawable() == surface->glxWindow) {
+        glXSwapBuffers(display, surface->glxWindow);
+    } else {
+        // Mesa swaps only a drawable that a context of the thread is bound to:
+        // bind one of the surface's format for the swap, then restore what
+        // was current. The back buffer belongs to the GLX window, so nothing
+        // drawn is lost by the change of binding.
+        if (!WindowExists(surface->surface)) return Fail(ERROR_INVALID_WINDOW_HANDLE, 0);
+        const GLXContext previous = glXGetCurrentContext();
+        const GLXDrawable previousDraw = glXGetCurrentDrawable();
+        const GLXDrawable previousRead = glXGetCurrentReadDrawable();
+        RenderContextObject* context = ContextFor(*surface);
+        GLXContext scratch = nullptr;
+        if (!context) {
+            // Nothing of this format can have drawn since its contexts went;
+            // a scratch context still shows what the back buffer holds.
+            scratch = CreateLegacyContext(display, surface->pixelFormat->config,
+                                          RenderType(*surface->pixelFormat) == GLX_RGBA_TYPE,
+                                          nullptr, nullptr);
+            if (!scratch) return Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
+        }
+        GLXContext swapper = context ? context->context : scratch;
+        if (glXMakeContextCurrent(display, surface->glxWindow, surface->glxWindow, swapper))
+            glXSwapBuffers(display, surface->glxWindow);
+        if (previous)
+            glXMakeContextCurrent(display, previousDraw, previousRead, previous);
+        else
+            glXMakeContextCurrent(display, 0, 0, nullptr);
+        if (scratch) glXDestroyContext(display, scratch);
+    }
+    if (trap.Sync()) return Fail(trap.Code(), 0);
+    return 1;
+}
+
+}  // namespace platform

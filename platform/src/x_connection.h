@@ -1,0 +1,58 @@
+// The X connection of the binding, and the trap that turns X protocol errors
+// into last-error codes instead of letting Xlib end the process.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include "platform/winapi.h"
+
+namespace platform::x11 {
+
+// The connection every call uses: the toolkit's when one was passed with
+// UseDisplay, otherwise $DISPLAY, opened on first use. nullptr when no X
+// server can be reached.
+::Display* Connection();
+
+// True when the connection is the toolkit's: the toolkit reads its events, so
+// the binding may select events on its windows for the toolkit to route.
+bool IsToolkitConnection();
+
+// While a trap lives, X protocol errors of the requests made on its display
+// are recorded instead of reaching the process's error handler (which, left to
+// Xlib's default, would end the process). Traps nest; errors of requests made
+// before the trap was set go on to the previous handler.
+//
+//   ErrorTrap trap(display);
+//   XMapWindow(display, window);
+//   if (trap.Sync()) return Fail(trap.Code());
+class ErrorTrap {
+public:
+    explicit ErrorTrap(::Display* display);
+    ~ErrorTrap();
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+    // Waits until the server has handled every request made so far; returns
+    // the X error code of the first error caught since the trap was set, or 0.
+    int Sync();
+    // The first error caught so far without waiting for the server (0: none).
+    int Error() const { return error_; }
+    // The last-error code that stands for the error caught (ERROR_SUCCESS: none).
+    DWORD Code() const;
+
+private:
+    friend int TrapHandler(::Display*, XErrorEvent*);
+
+    ::Display* display_;
+    unsigned long firstSerial_;
+    int error_ = 0;
+    ErrorTrap* outer_;
+    int (*previousHandler_)(::Display*, XErrorEvent*) = nullptr;
+};
+
+// The last-error code for an X (or GLX) protocol error code on `display`:
+// a window or drawable that is gone, a mismatch of visual or format, a lack of
+// server memory, a bad value, a resource held by another client or thread.
+DWORD CodeForXError(::Display* display, int errorCode);
+
+}  // namespace platform::x11

@@ -1,0 +1,66 @@
+// LoadBMPTexture: a BMP file's pixels laid out for glTexImage2D. The file is
+// read by the class library's bitmap; its rows are converted whole by Qt and
+// copied bottom row first, which gives exactly what asking the bitmap's canvas
+// for each pixel's colour would, at a fraction of the cost.
+#include <QImage>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "classlib/Bitmaps.h"
+#include "renderport/RenderPort.h"
+
+namespace {
+
+constexpr std::int32_t kGlRgb = 0x1907;
+constexpr std::int32_t kGlRgba = 0x1908;
+constexpr std::int32_t kGlUnsignedByte = 0x1401;
+
+// The largest pixel array the loader hands out (256 MiB); the bitmap refuses
+// larger images before decoding them.
+constexpr std::int64_t kMaxTextureBytes = TBitmap::MaxLoadBytes;
+
+struct TextureDeleter {
+    void operator()(BMPTexture* texture) const { DestroyBMPTexture(texture); }
+};
+
+}  // namespace
+
+void DestroyBMPTexture(BMPTexture* Texture) {
+    if (!Texture) return;
+    delete[] Texture->Data;
+    delete Texture;
+}
+
+BMPTexture* TRenderPort::LoadBMPTexture(const AnsiString& FileName, bool Alpha) {
+    try {
+        TBitmap bitmap;
+        std::unique_ptr<BMPTexture, TextureDeleter> texture(new BMPTexture);
+        bitmap.LoadFromFile(FileName);
+
+        texture->Components = Alpha ? 4 : 3;
+        texture->Width = bitmap.Width();
+        texture->Height = bitmap.Height();
+        texture->Format = Alpha ? kGlRgba : kGlRgb;
+        texture->Type = kGlUnsignedByte;
+
+        const std::int64_t rowBytes = std::int64_t{texture->Width} * texture->Components;
+        if (texture->Width <= 0 || texture->Height <= 0 ||
+            rowBytes * texture->Height > kMaxTextureBytes)
+            return nullptr;
+
+        // RGBX8888 is R, G, B, 255 in memory: the alpha the texture asks for,
+        // whatever alpha the file held.
+        const QImage rows = bitmap.Image().convertToFormat(Alpha ? QImage::Format_RGBX8888
+                                                                 : QImage::Format_RGB888);
+        if (rows.isNull()) return nullptr;
+        texture->Data = new unsigned char[std::size_t(rowBytes * texture->Height)];
+        for (std::int32_t i = 0; i < texture->Height; ++i)
+            std::memcpy(texture->Data + std::size_t(i) * std::size_t(rowBytes),
+                        rows.constScanLine(texture->Height - 1 - i), std::size_t(rowBytes));
+        return texture.release();
+    } catch (...) {
+        // Unreadable, rejected or too large for memory: no texture.
+        return nullptr;
+    }
+}

@@ -1,0 +1,130 @@
+// Scene set-up and projection: the rendering state the drawing expects, taken
+// from the controls each time the panel creates its context, and the earth
+// texture laid half transparent over the sphere.
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cstddef>
+
+#include "MDI_Child.h"
+
+namespace {
+
+constexpr GLfloat kLightDiffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+constexpr GLfloat kLightSpecular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr double kFieldOfView = 45.0;  // vertical, degrees
+constexpr double kNearPlane = 1.0;
+constexpr double kFarPlane = 20.0;
+constexpr GLfloat kInitialLineWidth = 1.5f;
+constexpr float kScalePerStep = 0.02f;
+constexpr std::uint8_t kTextureAlpha = 128;
+constexpr const char* kTextureFile = "earth.bmp";
+
+}  // namespace
+
+void TChild::RenderPort1PreInit(TObject*) {}
+
+void TChild::RenderPort1Resize(TObject*) {
+    const int width = RenderPort1->Width();
+    const int height = RenderPort1->Height();
+    // A panel 0 pixels high gets its width as aspect ratio: no division by zero.
+    const double aspect = height == 0 ? static_cast<double>(width)
+                                      : static_cast<double>(width) / static_cast<double>(height);
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(kFieldOfView, aspect, kNearPlane, kFarPlane);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDrawBuffer(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void TChild::RenderPort1Init(TObject*) {
+    RenderPort1Resize(nullptr);
+
+    if (Verticies->Checked())
+        glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
+    else if (Wireframe->Checked())
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    else if (Solid->Checked())
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+
+    glShadeModel(Smooth->Checked() ? GL_SMOOTH : GL_FLAT);
+
+    if (Antialiasing->Checked()) {
+        glEnable(GL_LINE_SMOOTH);
+        glEnable(GL_BLEND);
+    } else {
+        glDisable(GL_LINE_SMOOTH);
+        glDisable(GL_BLEND);
+    }
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    glLineWidth(Antialiasing->Checked() ? kInitialLineWidth : 1.0f);
+
+    if (Texture->Checked())
+        glEnable(GL_TEXTURE_2D);
+    else
+        glDisable(GL_TEXTURE_2D);
+
+    // Normals stay unit length under the per-axis scaling of the drawing.
+    glEnable(GL_NORMALIZE);
+    glClearDepth(1.0);
+
+    float LightRGBA[4];
+    ColorToRGBA(LightColor->BrushColor(), LightRGBA);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, LightRGBA);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, kLightDiffuse);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, kLightSpecular);
+    glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, 1.0f);
+    glEnable(GL_LIGHT0);
+    if (Lighting->Checked())
+        glEnable(GL_LIGHTING);
+    else
+        glDisable(GL_LIGHTING);
+
+    ColorToRGBA(BackgroundColor->BrushColor(), BackgroundRGBA);
+    ColorToRGBA(ObjectColor->BrushColor(), ObjectRGBA);
+
+    ScaleX = static_cast<float>(RotX->Position()) * kScalePerStep;
+    ScaleY = static_cast<float>(RotY->Position()) * kScalePerStep;
+    ScaleZ = static_cast<float>(RotZ->Position()) * kScalePerStep;
+
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+
+    setTimer1Enabled(Animate->Checked());
+
+    if (BMPTexture* texture = RenderPort1->LoadBMPTexture(kTextureFile, true)) {
+        SetTextureAlpha(texture, kTextureAlpha);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
+        glTexImage2D(GL_TEXTURE_2D, 0, texture->Components, texture->Width, texture->Height, 0,
+                     static_cast<GLenum>(texture->Format), static_cast<GLenum>(texture->Type),
+                     texture->Data);
+        // Nothing reads the record after the upload.
+        DestroyBMPTexture(texture);
+    } else {
+        // No usable texture: the box goes grayed, then unchecked (each change
+        // runs TextureClick, which switches texturing off and repaints), then
+        // disabled for the rest of the window's life. No message.
+        Texture->SetState(cbGrayed);
+        Texture->SetChecked(false);
+        Texture->setEnabled(false);
+    }
+}
+
+void SetTextureAlpha(BMPTexture* Texture, std::uint8_t Alpha) {
+    if (Texture == nullptr || Texture->Data == nullptr || Texture->Components != 4) return;
+    if (Texture->Width <= 0 || Texture->Height <= 0) return;
+    const std::size_t components = static_cast<std::size_t>(Texture->Components);
+    const std::size_t end = static_cast<std::size_t>(Texture->Width) *
+                            static_cast<std::size_t>(Texture->Height) * components;
+    for (std::size_t i = 0; i < end; i += components) Texture->Data[i + 3] = Alpha;
+}

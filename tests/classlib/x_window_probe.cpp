@@ -1,0 +1,29 @@
+#include "x_window_probe.h"
+
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+bool badWindowSeen = false;
+
+int recordError(Display*, XErrorEvent*) {
+    badWindowSeen = true;
+    return 0;
+}
+
+}  // namespace
+
+bool XWindowExists(unsigned long window) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    Display* display = x11->display();
+    XSync(display, False);
+    badWindowSeen = false;
+    auto* previous = XSetErrorHandler(recordError);
+    XWindowAttributes attributes;
+    const Status ok = XGetWindowAttributes(display, window, &attributes);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return ok != 0 && !badWindowSeen;
+}

@@ -1,0 +1,98 @@
+// A test window with a current rendering context made through the binding
+// (GetDC, ChoosePixelFormat, SetPixelFormat, wglCreateContext,
+// wglMakeCurrent), for the glyph-list tests. Frames are read back from the
+// back buffer before any swap.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/winapi.h"
+
+namespace fonts_test {
+
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // rows bottom first, as glReadPixels gives them
+
+    const std::uint8_t* at(int x, int y) const {
+        return &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+    }
+    // Pixels whose red, green or blue exceeds `level`.
+    int Count(int level = 0) const {
+        int n = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t* p = at(x, y);
+                if (p[0] > level || p[1] > level || p[2] > level) ++n;
+            }
+        return n;
+    }
+    bool operator==(const Frame& o) const { return rgba == o.rgba; }
+};
+
+class GLWindow {
+public:
+    static constexpr int kSize = 256;
+
+    GLWindow() {
+        display_ = static_cast<::Display*>(platform::Display());
+        if (!display_) return;
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, kSize, kSize,
+                                      0, 0, 0);
+        XMapWindow(display_, window_);
+        XSync(display_, False);
+        dc_ = GetDC(window_);
+        PIXELFORMATDESCRIPTOR pfd{};
+        pfd.nSize = sizeof pfd;
+        pfd.nVersion = 1;
+        pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+        pfd.iPixelType = PFD_TYPE_RGBA;
+        pfd.cColorBits = 24;
+        pfd.cDepthBits = 24;
+        const int format = dc_ ? ChoosePixelFormat(dc_, &pfd) : 0;
+        if (format == 0 || !SetPixelFormat(dc_, format, &pfd)) return;
+        context_ = wglCreateContext(dc_);
+        if (context_ && wglMakeCurrent(dc_, context_)) current_ = true;
+    }
+
+    ~GLWindow() {
+        if (current_) wglMakeCurrent(nullptr, nullptr);
+        if (context_) wglDeleteContext(context_);
+        if (dc_) ReleaseDC(window_, dc_);
+        if (window_) XDestroyWindow(display_, window_);
+        if (display_) XSync(display_, False);
+    }
+
+    GLWindow(const GLWindow&) = delete;
+    GLWindow& operator=(const GLWindow&) = delete;
+
+    bool ready() const { return current_; }
+    HDC dc() const { return dc_; }
+    HGLRC context() const { return context_; }
+
+    static Frame Read() {
+        glFinish();
+        Frame f;
+        f.width = f.height = kSize;
+        f.rgba.resize(std::size_t(kSize) * kSize * 4);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, f.rgba.data());
+        return f;
+    }
+
+private:
+    ::Display* display_ = nullptr;
+    Window window_ = 0;
+    HDC dc_ = nullptr;
+    HGLRC context_ = nullptr;
+    bool current_ = false;
+};
+
+}  // namespace fonts_test

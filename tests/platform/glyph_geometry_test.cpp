@@ -1,0 +1,374 @@
+// Glyph geometry without a GL context: em mapping, flattening bound,
+// tessellation with holes and overlaps, extrusion normals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "font_faces.h"
+#include "font_lookup.h"
+#include "glyph_extrusion.h"
+#include "glyph_flatten.h"
+#include "glyph_outline.h"
+#include "glyph_outline_builder.h"
+#include "glyph_tessellator.h"
+
+using namespace platform::glyphs;
+namespace fonts = platform::fonts;
+
+namespace {
+
+LOGFONTA Describe(const char* name, LONG weight, bool italic = false) {
+    LOGFONTA font{};
+    std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", name);
+    font.lfWeight = weight;
+    font.lfItalic = italic ? 1 : 0;
+    return font;
+}
+
+// A face opened apart from the binding's cache, to compare against.
+struct OwnFace {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    explicit OwnFace(const fonts::FontChoice& choice) {
+        FT_Init_FreeType(&library);
+        if (FT_New_Face(library, choice.file.c_str(), choice.index, &face) != 0) face = nullptr;
+    }
+    ~OwnFace() {
+        if (face) FT_Done_Face(face);
+        FT_Done_FreeType(library);
+    }
+};
+
+// Winding number of the contours around p (non-zero: inside the glyph).
+int Winding(const std::vector<Contour>& contours, Point p) {
+    int w = 0;
+    for (const Contour& c : contours)
+        for (std::size_t i = 0; i < c.size(); ++i) {
+            const Point a = c[i], b = c[(i + 1) % c.size()];
+            const double side = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
+            if (a.y <= p.y && b.y > p.y && side > 0) ++w;
+            if (a.y > p.y && b.y <= p.y && side < 0) --w;
+        }
+    return w;
+}
+
+bool InsideTriangles(const std::vector<Point>& t, Point p) {
+    for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+        auto cross = [&](Point a, Point b) {
+            return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        };
+        if (cross(t[i], t[i + 1]) > 0 && cross(t[i + 1], t[i + 2]) > 0 &&
+            cross(t[i + 2], t[i]) > 0)
+            return true;
+    }
+    return false;
+}
+
+class GlyphGeometry : public ::testing::Test {
+protected:
+    // Liberation Sans Bold where installed; whatever fontconfig gives otherwise.
+    void SetUp() override {
+        auto lock = fonts::FontLock();
+        choice_ = fonts::LookupFont(Describe("Arial", FW_BOLD));
+        ASSERT_FALSE(choice_.file.empty()) << "no scalable font installed";
+        face_ = fonts::OpenFace(choice_.file, choice_.index);
+        ASSERT_NE(face_, nullptr);
+    }
+
+    OutlineGlyph Build(char c, double deviation, double extrusion = 0.0, bool polygons = true) {
+        auto lock = fonts::FontLock();
+        OutlineGlyph glyph;
+        const FT_UInt index = FT_Get_Char_Index(face_, FT_ULong(c));
+        EXPECT_NE(index, 0u) << c;
+        EXPECT_TRUE(BuildOutlineGlyph(face_, index, deviation, extrusion, polygons, {},
+                                      tessellator_, &glyph));
+        return glyph;
+    }
+
+    static std::size_t PointCount(const OutlineGlyph& g) {
+        std::size_t n = 0;
+        for (const Contour& c : g.contours) n += c.size();
+        return n;
+    }
+
+    fonts::FontChoice choice_;
+    FT_Face face_ = nullptr;
+    FaceTessellator tessellator_;
+};
+
+}  // namespace
+
+TEST_F(GlyphGeometry, EmSquareMapsToOne) {
+    OwnFace own(choice_);
+    ASSERT_NE(own.face, nullptr);
+    const double em = own.face->units_per_EM;
+    for (char c : std::string("AOgj")) {
+        ASSERT_EQ(FT_Load_Char(own.face, FT_ULong(c), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
+        const FT_Glyph_Metrics& m = own.face->glyph->metrics;
+        const OutlineGlyph g = Build(c, 0.0);
+        EXPECT_FLOAT_EQ(g.metrics.gmfCellIncX, float(m.horiAdvance / em)) << c;
+        EXPECT_FLOAT_EQ(g.metrics.gmfCellIncY, 0.0f);
+        EXPECT_FLOAT_EQ(g.metrics.gmfBlackBoxX, float(m.width / em)) << c;
+        EXPECT_FLOAT_EQ(g.metrics.gmfBlackBoxY, float(m.height / em)) << c;
+        EXPECT_FLOAT_EQ(g.metrics.gmfptGlyphOrigin.x, float(m.horiBearingX / em)) << c;
+        EXPECT_FLOAT_EQ(g.metrics.gmfptGlyphOrigin.y, float(m.horiBearingY / em)) << c;
+        // The drawn points lie in the black box (one font unit of slack).
+        for (const Contour& contour : g.contours)
+            for (Point p : contour) {
+                const double slack = 1.0 / em;
+                EXPECT_GE(p.x, g.metrics.gmfptGlyphOrigin.x - slack);
+                EXPECT_LE(p.x, g.metrics.gmfptGlyphOrigin.x + g.metrics.gmfBlackBoxX + slack);
+                EXPECT_LE(p.y, g.metrics.gmfptGlyphOrigin.y + slack);
+                EXPECT_GE(p.y, g.metrics.gmfptGlyphOrigin.y - g.metrics.gmfBlackBoxY - slack);
+            }
+    }
+}
+
+TEST(GlyphFlattening, EveryCurvePointLiesWithinTheDeviationOfItsChord) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> coord(-1000.0, 1000.0);
+    auto point = [&] { return Point{coord(random), coord(random)}; };
+    for (double deviation : {0.05, 1.0, 10.0}) {
+        for (int trial = 0; trial < 40; ++trial) {
+            const Point p0 = point(), p1 = point(), p2 = point(), p3 = point();
+            const bool cubic = trial % 2 == 1;
+            Contour out;
+            if (cubic) FlattenCubic(p0, p1, p2, p3, deviation, out);
+            else FlattenQuadratic(p0, p1, p2, deviation, out);
+            const int n = int(out.size());
+            ASSERT_EQ(n, cubic ? CubicPieces(p0, p1, p2, p3, deviation)
+                               : QuadraticPieces(p0, p1, p2, deviation));
+            for (int k = 0; k < n; ++k) {
+                const Point a = k == 0 ? p0 : out[std::size_t(k - 1)], b = out[std::size_t(k)];
+                double worst = 0.0;
+                for (int s = 0; s <= 64; ++s) {
+                    const double t = (k + s / 64.0) / n;
+                    const Point c = cubic ? CubicAt(p0, p1, p2, p3, t) : QuadraticAt(p0, p1, p2, t);
+                    worst = std::max(worst, DistanceToSegment(c, a, b));
+                }
+                EXPECT_LE(worst, deviation * (1 + 1e-9)) << "piece " << k << " of " << n;
+            }
+            EXPECT_TRUE(out.back() == (cubic ? p3 : p2));
+        }
+    }
+}
+
+TEST(GlyphFlattening, StraightCurvesNeedOnePiece) {
+    EXPECT_EQ(QuadraticPieces({0, 0}, {1, 1}, {2, 2}, 0.01), 1);
+    EXPECT_EQ(CubicPieces({0, 0}, {1, 0}, {2, 0}, {3, 0}, 0.01), 1);
+    // A tiny deviation is capped rather than making millions of points.
+    EXPECT_EQ(QuadraticPieces({0, 0}, {1e6, 1e6}, {2e6, 0}, 1e-12), kMaxCurvePieces);
+}
+
+TEST_F(GlyphGeometry, LargerDeviationGivesFewerPoints) {
+    std::size_t previous = SIZE_MAX;
+    for (double deviation : {0.0, 0.002, 0.01, 0.05}) {
+        const std::size_t n = PointCount(Build('S', deviation, 0.0, false));
+        EXPECT_LT(n, previous) << "deviation " << deviation;
+        previous = n;
+    }
+}
+
+TEST_F(GlyphGeometry, OutlineCurvesStayWithinTheDeviation) {
+    // Every point of every contour lies on the true outline: compare against
+    // an outline flattened a hundred times finer.
+    const double deviation = 0.01;
+    const OutlineGlyph coarse = Build('S', deviation, 0.0, false);
+    const OutlineGlyph fine = Build('S', deviation / 100.0, 0.0, false);
+    ASSERT_EQ(coarse.contours.size(), fine.contours.size());
+    for (std::size_t c = 0; c < fine.contours.size(); ++c) {
+        const Contour& chords = coarse.contours[c];
+        for (Point p : fine.contours[c]) {
+            double nearest = 1e9;
+            for (std::size_t i = 0; i < chords.size(); ++i)
+                nearest = std::min(nearest,
+                                   DistanceToSegment(p, chords[i], chords[(i + 1) % chords.size()]));
+            EXPECT_LE(nearest, deviation * 1.02);
+        }
+    }
+}
+
+TEST_F(GlyphGeometry, LetterOIsFilledAroundItsHole) {
+    const OutlineGlyph o = Build('O', 0.0);
+    ASSERT_EQ(o.contours.size(), 2u);
+    const double outline = std::fabs(SignedArea(o.contours));
+    EXPECT_NEAR(TriangleArea(o.face), outline, outline * 1e-9);
+    // The two contours run against each other, and the centre is empty.
+    EXPECT_LT(SignedArea(o.contours[0]) * SignedArea(o.contours[1]), 0.0);
+    const Point centre{o.metrics.gmfptGlyphOrigin.x + o.metrics.gmfBlackBoxX / 2.0,
+                       o.metrics.gmfptGlyphOrigin.y - o.metrics.gmfBlackBoxY / 2.0};
+    EXPECT_FALSE(InsideTriangles(o.face, centre));
+    // ...while the ring is not.
+    const Point ring{o.metrics.gmfptGlyphOrigin.x + 0.02, centre.y};
+    EXPECT_EQ(Winding(o.contours, ring) != 0, InsideTriangles(o.face, ring));
+}
+
+TEST(GlyphTessellation, FollowsTheNonZeroRule) {
+    FaceTessellator tessellator;
+    ASSERT_TRUE(tessellator.valid());
+    const Contour square{{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+    const Contour shifted{{1, 1}, {3, 1}, {3, 3}, {1, 3}};
+    const Contour holeCw{{0.5, 0.5}, {0.5, 1.5}, {1.5, 1.5}, {1.5, 0.5}};
+    struct Case {
+        const char* what;
+        std::vector<Contour> contours;
+        double area;
+    };
+    const Case cases[] = {
+        {"one square", {square}, 4.0},
+        {"overlap wound alike: the union", {square, shifted}, 7.0},
+        {"a hole wound against", {square, holeCw}, 3.0},
+        {"clockwise alone still fills", {holeCw}, 1.0},
+        {"nothing enclosed", {}, 0.0},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Point> t = tessellator.Fill(c.contours);
+        EXPECT_NEAR(TriangleArea(t), c.area, 1e-9) << c.what;
+        for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+            const double twice = (t[i + 1].x - t[i].x) * (t[i + 2].y - t[i].y) -
+                                 (t[i + 1].y - t[i].y) * (t[i + 2].x - t[i].x);
+            EXPECT_GT(twice, 0.0) << c.what << ": every triangle counter-clockwise";
+        }
+    }
+    // A bow tie crosses itself: GLU adds the crossing point and fills both loops.
+    const std::vector<Point> bow = tessellator.Fill({{{0, 0}, {2, 2}, {2, 0}, {0, 2}}});
+    EXPECT_NEAR(TriangleArea(bow), 2.0, 1e-9);
+}
+
+namespace {
+
+// Checks the mesh of an extruded glyph: normals point out of the solid.
+void ExpectOutwardMesh(const OutlineGlyph& g, double depth) {
+    ASSERT_FALSE(g.mesh.empty());
+    ASSERT_EQ(g.mesh.size() % 3, 0u);
+    std::size_t front = 0, back = 0, side = 0;
+    for (std::size_t i = 0; i < g.mesh.size(); i += 3) {
+        const MeshVertex& a = g.mesh[i];
+        const MeshVertex& b = g.mesh[i + 1];
+        const MeshVertex& c = g.mesh[i + 2];
+        // Geometric normal from the winding.
+        const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+        const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+        const double gx = uy * vz - uz * vy, gy = uz * vx - ux * vz, gz = ux * vy - uy * vx;
+        for (const MeshVertex* v : {&a, &b, &c}) {
+            EXPECT_GT(gx * v->nx + gy * v->ny + gz * v->nz, 0.0)
+                << "winding and normal disagree at triangle " << i / 3;
+            EXPECT_NEAR(std::hypot(v->nx, v->ny, v->nz), 1.0, 1e-5);
+        }
+        if (a.nz == 1.0f) {
+            ++front;
+            EXPECT_TRUE(a.z == 0.0f && b.z == 0.0f && c.z == 0.0f);
+        } else if (a.nz == -1.0f) {
+            ++back;
+            EXPECT_FLOAT_EQ(a.z, float(-depth));
+        } else {
+            ++side;
+            for (const MeshVertex* v : {&a, &b, &c}) EXPECT_EQ(v->nz, 0.0f);
+            // Just beyond the wall along its normal lies outside the glyph,
+            // just before it inside.
+            const Point mid{(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0};
+            const double nx = (a.nx + b.nx + c.nx) / 3.0, ny = (a.ny + b.ny + c.ny) / 3.0;
+            const double e = 1e-4;
+            EXPECT_EQ(Winding(g.contours, {mid.x + nx * e, mid.y + ny * e}), 0);
+            EXPECT_NE(Winding(g.contours, {mid.x - nx * e, mid.y - ny * e}), 0);
+        }
+    }
+    EXPECT_EQ(front, g.face.size() / 3);
+    EXPECT_EQ(back, front);
+    EXPECT_GT(side, 0u);
+}
+
+}  // namespace
+
+TEST_F(GlyphGeometry, ExtrudedNormalsPointOutward) {
+    for (char c : std::string("OB8")) {
+        SCOPED_TRACE(c);
+        ExpectOutwardMesh(Build(c, 0.0, 0.1), 0.1);
+    }
+}
+
+TEST_F(GlyphGeometry, StraightWallsAreExactlyPerpendicular) {
+    const OutlineGlyph l = Build('L', 0.0, 0.2);
+    for (const MeshVertex& v : l.mesh) {
+        if (v.nz != 0.0f) continue;
+        // L has only horizontal and vertical edges and sharp corners.
+        EXPECT_TRUE((std::fabs(v.nx) == 1.0f && v.ny == 0.0f) ||
+                    (v.nx == 0.0f && std::fabs(v.ny) == 1.0f))
+            << v.nx << "," << v.ny;
+    }
+}
+
+TEST(GlyphExtrusion, WindingOfTheOutlineDecidesTheOutside) {
+    // The same square wound either way: the walls face away from it.
+    const Contour ccw{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const Contour cw{{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (const Contour& c : {ccw, cw}) {
+        for (const SideEdge& s : ExtrusionSides({c})) {
+            const Point mid{(s.a.x + s.b.x) / 2, (s.a.y + s.b.y) / 2};
+            const Point out{mid.x + s.normalA.x, mid.y + s.normalA.y};
+            EXPECT_TRUE(out.x < 0 || out.x > 1 || out.y < 0 || out.y > 1);
+        }
+    }
+}
+
+TEST_F(GlyphGeometry, PostScriptOutlinesComeOutTheSame) {
+    // URW fonts are CFF: cubic curves and counter-clockwise outer contours.
+    auto lock = fonts::FontLock();
+    const fonts::FontChoice urw = fonts::LookupFont(Describe("Nimbus Sans", FW_NORMAL));
+    if (urw.family != "Nimbus Sans") GTEST_SKIP() << "Nimbus Sans not installed";
+    FT_Face face = fonts::OpenFace(urw.file, urw.index);
+    ASSERT_NE(face, nullptr);
+    OutlineGlyph o;
+    ASSERT_TRUE(BuildOutlineGlyph(face, FT_Get_Char_Index(face, 'O'), 0.0, 0.1, true, {},
+                                  tessellator_, &o));
+    EXPECT_NEAR(TriangleArea(o.face), std::fabs(SignedArea(o.contours)), 1e-9);
+    ExpectOutwardMesh(o, 0.1);
+}
+
+TEST_F(GlyphGeometry, SyntheticStylesWidenAndSlant) {
+    auto lock = fonts::FontLock();
+    const FT_UInt index = FT_Get_Char_Index(face_, 'I');
+    OutlineGlyph plain, bold, slanted;
+    ASSERT_TRUE(BuildOutlineGlyph(face_, index, 0.0, 0.0, true, {}, tessellator_, &plain));
+    ASSERT_TRUE(BuildOutlineGlyph(face_, index, 0.0, 0.0, true, {true, false}, tessellator_, &bold));
+    ASSERT_TRUE(
+        BuildOutlineGlyph(face_, index, 0.0, 0.0, true, {false, true}, tessellator_, &slanted));
+    EXPECT_GT(bold.metrics.gmfBlackBoxX, plain.metrics.gmfBlackBoxX);
+    EXPECT_GT(bold.metrics.gmfCellIncX, plain.metrics.gmfCellIncX);
+    EXPECT_GT(TriangleArea(bold.face), TriangleArea(plain.face));
+    // A slant keeps the area and the advance but widens the black box.
+    EXPECT_NEAR(TriangleArea(slanted.face), TriangleArea(plain.face), 1e-4);
+    EXPECT_FLOAT_EQ(slanted.metrics.gmfCellIncX, plain.metrics.gmfCellIncX);
+    EXPECT_GT(slanted.metrics.gmfBlackBoxX, plain.metrics.gmfBlackBoxX + 0.1f);
+}
+
+TEST_F(GlyphGeometry, MissingGlyphsAdvanceByNotdef) {
+    auto lock = fonts::FontLock();
+    OwnFace own(choice_);
+    ASSERT_EQ(FT_Load_Glyph(own.face, 0, FT_LOAD_NO_SCALE), 0);
+    const GLYPHMETRICSFLOAT m = MissingGlyphMetrics(face_);
+    EXPECT_FLOAT_EQ(m.gmfCellIncX,
+                    float(double(own.face->glyph->metrics.horiAdvance) / own.face->units_per_EM));
+    EXPECT_EQ(m.gmfBlackBoxX, 0.0f);
+    EXPECT_EQ(m.gmfBlackBoxY, 0.0f);
+    // A glyph index past the font's end cannot be built, and leaves nothing.
+    OutlineGlyph g;
+    g.contours.push_back({{0, 0}});
+    EXPECT_FALSE(BuildOutlineGlyph(face_, FT_UInt(face_->num_glyphs + 10), 0.0, 0.1, true, {},
+                                   tessellator_, &g));
+    EXPECT_TRUE(g.contours.empty() && g.mesh.empty());
+    EXPECT_FALSE(BuildOutlineGlyph(nullptr, 1, 0.0, 0.1, true, {}, tessellator_, &g));
+}
+
+TEST_F(GlyphGeometry, SpaceHasAnAdvanceAndNothingElse) {
+    const OutlineGlyph space = Build(' ', 0.0, 0.1);
+    EXPECT_TRUE(space.contours.empty());
+    EXPECT_TRUE(space.mesh.empty());
+    EXPECT_GT(space.metrics.gmfCellIncX, 0.1f);
+    EXPECT_EQ(space.metrics.gmfBlackBoxX, 0.0f);
+}

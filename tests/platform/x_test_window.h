@@ -1,0 +1,131 @@
+// Test windows for the binding's tests: plain X windows of the screen's
+// default visual (as a toolkit makes them) on the binding's connection, and a
+// window set up for OpenGL through the binding. Xvfb maps a top-level window
+// at once (there is no window manager), so a window is viewable after the
+// XSync of its constructor.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/winapi.h"
+
+namespace platform_test {
+
+inline ::Display* Dpy() { return static_cast<::Display*>(platform::Display()); }
+
+inline int ScreenDepth() { return DefaultDepth(Dpy(), DefaultScreen(Dpy())); }
+
+// A request as the panel makes it: nSize 40, nVersion 1, the flags, the pixel
+// type, colour and depth bits, and 0 elsewhere.
+inline PIXELFORMATDESCRIPTOR Request(DWORD flags, BYTE colourBits = 32, BYTE depthBits = 32,
+                                     BYTE pixelType = PFD_TYPE_RGBA) {
+    PIXELFORMATDESCRIPTOR d{};
+    d.nSize = sizeof d;
+    d.nVersion = 1;
+    d.dwFlags = flags;
+    d.iPixelType = pixelType;
+    d.cColorBits = colourBits;
+    d.cDepthBits = depthBits;
+    return d;
+}
+inline constexpr DWORD kPanelFlags = 0x25;  // draw to window, OpenGL, double buffer
+inline constexpr DWORD kGdiFlags = 0x34;    // draw to window, GDI, OpenGL
+
+class TestWindow {
+public:
+    explicit TestWindow(int width = 64, int height = 48, int x = 0, int y = 0,
+                        long eventMask = NoEventMask) {
+        ::Display* display = Dpy();
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = eventMask;
+        attributes.background_pixel = 0;
+        id_ = XCreateWindow(display, DefaultRootWindow(display), x, y,
+                            static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                            CopyFromParent, InputOutput, CopyFromParent,
+                            CWEventMask | CWBackPixel, &attributes);
+        XMapWindow(display, id_);
+        XSync(display, False);
+    }
+    ~TestWindow() { destroy(); }
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+
+    HWND id() const { return id_; }
+    void destroy() {
+        if (!id_) return;
+        XDestroyWindow(Dpy(), id_);
+        XSync(Dpy(), False);
+        id_ = 0;
+    }
+    void resize(int width, int height) {
+        XResizeWindow(Dpy(), id_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        XSync(Dpy(), False);
+    }
+
+private:
+    HWND id_ = 0;
+};
+
+// A window with its pixel format chosen for `request` and set, a rendering
+// context, and the device context they came through; all freed at the end.
+class GLTestWindow {
+public:
+    explicit GLTestWindow(const PIXELFORMATDESCRIPTOR& request = Request(kPanelFlags),
+                          int width = 64, int height = 48, int x = 0, int y = 0)
+        : window_(width, height, x, y) {
+        dc_ = GetDC(window_.id());
+        format_ = dc_ ? ChoosePixelFormat(dc_, &request) : 0;
+        if (format_ && SetPixelFormat(dc_, format_, &request)) context_ = wglCreateContext(dc_);
+    }
+    ~GLTestWindow() {
+        wglMakeCurrent(nullptr, nullptr);
+        if (context_) wglDeleteContext(context_);
+        if (dc_) ReleaseDC(window_.id(), dc_);
+    }
+    GLTestWindow(const GLTestWindow&) = delete;
+    GLTestWindow& operator=(const GLTestWindow&) = delete;
+
+    bool ready() const { return context_ != nullptr; }
+    bool makeCurrent() { return wglMakeCurrent(dc_, context_) != 0; }
+    HWND id() const { return window_.id(); }
+    HDC dc() const { return dc_; }
+    HGLRC context() const { return context_; }
+    int format() const { return format_; }
+    TestWindow& window() { return window_; }
+    // Forgets the context (a test deleted it itself).
+    void dropContext() { context_ = nullptr; }
+
+private:
+    TestWindow window_;
+    HDC dc_ = nullptr;
+    int format_ = 0;
+    HGLRC context_ = nullptr;
+};
+
+using Pixel = std::array<std::uint8_t, 4>;
+
+// What the X server shows for the window, as R, G, B, A rows from the top.
+struct Shown {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    bool ok = false;
+
+    Shown(HWND window, int w, int h)
+        : width(w), height(h), rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) {
+        ok = platform::ReadWindowPixels(window, w, h, rgba.data());
+    }
+    Pixel at(int x, int y) const {
+        const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                       static_cast<std::size_t>(x)) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+}  // namespace platform_test

@@ -1,0 +1,377 @@
+// The panel's outline and bitmap fonts on a real font, in a real context:
+// measuring against FreeType's own metrics, the character rules, the state the
+// drawing restores, and pixels of drawn text.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BBOX_H
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "panel_test_util.h"
+
+namespace {
+
+using rptest::AnyContextCurrent;
+using rptest::Image;
+using rptest::MessageLog;
+using rptest::PanelHost;
+
+constexpr const char* kFamily = "Liberation Sans";
+
+// The file fontconfig gives for the bold face of kFamily.
+std::string BoldFaceFile() {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Liberation Sans:bold"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    std::string file;
+    FcChar8* family = nullptr;
+    FcChar8* path = nullptr;
+    if (match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+        std::string(reinterpret_cast<char*>(family)) == kFamily &&
+        FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+        file = reinterpret_cast<char*>(path);
+    if (match != nullptr) FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return file;
+}
+
+// Em-relative metrics of one character, straight from FreeType.
+struct FaceMetrics {
+    double advance = 0;
+    double boxWidth = 0;
+    double boxHeight = 0;
+};
+
+class FreeTypeFace {
+public:
+    explicit FreeTypeFace(const std::string& file) {
+        if (FT_Init_FreeType(&library_) == 0) FT_New_Face(library_, file.c_str(), 0, &face_);
+    }
+    ~FreeTypeFace() {
+        if (face_ != nullptr) FT_Done_Face(face_);
+        if (library_ != nullptr) FT_Done_FreeType(library_);
+    }
+    bool ok() const { return face_ != nullptr; }
+    double unit() const { return 1.0 / face_->units_per_EM; }
+    FaceMetrics Of(char code) const {
+        FaceMetrics m;
+        if (FT_Load_Char(face_, static_cast<unsigned char>(code),
+                         FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0)
+            return m;
+        FT_BBox box{};
+        FT_Outline_Get_BBox(&face_->glyph->outline, &box);
+        m.advance = face_->glyph->advance.x * unit();
+        m.boxWidth = (box.xMax - box.xMin) * unit();
+        m.boxHeight = (box.yMax - box.yMin) * unit();
+        return m;
+    }
+
+private:
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+};
+
+// A shown panel whose context the tests make current around their calls.
+class PanelFonts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(host_.Show());
+        ASSERT_NE(panel().RenderContext(), nullptr);
+        panel().MakeRenderPortCurrent();
+        ASSERT_TRUE(AnyContextCurrent());
+    }
+    void TearDown() override {
+        panel().MakeRenderPortNotCurrent();
+        EXPECT_TRUE(log_.texts.empty());
+    }
+    TRenderPort& panel() { return host_.panel(); }
+
+    MessageLog log_;
+    PanelHost host_;
+};
+
+TEST_F(PanelFonts, MeasuresByTheGlyphMetrics) {
+    const std::string file = BoldFaceFile();
+    ASSERT_FALSE(file.empty()) << "fontconfig has no bold " << kFamily;
+    FreeTypeFace face(file);
+    ASSERT_TRUE(face.ok());
+
+    TFont font;
+    font.SetName(kFamily);
+    font.SetStyle(TFontStyles{fsBold});
+    OpenGLFont3D* record = panel().Create3DFont(&font, 32, 96, 0.0f, 0.25f, WGL_FONT_POLYGONS);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->FirstGlyph, 32);
+    EXPECT_EQ(record->NumGlyphs, 96);
+    EXPECT_EQ(record->Extrusion, 0.25f);
+    ASSERT_NE(record->GlyphMetrics, nullptr);
+
+    const FaceMetrics a = face.Of('A');
+    const FaceMetrics b = face.Of('B');
+    // Curves are flattened to within a font unit of the outline.
+    const double tolerance = 3 * face.unit();
+
+    double size[3] = {-1, -1, -1};
+    panel().Get3DTextSize(record, "AB", size);
+    EXPECT_NEAR(size[0], a.advance + b.boxWidth, tolerance);
+    EXPECT_NEAR(size[1], b.boxHeight, tolerance);  // no vertical advance in horizontal text
+    EXPECT_EQ(size[2], static_cast<double>(0.25f));
+
+    panel().Get3DTextSize(record, "B", size);
+    EXPECT_NEAR(size[0], b.boxWidth, tolerance);
+    EXPECT_NEAR(size[1], b.boxHeight, tolerance);
+    EXPECT_EQ(size[2], static_cast<double>(0.25f));
+
+    // A zero byte ends the text.
+    double cut[3] = {};
+    panel().Get3DTextSize(record, std::string("AB\0CD", 5), cut);
+    panel().Get3DTextSize(record, "AB", size);
+    EXPECT_EQ(std::make_tuple(cut[0], cut[1], cut[2]), std::make_tuple(size[0], size[1], size[2]));
+
+    // Code 127 is the last of the block and measures; 128 and 31 lie outside.
+    panel().Get3DTextSize(record, "A\x7f", size);
+    EXPECT_GT(size[0], 0.0);
+    for (const std::string text : {"A\x80", "\x1f" "AB", "AB\xff"}) {
+        SCOPED_TRACE(text);
+        double outside[3] = {5, 5, 5};
+        panel().Get3DTextSize(record, text, outside);
+        EXPECT_EQ(outside[0], 0.0);
+        EXPECT_EQ(outside[1], 0.0);
+        EXPECT_EQ(outside[2], 0.0);
+    }
+
+    // Nothing to measure: the size is left as it was.
+    double untouched[3] = {7, 7, 7};
+    panel().Get3DTextSize(record, "", untouched);
+    panel().Get3DTextSize(record, std::string("\0AB", 3), untouched);
+    panel().Get3DTextSize(nullptr, "AB", untouched);
+    EXPECT_EQ(untouched[0], 7);
+    EXPECT_EQ(untouched[2], 7);
+    panel().Get3DTextSize(record, "AB", nullptr);  // no crash
+    // The default record is not built yet: the no-record form does nothing.
+    panel().Get3DTextSize("AB", untouched);
+    EXPECT_EQ(untouched[1], 7);
+
+    DestroyOpenGLFont3D(record);
+}
+
+TEST_F(PanelFonts, EmptyBlocksAndMissingFontsGiveNoRecord) {
+    const GLuint probe = glGenLists(1);
+    TFont font;
+    EXPECT_EQ(panel().Create3DFont(&font, 32, 0, 0, 0.1f, WGL_FONT_POLYGONS), nullptr);
+    EXPECT_EQ(panel().Create3DFont(&font, 32, -5, 0, 0.1f, WGL_FONT_POLYGONS), nullptr);
+    EXPECT_EQ(panel().Create3DFont(nullptr, 32, 96, 0, 0.1f, WGL_FONT_POLYGONS), nullptr);
+    EXPECT_EQ(panel().Create2DFont(&font, 32, 0), nullptr);
+    EXPECT_EQ(panel().Create2DFont(&font, 32, -1), nullptr);
+    EXPECT_EQ(panel().Create2DFont(nullptr, 32, 96), nullptr);
+    // Nothing was reserved in between: the next name follows the probe.
+    const GLuint next = glGenLists(1);
+    EXPECT_EQ(next, probe + 1);
+    glDeleteLists(probe, 2);
+
+    // Without a current context no block can be reserved either.
+    panel().MakeRenderPortNotCurrent();
+    EXPECT_EQ(panel().Create3DFont(&font, 32, 96, 0, 0.1f, WGL_FONT_POLYGONS), nullptr);
+    EXPECT_EQ(panel().Create2DFont(&font, 32, 96), nullptr);
+    panel().MakeRenderPortCurrent();
+}
+
+TEST_F(PanelFonts, BlocksReachingPastTheCodeRangeBuildWithoutHarm) {
+    TFont font;
+    font.Handle();  // the description's own font, made on first use
+    const std::size_t handles = platform::LiveHandleCount();
+    for (auto [first, count] : {std::pair{250, 20}, std::pair{-10, 20}}) {
+        SCOPED_TRACE(first);
+        OpenGLFont3D* outline = panel().Create3DFont(&font, first, count, 0, 0.1f, WGL_FONT_LINES);
+        OpenGLFont2D* bitmap = panel().Create2DFont(&font, first, count);
+        ASSERT_NE(outline, nullptr);
+        ASSERT_NE(bitmap, nullptr);
+        panel().Draw3DText(outline, "\xfa\xfb");
+        panel().Draw2DText(bitmap, "\xfa\xfb");
+        DestroyOpenGLFont3D(outline);
+        DestroyOpenGLFont2D(bitmap);
+    }
+    // The font objects made on the way are gone again.
+    EXPECT_EQ(platform::LiveHandleCount(), handles);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
+// Hand-made glyph lists that change the state the drawing must restore.
+TEST_F(PanelFonts, DrawingRestoresListBaseAndWinding) {
+    const GLuint lists = glGenLists(2);
+    for (GLuint i = 0; i < 2; ++i) {
+        glNewList(lists + i, GL_COMPILE);
+        glFrontFace(i == 0 ? GL_CCW : GL_CW);
+        glListBase(4321);
+        glEndList();
+    }
+    GLYPHMETRICSFLOAT metrics[2] = {};
+    OpenGLFont3D outline{'A', 2, lists, 0.1f, metrics};
+    OpenGLFont2D bitmap{'A', 2, lists};
+
+    for (GLenum winding : {GL_CW, GL_CCW}) {
+        glListBase(1234);
+        glFrontFace(winding);
+        panel().Draw3DText(&outline, "ABA");
+        GLint base = 0, face = 0;
+        glGetIntegerv(GL_LIST_BASE, &base);
+        glGetIntegerv(GL_FRONT_FACE, &face);
+        EXPECT_EQ(base, 1234);
+        EXPECT_EQ(face, static_cast<GLint>(winding));
+    }
+    // Bitmap text restores the list base only.
+    glListBase(99);
+    glFrontFace(GL_CCW);
+    panel().Draw2DText(&bitmap, "AB");
+    GLint base = 0, face = 0;
+    glGetIntegerv(GL_LIST_BASE, &base);
+    glGetIntegerv(GL_FRONT_FACE, &face);
+    EXPECT_EQ(base, 99);
+    EXPECT_EQ(face, GL_CW);
+    glFrontFace(GL_CCW);
+    glListBase(0);
+    glDeleteLists(lists, 2);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Pixels of the back buffer, drawn and read inside the current bracket.
+Image DrawAndRead(TRenderPort& panel, const std::function<void()>& draw) {
+    glViewport(0, 0, panel.Width(), panel.Height());
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw();
+    glFinish();
+    return rptest::BackBufferPixels(panel.Width(), panel.Height());
+}
+
+std::set<std::tuple<int, int, int>> ColoursOf(const Image& image) {
+    std::set<std::tuple<int, int, int>> colours;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned char* p = image.At(x, y);
+            colours.emplace(p[0], p[1], p[2]);
+        }
+    return colours;
+}
+
+TEST_F(PanelFonts, ExtrudedTextIsDrawnAndLit) {
+    panel().SetFont3D_Extrustion(0.6f);
+    panel().Create3DFont();
+    ASSERT_NE(panel().Font3D(), nullptr);
+    double size[3] = {};
+    panel().Get3DTextSize("POLYVIEW", size);
+    ASSERT_GT(size[0], 3.0);
+
+    auto view = [&](float turn) {
+        return DrawAndRead(panel(), [&] {
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            gluPerspective(40.0, double(panel().Width()) / panel().Height(), 0.5, 50.0);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            const GLfloat light[] = {0.3f, 0.5f, 1.0f, 0.0f};
+            glLightfv(GL_LIGHT0, GL_POSITION, light);
+            glEnable(GL_LIGHTING);
+            glEnable(GL_LIGHT0);
+            glEnable(GL_DEPTH_TEST);
+            glTranslated(0, 0, -9);
+            glRotatef(turn, 0, 1, 0);
+            glTranslated(-size[0] / 2, -size[1] / 2, size[2] / 2);
+            panel().Draw3DText("POLYVIEW");
+            glDisable(GL_LIGHTING);
+            glDisable(GL_DEPTH_TEST);
+        });
+    };
+    const Image front = view(0);
+    const Image side = view(60);
+    const int frontPixels = front.CountNot(0, 0, 0);
+    const int sidePixels = side.CountNot(0, 0, 0);
+    EXPECT_GT(frontPixels, 500);
+    EXPECT_GT(sidePixels, 500);
+    EXPECT_NE(front.rgba, side.rgba);
+    // Lit from one direction, the turned text shows faces in several shades.
+    EXPECT_GE(ColoursOf(side).size(), 3u);
+}
+
+TEST_F(PanelFonts, TextOutsideTheBlockDrawsNothing) {
+    panel().Create3DFont();
+    panel().Create2DFont();
+    ASSERT_NE(panel().Font3D(), nullptr);
+    ASSERT_NE(panel().Font2D(), nullptr);
+    auto flat = [&](const AnsiString& text) {
+        return DrawAndRead(panel(), [&] {
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glOrtho(0, panel().Width(), 0, panel().Height(), -1, 1);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glColor3f(1, 1, 1);
+            glRasterPos2i(20, 20);
+            panel().Draw2DText(text);
+            glPushMatrix();
+            glTranslatef(20, 100, 0);
+            glScalef(40, 40, 40);
+            panel().Draw3DText(text);
+            glPopMatrix();
+        });
+    };
+    EXPECT_GT(flat("POLYVIEW").CountNot(0, 0, 0), 100);
+    for (const std::string text : {"POLY\x80VIEW", "POLY\tVIEW", "\x1fPOLY", ""}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(flat(text).CountNot(0, 0, 0), 0);
+    }
+    // A zero byte ends the text: the rest is not drawn.
+    EXPECT_EQ(flat(std::string("PO\0LYVIEW", 9)).rgba, flat("PO").rgba);
+    // Without a record nothing is drawn.
+    panel().Draw3DText(nullptr, "POLYVIEW");
+    panel().Draw2DText(nullptr, "POLYVIEW");
+}
+
+TEST_F(PanelFonts, RasterTextAppearsAtTheRasterPositionInTheCurrentColour) {
+    panel().Create2DFont();
+    ASSERT_NE(panel().Font2D(), nullptr);
+    const Image image = DrawAndRead(panel(), [&] {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, panel().Width(), 0, panel().Height(), -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glColor3f(1, 1, 0);
+        glRasterPos2i(20, 20);
+        panel().Draw2DText("Raster Text");
+    });
+    int minX = image.width, maxX = -1, minY = image.height, maxY = -1, count = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            if (image.Is(x, y, 0, 0, 0)) continue;
+            EXPECT_TRUE(image.Is(x, y, 255, 255, 0)) << "at " << x << ", " << y;
+            const int glY = image.height - 1 - y;  // bottom-up, as the raster position
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, glY);
+            maxY = std::max(maxY, glY);
+            ++count;
+        }
+    ASSERT_GT(count, 50);
+    // Starts at the raster position and sits on its baseline.
+    EXPECT_GE(minX, 19);
+    EXPECT_LE(minX, 24);
+    EXPECT_GE(minY, 19);
+    EXPECT_LE(minY, 21);
+    EXPECT_LE(maxY, 20 + 14);
+    // Consecutive glyphs laid out left to right: eleven characters wide.
+    EXPECT_GT(maxX - minX, 40);
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// Painting through OnPaint, resizing through OnResize, context currency,
+// buffer swaps, the background and list sharing, with pixels read back.
+#include <gtest/gtest.h>
+
+#include "call_recorder.h"
+#include "panel_test_util.h"
+
+namespace {
+
+using RP = TRenderPort;
+using rptest::AnyContextCurrent;
+using rptest::CallRecorder;
+using rptest::Image;
+using rptest::MessageLog;
+using rptest::PanelHost;
+
+void ClearTo(float r, float g, float b) {
+    glClearColor(r, g, b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+TEST(Painting, AFrameClearedInOnPaintIsShown) {
+    MessageLog log;
+    CallRecorder recorder;
+    PanelHost host;
+    RP& panel = host.panel();
+    Image backBuffer;
+    bool current = false;
+    panel.OnPaint = [&](TObject* sender) {
+        EXPECT_EQ(sender, &panel);
+        current = AnyContextCurrent();
+        ClearTo(0.2f, 0.4f, 0.6f);
+        backBuffer = rptest::BackBufferPixels(panel.Width(), panel.Height());
+    };
+    ASSERT_TRUE(host.Show());
+    recorder.Clear();
+    panel.Repaint();
+    EXPECT_TRUE(current);
+    const std::vector<std::string> paint = {"wglMakeCurrent", "SwapBuffers",
+                                            "wglMakeCurrent(null)"};
+    EXPECT_EQ(recorder.calls, paint);
+    EXPECT_FALSE(AnyContextCurrent());
+    EXPECT_EQ(backBuffer.CountNot(51, 102, 153), 0);
+    const Image shown = rptest::ShownPixels(panel);
+    ASSERT_FALSE(shown.rgba.empty());
+    EXPECT_EQ(shown.CountNot(51, 102, 153), 0);
+    EXPECT_TRUE(log.texts.empty());
+}
+
+TEST(Painting, ManualSwappingLeavesTheSwapToTheOwner) {
+    MessageLog log;
+    CallRecorder recorder;
+    PanelHost host;
+    RP& panel = host.panel();
+    panel.SetGLSwapBuffers(RP::Manual);
+    float red = 1;
+    panel.OnPaint = [&](TObject*) { ClearTo(red, 0, 1); };
+    ASSERT_TRUE(host.Show());
+    panel.Repaint();
+    panel.SwapBuffers();  // the first frame, magenta
+    ASSERT_EQ(rptest::ShownPixels(panel).CountNot(255, 0, 255), 0);
+
+    red = 0;  // the next frame is blue, but not shown until swapped
+    recorder.Clear();
+    panel.Repaint();
+    EXPECT_EQ(recorder.Count("SwapBuffers"), 0);
+    EXPECT_EQ(rptest::ShownPixels(panel).CountNot(255, 0, 255), 0);
+
+    // SwapBuffers needs no current context.
+    ASSERT_FALSE(AnyContextCurrent());
+    panel.SwapBuffers();
+    EXPECT_EQ(recorder.Count("SwapBuffers"), 1);
+    EXPECT_EQ(rptest::ShownPixels(panel).CountNot(0, 0, 255), 0);
+    EXPECT_TRUE(log.texts.empty());
+}
+
+TEST(Painting, WithoutOnPaintNothingIsDrawnOrMadeCurrent) {
+    MessageLog log;
+    CallRecorder recorder;
+    PanelHost host;
+    RP& panel = host.panel();
+    ASSERT_TRUE(host.Show());
+    recorder.Clear();
+    panel.Repaint();
+    EXPECT_TRUE(recorder.calls.empty());
+    EXPECT_TRUE(log.texts.empty());
+}
+
+TEST(Painting, NoContextStaysCurrentAfterAnyBracket) {
+    MessageLog log;
+    PanelHost host;
+    PanelHost other(64, 48);
+    ASSERT_TRUE(other.Show());
+    RP& panel = host.panel();
+    std::vector<bool> currentInside;
+    auto leaveOtherCurrent = [&](TObject*) {
+        currentInside.push_back(AnyContextCurrent());
+        other.panel().MakeRenderPortCurrent();  // the owner switches contexts inside
+    };
+    panel.OnInit = leaveOtherCurrent;
+    panel.OnPaint = leaveOtherCurrent;
+    panel.OnResize = leaveOtherCurrent;
+    ASSERT_TRUE(host.Show());
+    EXPECT_FALSE(AnyContextCurrent());
+    panel.Repaint();
+    EXPECT_FALSE(AnyContextCurrent());
+    host.window().resize(200, 150);
+    panel.resize(200, 150);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(AnyContextCurrent());
+    panel.MakeRenderPortCurrent();
+    EXPECT_TRUE(AnyContextCurrent());
+    panel.MakeRenderPortNotCurrent();
+    EXPECT_FALSE(AnyContextCurrent());
+    ASSERT_GE(currentInside.size(), 3u);
+    for (bool current : currentInside) EXPECT_TRUE(current);
+    EXPECT_TRUE(log.texts.empty());
+}
+
+TEST(Painting, ResizeCallsOnResizeWithTheContextAndTheSurfaceFollows) {
+    MessageLog log;
+    PanelHost host;
+    RP& panel = host.panel();
+    std::vector<std::pair<int, int>> viewports;
+    panel.OnResize = [&](TObject*) {
+        EXPECT_TRUE(AnyContextCurrent());
+        viewports.emplace_back(panel.Width(), panel.Height());
+        glViewport(0, 0, panel.Width(), panel.Height());
+    };
+    panel.OnPaint = [](TObject*) { ClearTo(1, 1, 0); };
+    ASSERT_TRUE(host.Show());
+    viewports.clear();
+    host.window().resize(150, 100);
+    panel.resize(150, 100);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(viewports.empty());
+    EXPECT_EQ(viewports.back(), std::make_pair(150, 100));
+    panel.Repaint();
+    const Image shown = rptest::ShownPixels(panel);
+    ASSERT_EQ(shown.width, 150);
+    ASSERT_FALSE(shown.rgba.empty());
+    EXPECT_EQ(shown.CountNot(255, 255, 0), 0);
+    EXPECT_TRUE(log.texts.empty());
+}
+
+TEST(Painting, TheBackgroundIsNeverErasedAtRunTime) {
+    PanelHost host;
+    ASSERT_TRUE(host.Show());
+    EXPECT_EQ(host.panel().Send(WM_ERASEBKGND, 0, 0), 1);
+    EXPECT_EQ(host.panel().Send(WM_ERASEBKGND, 0, 7), 1);
+}
+
+TEST(Painting, SharedListsServeTheOtherPanel) {
+    MessageLog log;
+    PanelHost source(64, 48);
+    PanelHost target(64, 48);
+    ASSERT_TRUE(source.Show());
+    ASSERT_TRUE(target.Show());
+    source.panel().MakeRenderPortCurrent();
+    const GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    glClearColor(1, 0, 0, 1);
+    glEndList();
+    source.panel().MakeRenderPortNotCurrent();
+
+    // The target's context has no lists of its own yet.
+    ASSERT_TRUE(source.panel().PanelShareLists(&target.panel()));
+    target.panel().OnPaint = [&](TObject*) {
+        glClearColor(0, 0, 0, 1);
+        glCallList(list);
+        glClear(GL_COLOR_BUFFER_BIT);
+    };
+    target.panel().Repaint();
+    const Image shown = rptest::ShownPixels(target.panel());
+    ASSERT_FALSE(shown.rgba.empty());
+    EXPECT_EQ(shown.CountNot(255, 0, 0), 0);
+
+    EXPECT_FALSE(source.panel().PanelShareLists(nullptr));
+    RP idle(nullptr);  // no context at all
+    EXPECT_FALSE(source.panel().PanelShareLists(&idle));
+    EXPECT_TRUE(log.texts.empty());
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// SaveRenderPortToFile: the panel's image as a BMP file of the panel's size at
+// the display's depth, pixels equal to what the window shows.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "../classlib/bitmap_test_files.h"
+#include "classlib/Bitmaps.h"
+#include "classlib/Exceptions.h"
+#include "print_save_panel.h"
+
+using namespace bmptest;
+using printsave::ExpectedColour;
+
+namespace {
+
+class SavePanel : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(host.Show()); }
+    printsave::QuartersHost host;
+    QTemporaryDir dir;
+    TRenderPort& panel() { return host.panel(); }
+};
+
+TEST_F(SavePanel, WritesTheShownImageAtThePanelsSizeAndTheDisplaysDepth) {
+    const QString path = dir.filePath("panel.bmp");
+    panel().SaveRenderPortToFile(path.toStdString());
+    EXPECT_FALSE(rptest::AnyContextCurrent());
+
+    const QByteArray file = ReadFile(path);
+    ASSERT_GE(file.size(), 54);
+    EXPECT_EQ(file.left(2), QByteArray("BM"));
+    EXPECT_EQ(U32(file, 2), std::uint32_t(file.size()));
+    EXPECT_EQ(U32(file, 14), 40u);
+    EXPECT_EQ(I32(file, 18), 278);
+    EXPECT_EQ(I32(file, 22), 242);  // positive: bottom row first
+    const int display = panel().GetDisplayBPP();
+    EXPECT_EQ(U16(file, 28), std::uint32_t(display >= 24 ? 32 : 16)) << "display " << display;
+    const int rowBytes = ((278 * int(U16(file, 28)) + 31) / 32) * 4;
+    EXPECT_EQ(file.size(), qsizetype(U32(file, 10)) + rowBytes * 242);
+
+    // Every pixel as the window shows it, and as it was painted.
+    const rptest::Image shown = rptest::ShownPixels(panel());
+    ASSERT_FALSE(shown.rgba.empty());
+    TBitmap saved;
+    saved.LoadFromFile(path.toStdString());
+    ASSERT_EQ(saved.Width(), 278);
+    ASSERT_EQ(saved.Height(), 242);
+    for (int y = 0; y < 242; ++y)
+        for (int x = 0; x < 278; ++x) {
+            const unsigned char* p = shown.At(x, y);
+            ASSERT_EQ(saved.Canvas()->Pixels(x, y), p[0] | p[1] << 8 | p[2] << 16) << x << ", " << y;
+            ASSERT_EQ(saved.Canvas()->Pixels(x, y), AsTColor(ExpectedColour(x, y, 278, 242))) << x << ", " << y;
+        }
+}
+
+TEST_F(SavePanel, SavingTwiceUnderANameWithoutExtensionKeepsTheSecondImage) {
+    const QString path = dir.filePath("snapshot");
+    panel().SaveRenderPortToFile(path.toStdString());
+    panel().OnPaint = [](TObject*) {
+        glClearColor(1, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    };
+    panel().SaveRenderPortToFile(path.toStdString());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"snapshot"});
+    TBitmap saved;
+    saved.LoadFromFile(path.toStdString());
+    EXPECT_EQ(saved.Canvas()->Pixels(0, 0), AsTColor(0xFFFF00));
+    EXPECT_EQ(saved.Canvas()->Pixels(277, 241), AsTColor(0xFFFF00));
+}
+
+TEST_F(SavePanel, ANameThatCannotBeWrittenRaisesAndLeavesTheOldFile) {
+    const QString path = dir.filePath("kept.bmp");
+    panel().SaveRenderPortToFile(path.toStdString());
+    const QByteArray before = ReadFile(path);
+    const std::size_t handles = platform::LiveHandleCount();
+
+    EXPECT_THROW(panel().SaveRenderPortToFile(dir.filePath("missing/x.bmp").toStdString()), EFCreateError);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    EXPECT_THROW(panel().SaveRenderPortToFile(dir.filePath("folder").toStdString()), EFCreateError);
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.bmp"});
+    EXPECT_TRUE(QDir(dir.filePath("folder")).isEmpty());
+    EXPECT_EQ(platform::LiveHandleCount(), handles);
+    EXPECT_FALSE(rptest::AnyContextCurrent());
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+// Helpers of the scene window tests: an MDI frame on the test display, scene
+// windows in it, message boxes and colour dialogs answered without blocking,
+// and the panel's pixels as the X server shows them.
+#pragma once
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "MDI_Child.h"
+#include "classlib/ColorDialog.h"
+#include "classlib/Dialogs.h"
+#include "platform/platform.h"
+
+namespace scenetest {
+
+// RGBA pixels, rows top first.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+
+    bool Empty() const { return rgba.empty(); }
+    const unsigned char* At(int x, int y) const {
+        return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    }
+    bool IsBackground(int x, int y, int r = 0, int g = 0, int b = 0) const {
+        const unsigned char* p = At(x, y);
+        return p[0] == r && p[1] == g && p[2] == b;
+    }
+    // Pixels within the rectangle for which `match` holds.
+    int Count(int x0, int y0, int x1, int y1,
+              const std::function<bool(const unsigned char*)>& match) const {
+        int n = 0;
+        for (int y = std::max(y0, 0); y < std::min(y1, height); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, width); ++x) n += match(At(x, y)) ? 1 : 0;
+        return n;
+    }
+};
+
+inline bool IsBlack(const unsigned char* p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; }
+inline bool IsNotBlack(const unsigned char* p) { return !IsBlack(p); }
+// The object colour aqua, allowing for antialiased edges.
+inline bool IsAqua(const unsigned char* p) { return p[0] < 40 && p[1] > 200 && p[2] > 200; }
+// Lit with the default material under a grey light: about as much red as green and blue.
+inline bool IsLitGrey(const unsigned char* p) {
+    return p[0] > 60 && std::abs(p[0] - p[1]) < 12 && std::abs(p[1] - p[2]) < 12;
+}
+
+// Runs the event loop until `done` or `timeoutMs` has passed.
+inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// Lets deferred deletions (closed windows) run.
+inline void RunDeferredDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// Collects every message box shown while it lives.
+class MessageLog {
+public:
+    MessageLog() {
+        previous_ = SetMessageSink([this](TMessageKind kind, const AnsiString& text) {
+            entries.push_back({kind, text});
+        });
+    }
+    ~MessageLog() { SetMessageSink(previous_); }
+    MessageLog(const MessageLog&) = delete;
+    MessageLog& operator=(const MessageLog&) = delete;
+
+    struct Entry {
+        TMessageKind kind;
+        std::string text;
+    };
+    std::vector<Entry> entries;
+
+private:
+    TMessageSink previous_;
+};
+
+// Answers the colour dialogs while it lives; records the colour each opened with.
+class ColourAnswers {
+public:
+    ColourAnswers() {
+        previous_ = TColorDialog::SetAnswer([this](TColor initial) -> std::optional<TColor> {
+            opened.push_back(initial);
+            return next;
+        });
+    }
+    ~ColourAnswers() { TColorDialog::SetAnswer(previous_); }
+    ColourAnswers(const ColourAnswers&) = delete;
+    ColourAnswers& operator=(const ColourAnswers&) = delete;
+
+    std::optional<TColor> next;  // nothing: the user cancels
+    std::vector<TColor> opened;
+
+private:
+    TColorDialog::TAnswer previous_;
+};
+
+// Counts the frames a panel draws, through its own paint callback.
+class FrameCounter {
+public:
+    explicit FrameCounter(TChild& window) : panel_(window.RenderPort1) {
+        original_ = panel_->OnPaint;
+        panel_->OnPaint = [this](TObject* sender) {
+            ++frames;
+            original_(sender);
+        };
+    }
+    ~FrameCounter() {
+        if (panel_) panel_->OnPaint = original_;
+    }
+    FrameCounter(const FrameCounter&) = delete;
+    FrameCounter& operator=(const FrameCounter&) = delete;
+
+    int frames = 0;
+
+private:
+    QPointer<TRenderPort> panel_;
+    TNotifyEvent original_;
+};
+
+// An MDI frame on the test display that scene windows go into. Each test
+// starts in a working folder of its own, empty unless it puts files there.
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousDir_ = QDir::currentPath();
+        ASSERT_TRUE(workDir_.isValid());
+        QDir::setCurrent(workDir_.path());
+        frame_ = new QMainWindow;
+        client_ = new QMdiArea;
+        frame_->setCentralWidget(client_);
+        frame_->setGeometry(40, 40, 1000, 720);
+        frame_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
+    }
+
+    void TearDown() override {
+        delete frame_.data();
+        RunDeferredDeletes();
+        QDir::setCurrent(previousDir_);
+    }
+
+    // A new scene window, shown, with its context made and its first frame drawn.
+    TChild* NewWindow() {
+        auto* window = new TChild(frame_);
+        const bool ready = WaitFor([window] {
+            return window->RenderPort1->RenderContext() != nullptr &&
+                   window->RenderPort1->isVisible();
+        });
+        EXPECT_TRUE(ready) << "the scene window's panel got no rendering context";
+        QTest::qWait(20);
+        return window;
+    }
+
+    // A new scene window whose animation is stopped, so frames stay the same.
+    TChild* NewStillWindow() {
+        TChild* window = NewWindow();
+        window->Animate->SetChecked(false);
+        return window;
+    }
+
+    // Path of a file in the test's working folder.
+    QString WorkFile(const QString& name) const { return workDir_.filePath(name); }
+
+    // Repaints the panel and reads back what the X server shows of it.
+    static Image Shown(TChild& window) {
+        window.RenderPort1->Repaint();
+        Image image{window.RenderPort1->Width(), window.RenderPort1->Height(), {}};
+        image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
+        if (!platform::ReadWindowPixels(window.RenderPort1->Handle(), image.width, image.height,
+                                        image.rgba.data()))
+            image.rgba.clear();
+        return image;
+    }
+
+    // Runs `query` with the window's context current.
+    template <typename Query>
+    static auto WithContext(TChild& window, Query query) {
+        window.RenderPort1->MakeRenderPortCurrent();
+        auto result = query();
+        window.RenderPort1->MakeRenderPortNotCurrent();
+        return result;
+    }
+
+    static GLint GetInteger(TChild& window, GLenum name) {
+        return WithContext(window, [name] {
+            GLint value[4] = {0, 0, 0, 0};
+            glGetIntegerv(name, value);
+            return value[0];
+        });
+    }
+    static GLfloat GetFloat(TChild& window, GLenum name) {
+        return WithContext(window, [name] {
+            GLfloat value[4] = {0, 0, 0, 0};
+            glGetFloatv(name, value);
+            return value[0];
+        });
+    }
+    static bool IsEnabled(TChild& window, GLenum capability) {
+        return WithContext(window, [capability] { return glIsEnabled(capability) == GL_TRUE; });
+    }
+
+    QPointer<QMainWindow> frame_;
+    QMdiArea* client_ = nullptr;
+    QTemporaryDir workDir_;
+
+private:
+    QString previousDir_;
+};
+
+}  // namespace scenetest

@@ -1,0 +1,182 @@
+// The test seam of the window-system binding: a backend decorator that passes
+// every call on to the real backend (or whichever was installed before it)
+// and can make single operations fail, while everything else stays real.
+//
+//   ScopedFaultBackend faults;                       // installed until scope end
+//   faults.failNext(Op::SetPixelFormat, ERROR_INVALID_PIXEL_FORMAT);
+//   panel.show();                                    // "SetPixelFormat:2000" ...
+//   EXPECT_EQ(faults.lastRequested()->dwFlags, 0x25u);
+//
+// A failing call returns its operation's documented failure value and sets
+// the chosen last-error code; by default it does not reach the backend below
+// (FaultMode::AfterCall runs it first, for failures that must not leak what
+// the call frees). A failing wglMakeCurrent also leaves no context current, as
+// the real one does on any failure.
+//
+// It also watches the pixel-format calls (the descriptors handed to
+// ChoosePixelFormat, those DescribePixelFormat gave back), counts every
+// operation, and can report a granted format of its own (a palette format,
+// which Mesa never grants) and a RealizePalette result of its own.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend.h"
+
+enum class Op {
+    GetDC,
+    ReleaseDC,
+    ChoosePixelFormat,
+    SetPixelFormat,
+    DescribePixelFormat,
+    wglCreateContext,
+    wglMakeCurrent,
+    wglDeleteContext,
+    wglShareLists,
+    SwapBuffers,
+    CreatePalette,
+    SelectPalette,
+    RealizePalette,
+    GetStockObject,
+    DeleteObject,
+    InvalidateRect,
+    CreateFontIndirectA,
+    GetObjectA,
+    SelectObject,
+    wglUseFontOutlinesA,
+    wglUseFontBitmapsA,
+    GetDeviceCaps,
+    ChangeDisplaySettingsA,
+    StretchDIBits,
+};
+inline constexpr std::size_t kOpCount = static_cast<std::size_t>(Op::StretchDIBits) + 1;
+
+// The operation called `name` ("SetPixelFormat"); throws std::invalid_argument
+// for a name that is none.
+Op OpNamed(std::string_view name);
+std::string_view NameOf(Op op);
+
+enum class FaultMode {
+    Skip,       // the call does not reach the backend below
+    AfterCall,  // the backend below carries it out; its result is replaced
+};
+
+class FaultBackend : public platform::Backend {
+public:
+    // Decorates `inner`, by default the backend installed at this moment.
+    FaultBackend();
+    explicit FaultBackend(platform::Backend& inner);
+
+    // The next `times` calls of `op` fail with `code`.
+    void failNext(Op op, DWORD code, int times = 1, FaultMode mode = FaultMode::Skip);
+    void failNext(std::string_view name, DWORD code, int times = 1,
+                  FaultMode mode = FaultMode::Skip);
+    // Every call of `op` fails with `code` until clearFaults.
+    void failAlways(Op op, DWORD code, FaultMode mode = FaultMode::Skip);
+    void clearFaults();
+
+    // Calls of `op` so far, failed ones included.
+    int calls(Op op) const { return calls_[Index(op)]; }
+
+    // Descriptors handed to ChoosePixelFormat, and those DescribePixelFormat
+    // filled in (after any override), oldest first.
+    const std::vector<PIXELFORMATDESCRIPTOR>& requested() const { return requested_; }
+    const std::vector<PIXELFORMATDESCRIPTOR>& granted() const { return granted_; }
+    std::optional<PIXELFORMATDESCRIPTOR> lastRequested() const;
+    std::optional<PIXELFORMATDESCRIPTOR> lastGranted() const;
+
+    // DescribePixelFormat fills in `descriptor` instead of the real format's
+    // (after a successful real call); the real format stays what is set.
+    void overrideGranted(const PIXELFORMATDESCRIPTOR& descriptor) { grantedOverride_ = descriptor; }
+    void clearGrantedOverride() { grantedOverride_.reset(); }
+
+    // RealizePalette returns `result` (a number of entries, or GDI_ERROR with
+    // last-error `code`) without asking the backend below.
+    void overrideRealize(UINT result, DWORD code = ERROR_SUCCESS);
+    void clearRealizeOverride() { realizeOverride_.reset(); }
+
+    // A double-buffered RGBA window format on a palette device, as the old
+    // binding reports one: 8 colour bits, red 3 bits at shift 0, green 3 at
+    // 3, blue 2 at 6, PFD_NEED_PALETTE, 16 depth bits.
+    static PIXELFORMATDESCRIPTOR PaletteFormat332();
+
+    HDC GetDC(HWND window) override;
+    int ReleaseDC(HWND window, HDC dc) override;
+    int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) override;
+    BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor) override;
+    int DescribePixelFormat(HDC dc, int format, UINT bytes,
+                            PIXELFORMATDESCRIPTOR* descriptor) override;
+    HGLRC wglCreateContext(HDC dc) override;
+    BOOL wglMakeCurrent(HDC dc, HGLRC context) override;
+    BOOL wglDeleteContext(HGLRC context) override;
+    BOOL wglShareLists(HGLRC source, HGLRC target) override;
+    BOOL SwapBuffers(HDC dc) override;
+    HPALETTE CreatePalette(const LOGPALETTE* palette) override;
+    HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground) override;
+    UINT RealizePalette(HDC dc) override;
+    HGDIOBJ GetStockObject(int index) override;
+    BOOL DeleteObject(HGDIOBJ object) override;
+    BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) override;
+    HFONT CreateFontIndirectA(const LOGFONTA* font) override;
+    int GetObjectA(HGDIOBJ object, int bytes, void* buffer) override;
+    HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) override;
+    BOOL wglUseFontOutlinesA(HDC dc, DWORD first, DWORD count, DWORD listBase, FLOAT deviation,
+                             FLOAT extrusion, int format, GLYPHMETRICSFLOAT* metrics) override;
+    BOOL wglUseFontBitmapsA(HDC dc, DWORD first, DWORD count, DWORD listBase) override;
+    int GetDeviceCaps(HDC dc, int index) override;
+    LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) override;
+    int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc,
+                      int ySrc, int srcWidth, int srcHeight, const void* bits,
+                      const BITMAPINFO* info, UINT usage, DWORD rop) override;
+
+private:
+    struct Fault {
+        int remaining = 0;  // -1: always
+        DWORD code = 0;
+        FaultMode mode = FaultMode::Skip;
+    };
+    static std::size_t Index(Op op) { return static_cast<std::size_t>(op); }
+
+    // Counts the call; when a fault is due, sets its code and says how.
+    const Fault* due(Op op);
+    template <typename T, typename Call>
+    T run(Op op, T failure, Call call);
+
+    platform::Backend& inner_;
+    std::array<Fault, kOpCount> faults_{};
+    std::array<int, kOpCount> calls_{};
+    std::vector<PIXELFORMATDESCRIPTOR> requested_;
+    std::vector<PIXELFORMATDESCRIPTOR> granted_;
+    std::optional<PIXELFORMATDESCRIPTOR> grantedOverride_;
+    struct RealizeOverride {
+        UINT result;
+        DWORD code;
+    };
+    std::optional<RealizeOverride> realizeOverride_;
+};
+
+// Installs `backend` for its lifetime, then puts back the one installed before.
+class ScopedBackend {
+public:
+    explicit ScopedBackend(platform::Backend& backend);
+    ~ScopedBackend();
+    ScopedBackend(const ScopedBackend&) = delete;
+    ScopedBackend& operator=(const ScopedBackend&) = delete;
+
+private:
+    platform::Backend& previous_;
+};
+
+// A FaultBackend over the backend installed when it is made, itself installed
+// for its lifetime.
+class ScopedFaultBackend : public FaultBackend {
+public:
+    ScopedFaultBackend() : installer_(*this) {}
+
+private:
+    ScopedBackend installer_;
+};
