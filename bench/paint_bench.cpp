@@ -1,10 +1,13 @@
 // The paint round trip of a TRenderPort (Repaint: make current, an OnPaint
 // that clears, swap, release) against a QOpenGLWidget doing the same clear at
-// the same size, measured side by side in one run. Each frame is followed by
-// a one-pixel read from the X server, so both are timed until their frame is
-// on the screen. Counters: panel_us and widget_us per frame, ratio =
-// panel / widget (goal: at most 0.5). Run under a display
-// (scripts/with-display.sh).
+// the same size (278 x 242), measured side by side in one run.
+//
+// A frame counts as done when the X server shows it: each frame clears to a
+// colour other than the last one, and the clock runs until a pixel read from
+// the server has that colour (events are processed while waiting, since Qt
+// presents its widget's frame from its event loop). Both sides pay the same
+// read. Counters: panel_us and widget_us per frame, ratio = panel / widget
+// (goal: at most 0.5). Run under a display (scripts/with-display.sh).
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -12,7 +15,9 @@
 #include <QOpenGLWidget>
 #include <QWindow>
 #include <chrono>
-#include <memory>
+#include <functional>
+
+#include <X11/Xlib.h>
 
 #include "classlib/Forms.h"
 #include "platform/platform.h"
@@ -23,11 +28,17 @@ namespace {
 constexpr int kWidth = 278;
 constexpr int kHeight = 242;
 
+// The red level of frame n: frames alternate between two clear colours.
+float RedOf(long frame) { return frame % 2 == 0 ? 0.0f : 1.0f; }
+
 class ClearingWidget : public QOpenGLWidget, protected QOpenGLFunctions {
+public:
+    long frame = 0;
+
 protected:
     void initializeGL() override { initializeOpenGLFunctions(); }
     void paintGL() override {
-        glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+        glClearColor(RedOf(frame), 0.4f, 0.6f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
 };
@@ -43,10 +54,38 @@ bool WaitExposed(QWidget& widget) {
     return false;
 }
 
-// Waits until the X server has drawn everything sent to it so far.
-void RoundTrip(HWND window) {
-    unsigned char pixel[4];
-    platform::ReadWindowPixels(window, 1, 1, pixel);
+// The X window that shows what the panel draws: its drawing surface, a child
+// window of the surface's own visual inside the panel's window.
+::Window DrawnWindow(::Display* display, ::Window panelWindow) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    ::Window drawn = panelWindow;
+    if (XQueryTree(display, panelWindow, &root, &parent, &children, &count) && count > 0)
+        for (unsigned i = 0; i < count; ++i)
+            if (platform::SurfaceOwner(children[i]) == panelWindow) drawn = children[i];
+    if (children != nullptr) XFree(children);
+    return drawn;
+}
+
+// Whether the server shows red at the top-left pixel of `window`: one request
+// and its answer.
+bool ShowsRed(::Display* display, ::Window window) {
+    XImage* image = XGetImage(display, window, 0, 0, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    const unsigned long redMask = image->red_mask;
+    XDestroyImage(image);
+    return (pixel & redMask) > redMask / 2;
+}
+
+// Draws frame `frame` with `draw` and waits until `window` shows it.
+void RoundTrip(::Display* display, ::Window window, long frame, const std::function<void()>& draw) {
+    draw();
+    const bool red = RedOf(frame) > 0.5f;
+    for (int tries = 0; tries < 10000; ++tries) {
+        if (ShowsRed(display, window) == red) return;
+        QCoreApplication::processEvents();
+    }
 }
 
 using Clock = std::chrono::steady_clock;
@@ -56,8 +95,9 @@ void BM_PanelPaintAgainstQOpenGLWidget(benchmark::State& state) {
     panelWindow.resize(kWidth, kHeight);
     auto* panel = new TRenderPort(&panelWindow);
     panel->setGeometry(0, 0, kWidth, kHeight);
-    panel->OnPaint = [](TObject*) {
-        glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+    long panelFrame = 0;
+    panel->OnPaint = [&](TObject*) {
+        glClearColor(RedOf(panelFrame), 0.4f, 0.6f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     };
     panelWindow.move(0, 0);
@@ -67,29 +107,32 @@ void BM_PanelPaintAgainstQOpenGLWidget(benchmark::State& state) {
     widget.resize(kWidth, kHeight);
     widget.move(kWidth + 20, 0);
     widget.show();
-    if (!WaitExposed(panelWindow) || !WaitExposed(widget) ||
-        panel->RenderContext() == nullptr) {
+    auto* display = static_cast<::Display*>(platform::Display());
+    if (!WaitExposed(panelWindow) || !WaitExposed(widget) || panel->RenderContext() == nullptr ||
+        display == nullptr) {
         state.SkipWithError("no OpenGL window on this display");
         return;
     }
-    const HWND panelHandle = panel->Handle();
-    const HWND widgetHandle = widget.winId();
+    const ::Window panelShows = DrawnWindow(display, panel->Handle());
+    const ::Window widgetShows = widget.winId();
+    auto paintPanel = [&] { panel->Repaint(); };
+    auto paintWidget = [&] { widget.repaint(); };
     for (int i = 0; i < 20; ++i) {
-        panel->Repaint();
-        widget.repaint();
+        ++panelFrame;
+        ++widget.frame;
+        RoundTrip(display, panelShows, panelFrame, paintPanel);
+        RoundTrip(display, widgetShows, widget.frame, paintWidget);
     }
-    RoundTrip(panelHandle);
-    RoundTrip(widgetHandle);
 
     Clock::duration panelTime{};
     Clock::duration widgetTime{};
     for (auto _ : state) {
+        ++panelFrame;
+        ++widget.frame;
         const auto t0 = Clock::now();
-        panel->Repaint();
-        RoundTrip(panelHandle);
+        RoundTrip(display, panelShows, panelFrame, paintPanel);
         const auto t1 = Clock::now();
-        widget.repaint();
-        RoundTrip(widgetHandle);
+        RoundTrip(display, widgetShows, widget.frame, paintWidget);
         const auto t2 = Clock::now();
         panelTime += t1 - t0;
         widgetTime += t2 - t1;

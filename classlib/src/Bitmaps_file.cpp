@@ -53,6 +53,35 @@ void put32(unsigned char* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
+// Qt's reader widens a channel of fewer than 8 bits by shifting it (31 of 31
+// becomes 248); the full range is kept by repeating its bits below (255).
+void WidenNarrowChannels(QImage& image, const int (&channelBits)[3]) {
+    if (channelBits[0] >= 8 && channelBits[1] >= 8 && channelBits[2] >= 8) return;
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) return;
+    unsigned char widened[3][256];
+    for (int c = 0; c < 3; ++c) {
+        const int bits = channelBits[c];
+        for (int v = 0; v < 256; ++v) {
+            if (bits <= 0 || bits >= 8) {
+                widened[c][v] = static_cast<unsigned char>(v);
+                continue;
+            }
+            const unsigned top = unsigned(v) >> (8 - bits);
+            unsigned out = 0;
+            for (int shift = 8 - bits; shift > -bits; shift -= bits)
+                out |= shift >= 0 ? top << shift : top >> -shift;
+            widened[c][v] = static_cast<unsigned char>(out);
+        }
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = row[x];
+            row[x] = qRgba(widened[0][qRed(p)], widened[1][qGreen(p)], widened[2][qBlue(p)], qAlpha(p));
+        }
+    }
+}
+
 }  // namespace
 
 void TBitmap::LoadFromFile(const AnsiString& FileName) {
@@ -78,6 +107,7 @@ void TBitmap::LoadFromFile(const AnsiString& FileName) {
             file.readAll(), check.compression == classlib::bmp::kRle4, check.topDown, image);
         if (!error.empty()) throw EReadError("\"" + FileName + "\" is not a BMP image: " + error);
     }
+    WidenNarrowChannels(image, check.channelBits);
     if (image.format() == QImage::Format_Indexed8 && image.colorCount() < 256) {
         // Indices past a short colour table read as black, not as undefined.
         QList<QRgb> table = image.colorTable();

@@ -1,6 +1,7 @@
 #include "Bitmaps_header.h"
 
 #include <QByteArray>
+#include <bit>
 
 namespace classlib::bmp {
 
@@ -60,6 +61,16 @@ HeaderCheck CheckHeader(QIODevice& device, std::int64_t maxBytes) {
     check.width = static_cast<int>(width);
     check.height = static_cast<int>(height);
 
+    if (check.bitsPerPixel == 16 || check.bitsPerPixel == 32) {
+        std::uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};  // 16 bits without masks: 5-5-5
+        if (check.bitsPerPixel == 32) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
+        if (check.compression == kBitFields) {
+            // The masks follow a 40-byte header and are part of the longer ones.
+            if (head.size() < 14 + 40 + 12) return failed("the file is too short");
+            for (int i = 0; i < 3; ++i) masks[i] = get32(p + 54 + 4 * i);
+        }
+        for (int i = 0; i < 3; ++i) check.channelBits[i] = std::popcount(masks[i]);
+    }
     check.pixelOffset = pixelOffset;
     const std::int64_t fileSize = device.size();
     if (pixelOffset >= fileSize) return failed("the file is truncated");

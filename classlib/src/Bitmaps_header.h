@@ -21,6 +21,8 @@ struct HeaderCheck {
     int bitsPerPixel = 0;
     std::uint32_t compression = 0;
     std::uint32_t pixelOffset = 0;
+    // Bits of the red, green and blue channels of a 16- or 32-bit file.
+    int channelBits[3] = {8, 8, 8};
 };
 
 // Reads the headers of the BMP file on `device` (from its start; the position

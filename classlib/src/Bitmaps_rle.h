@@ -1,7 +1,7 @@
 // Run-length encoded BMP pixels (RLE8, RLE4). Qt's reader accepts a stream
 // that ends early or skips pixels and leaves those pixels uninitialised; the
 // pixels of such files are decoded here instead, into a zeroed image, and a
-// stream that is cut short or runs past its row is refused.
+// stream that is cut short is refused.
 #pragma once
 
 #include <QByteArray>

@@ -52,6 +52,8 @@ HWND TCustomPanel::Handle() {
     // While Qt destroys or moves the window the id is still set but the
     // widget counts as not created; winId() would make a new window then.
     if (const WId id = internalWinId()) return static_cast<HWND>(id);
+    // Nor may a WM_DESTROY handler that asks for the going window get a new one.
+    if (destroying_ != 0) return destroying_;
     return static_cast<HWND>(winId());
 }
 
@@ -111,8 +113,13 @@ void TCustomPanel::windowCreated() {
 
 void TCustomPanel::windowDestroyed() {
     if (window_ == 0) return;
-    window_ = 0;  // first: a handler that throws must not see it twice
+    // Cleared first: a handler that throws must not see it twice.
+    destroying_ = std::exchange(window_, 0);
     erasePending_ = false;
+    struct Sent {
+        HWND& window;
+        ~Sent() { window = 0; }
+    } sent{destroying_};
     send(WM_DESTROY);
 }
 

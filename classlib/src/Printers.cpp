@@ -122,6 +122,8 @@ void TPrinter::BeginDoc() {
                                                                                 : printer_->printerName();
         throw EPrinter("Cannot start printing on \"" + target.toStdString() + "\"");
     }
+    // Bitmaps go onto the page as they are: no lossy (JPEG) compression in PDF output.
+    painter->setRenderHint(QPainter::LosslessImageRendering);
     painter_ = std::move(painter);
     printing_ = true;
     aborted_ = false;

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <numbers>
 
+#include "glyph_tessellator.h"
+
 namespace platform::glyphs {
 namespace {
 
@@ -15,78 +17,81 @@ Point Normalized(Point v) {
 
 double Dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
 
+class MeshWriter {
+public:
+    explicit MeshWriter(GlyphMesh& mesh) : mesh_(mesh) {}
+
+    void Begin(PrimitiveKind kind) {
+        mesh_.primitives.push_back({kind, std::uint32_t(mesh_.vertices.size()), 0});
+    }
+    void Add(Point p, double z, Point n, double nz) {
+        mesh_.vertices.push_back(
+            {float(p.x), float(p.y), float(z), float(n.x), float(n.y), float(nz)});
+        ++mesh_.primitives.back().count;
+    }
+    void Face(const FaceMesh& face, double z, double nz) {
+        for (const Primitive& p : face.primitives) {
+            Begin(p.kind);
+            for (std::uint32_t i = 0; i < p.count; ++i) Add(face.points[p.first + i], z, {}, nz);
+        }
+    }
+
+private:
+    GlyphMesh& mesh_;
+};
+
+// One wall strip along `path` (outside to the right of each edge): a front
+// and a back vertex at every point, which with the strip's alternating order
+// makes each edge's quad counter-clockwise seen from outside. At a sharp
+// corner the point is given twice, with the normal of each edge.
+void Wall(MeshWriter& out, const std::vector<Point>& path, double back, double smoothCos,
+          std::vector<Point>& edgeNormals) {
+    const std::size_t n = path.size();
+    edgeNormals.resize(n);
+    for (std::size_t i = 0; i < n; ++i) edgeNormals[i] = RightNormal(path[i], path[(i + 1) % n]);
+    out.Begin(PrimitiveKind::TriangleStrip);
+    auto pair = [&](Point p, Point normal) {
+        out.Add(p, 0.0, normal, 0.0);
+        out.Add(p, back, normal, 0.0);
+    };
+    for (std::size_t i = 0; i <= n; ++i) {
+        const Point p = path[i % n];
+        const Point in = edgeNormals[(i + n - 1) % n], outgoing = edgeNormals[i % n];
+        if (Dot(in, outgoing) >= smoothCos) {
+            pair(p, Normalized({in.x + outgoing.x, in.y + outgoing.y}));
+        } else {
+            if (i > 0) pair(p, in);
+            if (i < n) pair(p, outgoing);
+        }
+    }
+}
+
 }  // namespace
 
 Point RightNormal(Point a, Point b) { return Normalized({b.y - a.y, a.x - b.x}); }
 
-std::vector<SideEdge> ExtrusionSides(const std::vector<Contour>& contours,
-                                     double smoothingDegrees) {
+GlyphMesh BuildGlyphMesh(const FaceMesh& face, const std::vector<Contour>& contours, double depth,
+                         double smoothingDegrees) {
+    GlyphMesh mesh;
+    const bool extruded = depth > 0.0;
+    std::size_t points = 0;
+    for (const Contour& c : contours) points += c.size();
+    mesh.vertices.reserve(face.points.size() * 2 + (extruded ? points * 3 : 0));
+    MeshWriter out(mesh);
+    out.Face(face, 0.0, 1.0);
+    if (!extruded) return mesh;
+    out.Face(Reversed(face), -depth, -1.0);
+
     // Filled to the left of each edge when the glyph winds counter-clockwise;
     // then the outside is already on the right. Otherwise walk backwards.
     const bool reverse = SignedArea(contours) < 0.0;
     const double smoothCos = std::cos(smoothingDegrees * std::numbers::pi / 180.0);
-
-    std::vector<SideEdge> sides;
-    std::size_t total = 0;
-    for (const Contour& c : contours) total += c.size();
-    sides.reserve(total);
-
-    std::vector<Point> path, faceNormals, vertexNormals;
+    std::vector<Point> path, edgeNormals;
     for (const Contour& c : contours) {
-        const std::size_t n = c.size();
-        if (n < 2) continue;
-        path.assign(c.begin(), c.end());
+        if (c.size() < 2) continue;
         if (reverse) path.assign(c.rbegin(), c.rend());
-        // Edge i runs from path[i] to path[i + 1 (mod n)].
-        faceNormals.resize(n);
-        for (std::size_t i = 0; i < n; ++i) faceNormals[i] = RightNormal(path[i], path[(i + 1) % n]);
-        // Vertex i joins edge i - 1 (incoming) and edge i (outgoing); a zero
-        // entry marks a sharp corner.
-        vertexNormals.resize(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const Point in = faceNormals[(i + n - 1) % n], out = faceNormals[i];
-            vertexNormals[i] = Dot(in, out) >= smoothCos ? Normalized({in.x + out.x, in.y + out.y})
-                                                         : Point{0.0, 0.0};
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t j = (i + 1) % n;
-            const Point own = faceNormals[i];
-            if (own.x == 0.0 && own.y == 0.0) continue;  // zero-length edge
-            const Point na = vertexNormals[i], nb = vertexNormals[j];
-            sides.push_back({path[i], path[j], (na.x == 0.0 && na.y == 0.0) ? own : na,
-                             (nb.x == 0.0 && nb.y == 0.0) ? own : nb});
-        }
-    }
-    return sides;
-}
-
-std::vector<MeshVertex> GlyphMesh(const std::vector<Point>& face,
-                                  const std::vector<SideEdge>& sides, double depth) {
-    const bool extruded = depth > 0.0;
-    std::vector<MeshVertex> mesh;
-    mesh.reserve(face.size() * (extruded ? 2 : 1) + (extruded ? sides.size() * 6 : 0));
-    auto add = [&](Point p, double z, Point n, float nz) {
-        mesh.push_back({float(p.x), float(p.y), float(z), float(n.x), float(n.y), nz});
-    };
-    const Point none{0.0, 0.0};
-    for (Point p : face) add(p, 0.0, none, 1.0f);
-    if (!extruded) return mesh;
-    const double back = -depth;
-    for (std::size_t i = 0; i + 2 < face.size(); i += 3) {
-        // Reversed, so that the back face is counter-clockwise seen from -z.
-        add(face[i], back, none, -1.0f);
-        add(face[i + 2], back, none, -1.0f);
-        add(face[i + 1], back, none, -1.0f);
-    }
-    // With the outside to the right of a -> b, (a, 0) (a, back) (b, back) and
-    // (a, 0) (b, back) (b, 0) are counter-clockwise seen from outside.
-    for (const SideEdge& s : sides) {
-        add(s.a, 0.0, s.normalA, 0.0f);
-        add(s.a, back, s.normalA, 0.0f);
-        add(s.b, back, s.normalB, 0.0f);
-        add(s.a, 0.0, s.normalA, 0.0f);
-        add(s.b, back, s.normalB, 0.0f);
-        add(s.b, 0.0, s.normalB, 0.0f);
+        else path.assign(c.begin(), c.end());
+        Wall(out, path, -depth, smoothCos, edgeNormals);
     }
     return mesh;
 }

@@ -7,19 +7,29 @@
 namespace platform::glyphs {
 namespace {
 
-void EmitMesh(const std::vector<MeshVertex>& mesh) {
-    if (mesh.empty()) return;
-    // One primitive for the whole glyph: the fewest draws when the list runs.
-    // A normal is only given where it changes.
-    glBegin(GL_TRIANGLES);
-    const MeshVertex* last = nullptr;
-    for (const MeshVertex& v : mesh) {
-        if (!last || v.nx != last->nx || v.ny != last->ny || v.nz != last->nz)
-            glNormal3f(v.nx, v.ny, v.nz);
-        glVertex3f(v.x, v.y, v.z);
-        last = &v;
+GLenum ModeOf(PrimitiveKind kind) {
+    switch (kind) {
+    case PrimitiveKind::TriangleStrip: return GL_TRIANGLE_STRIP;
+    case PrimitiveKind::TriangleFan: return GL_TRIANGLE_FAN;
+    case PrimitiveKind::Triangles: break;
     }
-    glEnd();
+    return GL_TRIANGLES;
+}
+
+// A normal is only given where it changes: the faces need one each.
+void EmitMesh(const GlyphMesh& mesh) {
+    const MeshVertex* last = nullptr;
+    for (const Primitive& p : mesh.primitives) {
+        glBegin(ModeOf(p.kind));
+        for (std::uint32_t i = 0; i < p.count; ++i) {
+            const MeshVertex& v = mesh.vertices[p.first + i];
+            if (!last || v.nx != last->nx || v.ny != last->ny || v.nz != last->nz)
+                glNormal3f(v.nx, v.ny, v.nz);
+            glVertex3f(v.x, v.y, v.z);
+            last = &v;
+        }
+        glEnd();
+    }
 }
 
 void EmitLines(const std::vector<Contour>& contours) {

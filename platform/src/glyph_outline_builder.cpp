@@ -62,9 +62,7 @@ bool BuildOutlineGlyph(FT_Face face, FT_UInt index, double deviation, double ext
     out->contours = OutlineContours(outline, deviationUnits, scale);
     if (polygons) {
         out->face = tessellator.Fill(out->contours);
-        const std::vector<SideEdge> sides =
-            extrusion > 0.0 ? ExtrusionSides(out->contours) : std::vector<SideEdge>{};
-        out->mesh = GlyphMesh(out->face, sides, extrusion);
+        out->mesh = BuildGlyphMesh(out->face, out->contours, extrusion);
     }
     return true;
 }

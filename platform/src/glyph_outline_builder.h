@@ -23,8 +23,8 @@ struct SyntheticStyle {
 
 struct OutlineGlyph {
     std::vector<Contour> contours;
-    std::vector<Point> face;        // polygons: triangles, three points each, counter-clockwise
-    std::vector<MeshVertex> mesh;   // polygons: what the list draws (glyph_extrusion.h)
+    FaceMesh face;   // polygons: the filled face, counter-clockwise
+    GlyphMesh mesh;  // polygons: what the list draws (glyph_extrusion.h)
     GLYPHMETRICSFLOAT metrics{};
 };
 

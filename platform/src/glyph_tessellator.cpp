@@ -14,20 +14,24 @@ using Vertex = std::array<double, 3>;
 
 // What the callbacks of one Fill call share.
 struct Run {
-    std::vector<Point> triangles;
+    FaceMesh face;
     std::deque<Vertex> combined;  // vertices made at intersections; a deque keeps them in place
     bool failed = false;
 };
 
-void GLAPIENTRY OnBegin(GLenum, void*) {
-    // With an edge-flag callback registered GLU only ever emits GL_TRIANGLES.
+void GLAPIENTRY OnBegin(GLenum mode, void* data) {
+    auto& run = *static_cast<Run*>(data);
+    const PrimitiveKind kind = mode == GL_TRIANGLE_STRIP ? PrimitiveKind::TriangleStrip
+                               : mode == GL_TRIANGLE_FAN ? PrimitiveKind::TriangleFan
+                                                         : PrimitiveKind::Triangles;
+    run.face.primitives.push_back({kind, std::uint32_t(run.face.points.size()), 0});
 }
 
-void GLAPIENTRY OnEdgeFlag(GLboolean, void*) {}
-
 void GLAPIENTRY OnVertex(void* vertex, void* data) {
+    auto& run = *static_cast<Run*>(data);
     const auto* v = static_cast<const double*>(vertex);
-    static_cast<Run*>(data)->triangles.push_back({v[0], v[1]});
+    run.face.points.push_back({v[0], v[1]});
+    ++run.face.primitives.back().count;
 }
 
 void GLAPIENTRY OnEnd(void*) {}
@@ -46,17 +50,11 @@ _GLUfuncptr Callback(F* f) {
     return reinterpret_cast<_GLUfuncptr>(f);
 }
 
-// Twice the signed area of the triangle a, b, c.
-double Cross(Point a, Point b, Point c) {
-    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-}
-
 }  // namespace
 
 FaceTessellator::FaceTessellator() : tess_(gluNewTess()) {
     if (!tess_) return;
     gluTessCallback(tess_, GLU_TESS_BEGIN_DATA, Callback(OnBegin));
-    gluTessCallback(tess_, GLU_TESS_EDGE_FLAG_DATA, Callback(OnEdgeFlag));
     gluTessCallback(tess_, GLU_TESS_VERTEX_DATA, Callback(OnVertex));
     gluTessCallback(tess_, GLU_TESS_END_DATA, Callback(OnEnd));
     gluTessCallback(tess_, GLU_TESS_COMBINE_DATA, Callback(OnCombine));
@@ -70,7 +68,7 @@ FaceTessellator::~FaceTessellator() {
     if (tess_) gluDeleteTess(tess_);
 }
 
-std::vector<Point> FaceTessellator::Fill(const std::vector<Contour>& contours) {
+FaceMesh FaceTessellator::Fill(const std::vector<Contour>& contours) {
     if (!tess_) return {};
     std::size_t total = 0;
     for (const Contour& c : contours) total += c.size();
@@ -83,7 +81,7 @@ std::vector<Point> FaceTessellator::Fill(const std::vector<Contour>& contours) {
         for (Point p : c) vertices.push_back({p.x, p.y, 0.0});
 
     Run run;
-    run.triangles.reserve(total * 3);
+    run.face.points.reserve(total * 2);
     gluTessBeginPolygon(tess_, &run);
     std::size_t next = 0;
     for (const Contour& c : contours) {
@@ -95,20 +93,39 @@ std::vector<Point> FaceTessellator::Fill(const std::vector<Contour>& contours) {
     gluTessEndPolygon(tess_);
     if (run.failed) return {};
 
-    // Keep every triangle counter-clockwise and drop the flat ones.
-    std::vector<Point>& t = run.triangles;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
-        Point a = t[i], b = t[i + 1], c = t[i + 2];
-        const double twice = Cross(a, b, c);
-        if (twice == 0.0) continue;
-        if (twice < 0.0) std::swap(b, c);
-        t[kept++] = a;
-        t[kept++] = b;
-        t[kept++] = c;
+    // GLU winds all its output alike; make that counter-clockwise.
+    double twice = 0.0;
+    for (const auto& t : TriangleIndices(run.face.primitives))
+        twice += Cross(run.face.points[t[0]], run.face.points[t[1]], run.face.points[t[2]]);
+    if (twice < 0.0) return Reversed(run.face);
+    return std::move(run.face);
+}
+
+FaceMesh Reversed(const FaceMesh& face) {
+    FaceMesh out;
+    out.points.reserve(face.points.size() + face.primitives.size());
+    out.primitives.reserve(face.primitives.size());
+    for (const Primitive& p : face.primitives) {
+        const Point* v = face.points.data() + p.first;
+        Primitive q{p.kind, std::uint32_t(out.points.size()), 0};
+        switch (p.kind) {
+        case PrimitiveKind::Triangles:
+            for (std::uint32_t i = 0; i + 2 < p.count; i += 3)
+                out.points.insert(out.points.end(), {v[i], v[i + 2], v[i + 1]});
+            break;
+        case PrimitiveKind::TriangleFan:
+            if (p.count > 0) out.points.push_back(v[0]);
+            for (std::uint32_t i = p.count; i > 1; --i) out.points.push_back(v[i - 1]);
+            break;
+        case PrimitiveKind::TriangleStrip:
+            if (p.count > 0) out.points.push_back(v[0]);
+            out.points.insert(out.points.end(), v, v + p.count);
+            break;
+        }
+        q.count = std::uint32_t(out.points.size()) - q.first;
+        out.primitives.push_back(q);
     }
-    t.resize(kept);
-    return std::move(t);
+    return out;
 }
 
 }  // namespace platform::glyphs

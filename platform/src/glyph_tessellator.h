@@ -23,13 +23,19 @@ public:
     // False when GLU could not make a tessellator (out of memory).
     bool valid() const { return tess_ != nullptr; }
 
-    // Triangles filling the contours, three points each, every one
-    // counter-clockwise seen from +z; degenerate ones are left out. Empty when
-    // the contours enclose nothing or the tessellator failed on them.
-    std::vector<Point> Fill(const std::vector<Contour>& contours);
+    // The face the contours enclose, as GLU's fans, strips and triangles
+    // (few vertices per triangle), every triangle counter-clockwise seen from
+    // +z. Empty when the contours enclose nothing or GLU failed on them.
+    FaceMesh Fill(const std::vector<Contour>& contours);
 
 private:
     GLUtesselator* tess_;
 };
+
+// The same triangles wound the other way (for a face seen from -z): separate
+// triangles swap two corners, fans run backwards around their centre, and
+// strips start with their first vertex twice, which flips the winding of
+// every triangle after the first, degenerate one.
+FaceMesh Reversed(const FaceMesh& face);
 
 }  // namespace platform::glyphs

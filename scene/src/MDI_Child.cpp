@@ -76,7 +76,11 @@ TChild::~TChild() {
 
 void TChild::showInMDIFrame(TComponent* Owner) {
     QMdiArea* client = mdiClientFor(Owner);
+    // The client area keeps its designed size; the MDI window adds its title
+    // bar and border around it.
+    const QSize designed = size();
     frame_ = client->addSubWindow(this);
+    frame_->resize(designed + (frame_->sizeHint() - sizeHint()));
     // The window's frame announces its end before it deletes this form.
     connect(frame_, &QObject::destroyed, this, [this] { frameGoing_ = true; });
     frame_->show();

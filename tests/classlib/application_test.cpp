@@ -53,6 +53,10 @@ protected:
     void Paint() override {
         if (throwing) thrower();
     }
+    void Dispatch(void* Message) override {
+        if (throwing && static_cast<TMessage*>(Message)->Msg == WM_CREATE) thrower();
+        TCustomPanel::Dispatch(Message);
+    }
 };
 
 // Where the exception is raised: each route arranges, inside the running
@@ -97,6 +101,16 @@ const Route kRoutes[] = {
          QTimer::singleShot(0, panel, [panel] {
              panel->throwing = true;
              panel->Repaint();
+             panel->throwing = false;
+         });
+     }},
+    {"PanelWindowCreation",
+     [](QWidget& host, const Thrower& thrower) {
+         auto* panel = new ThrowingPanel(&host);
+         panel->thrower = thrower;
+         QTimer::singleShot(0, panel, [panel] {
+             panel->throwing = true;
+             EXPECT_NE(panel->Handle(), 0u);  // the window is made all the same
              panel->throwing = false;
          });
      }},

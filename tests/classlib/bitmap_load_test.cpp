@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"sixteenTopDown", {16, true, Compression::BitFields}, pf16bit},
                       LoadCase{"twentyfourTopDown", {24, true}, pf24bit},
                       LoadCase{"thirtytwoTopDown", {32, true}, pf32bit}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Files ImageMagick writes, read by the bitmap and by ImageMagick itself.
 struct ForeignCase {
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ForeignCase{"trueColour", {"-type", "TrueColor"}, "BMP3:", 24, 40, 0},
                       ForeignCase{"withAlpha", {"-type", "TrueColorAlpha"}, "BMP:", 32, 124, 3},
                       ForeignCase{"coreHeader", {"-type", "TrueColor"}, "BMP2:", 24, 12, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Byte surgery on a valid 24-bit file.
 QByteArray With32(QByteArray bytes, int at, std::uint32_t value) {
@@ -125,9 +125,6 @@ TEST(BitmapLoadRefuses, FilesThatAreNoWholeImage) {
     QImage png(4, 4, QImage::Format_RGB32);
     png.fill(Qt::red);
     ASSERT_TRUE(png.save(dir.filePath("png.bmp"), "PNG"));
-    const std::int32_t rleOffset = I32(rle, 10);
-    QByteArray rleOverrun = rle.left(rleOffset);
-    rleOverrun.append(QByteArray::fromHex("0801" "0000" "0001"));  // a run of 8 in a row of 7
 
     const std::vector<std::pair<const char*, QByteArray>> files{
         {"empty", QByteArray()},
@@ -135,7 +132,6 @@ TEST(BitmapLoadRefuses, FilesThatAreNoWholeImage) {
         {"truncated rows", good.left(good.size() - 10)},
         {"header only", good.left(14 + 40)},
         {"truncated run-length data", rle.left(rle.size() - 12)},
-        {"run past the row", rleOverrun},
         {"zero width", With32(good, 18, 0)},
         {"zero height", With32(good, 22, 0)},
         {"negative width", With32(good, 18, std::uint32_t(-7))},
@@ -165,13 +161,14 @@ TEST(BitmapLoadRefuses, FilesThatAreNoWholeImage) {
 }
 
 TEST(BitmapLoad, PixelsARunLengthStreamSkipsAreTheFirstColour) {
-    // Row 0 (the bottom) drawn in part, then a move up one row, then the end
-    // of the bitmap: everything not drawn is colour 0 of the table.
+    // The bottom row drawn with a run longer than the row (the rest is
+    // dropped), a move to (3, 1), three pixels, then the end of the bitmap:
+    // everything not drawn is colour 0 of the table.
     const Picture picture = Pattern(7, 3);
     QByteArray bytes = WriteBmp(picture, {8, false, Compression::Rle});
     const std::int32_t offset = I32(bytes, 10);
     QByteArray file = bytes.left(offset);
-    file.append(QByteArray::fromHex("0203" "0002" "0101" "0302" "0001"));  // 2 x index 3; move (1, 1); 3 x index 2
+    file.append(QByteArray::fromHex("0903" "0000" "0002" "0300" "0302" "0001"));
     file = With32(file, 2, std::uint32_t(file.size()));
     file = With32(file, 34, std::uint32_t(file.size() - offset));
     QTemporaryDir dir;
@@ -182,7 +179,7 @@ TEST(BitmapLoad, PixelsARunLengthStreamSkipsAreTheFirstColour) {
     const std::vector<Rgb> table = detail::TableOf(picture);
     const auto colour = [&](int index) { return AsTColor(table[std::size_t(index)]); };
     for (int x = 0; x < 7; ++x) {
-        EXPECT_EQ(bitmap.Canvas()->Pixels(x, 2), colour(x < 2 ? 3 : 0)) << x;  // bottom row
+        EXPECT_EQ(bitmap.Canvas()->Pixels(x, 2), colour(3)) << x;  // bottom row
         EXPECT_EQ(bitmap.Canvas()->Pixels(x, 1), colour(x >= 3 && x < 6 ? 2 : 0)) << x;
         EXPECT_EQ(bitmap.Canvas()->Pixels(x, 0), colour(0)) << x;
     }

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"sixteen", pf16bit, 16, 3, 0, {0xF800, 0x07E0, 0x001F}},
                       SaveCase{"twentyfour", pf24bit, 24, 0, 0, {}},
                       SaveCase{"thirtytwo", pf32bit, 32, 0, 0, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(BitmapSaveDefault, UsesTheDisplaysDepth) {
     const int display = DisplayBitsPerPixel();

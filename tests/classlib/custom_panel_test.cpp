@@ -17,6 +17,11 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
+// Waits until the panel has painted, which needs its window shown on screen.
+bool waitForPaint(const PanelLog& log) {
+    return QTest::qWaitFor([&] { return Count(log, "Paint") >= 1; });
+}
+
 class CustomPanel : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -27,6 +32,7 @@ protected:
     void showHost() {
         host.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        ASSERT_TRUE(waitForPaint(*log));
         Settle();
     }
 
@@ -90,8 +96,8 @@ TEST_F(CustomPanel, RepaintPaintsBeforeItReturnsAndInvalidateLater) {
     log->clear();
     panel->Invalidate();
     EXPECT_TRUE(log->empty());
+    EXPECT_TRUE(waitForPaint(*log));
     Settle();
-    EXPECT_GE(Count(*log, "Paint"), 1);
     EXPECT_EQ(Count(*log, "WM_ERASEBKGND"), 0);
 }
 
@@ -133,6 +139,7 @@ TEST(CustomPanelOwner, ItsWindowGoesWithTheWindowOfItsOwner) {
     new RecordingPanel(host.get(), log);
     host->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    ASSERT_TRUE(waitForPaint(*log));
     log->clear();
     host.reset();
     ASSERT_EQ(Names(*log), Strings{"WM_DESTROY"});
@@ -168,6 +175,7 @@ TEST_F(CustomPanel, ReparentingToAnotherTopLevelWindowMakesANewWindow) {
 
     panel->setParent(&other);
     panel->show();
+    ASSERT_TRUE(waitForPaint(*log));
     Settle();
 
     expectRecreated(*log, before);
@@ -191,6 +199,7 @@ TEST_F(CustomPanel, ReparentingToAHiddenWindowPaintsOnlyOnceThatIsShown) {
 
     hidden.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&hidden));
+    ASSERT_TRUE(waitForPaint(*log));
     Settle();
     expectRecreated(*log, before);
 }
@@ -208,6 +217,7 @@ TEST(CustomPanelInMdi, MovingItsTopLevelFormIntoAnMdiAreaKeepsItsWindow) {
     panel->setGeometry(5, 5, 100, 80);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    ASSERT_TRUE(waitForPaint(*log));
     Settle();
     const HWND before = panel->Handle();
     log->clear();
@@ -216,6 +226,7 @@ TEST(CustomPanelInMdi, MovingItsTopLevelFormIntoAnMdiAreaKeepsItsWindow) {
     QMdiSubWindow* child = area.addSubWindow(form);
     child->resize(250, 200);  // the form has no layout to size the sub-window by
     child->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->windowHandle()));
     Settle();
     EXPECT_EQ(Count(*log, "WM_DESTROY"), 0);
     EXPECT_EQ(Count(*log, "WM_CREATE"), 0);
@@ -308,7 +319,7 @@ TEST(CustomPanelCreation, ModalBoxesDuringCreationLeaveAWorkingWindow) {
     panel->setGeometry(10, 10, 100, 80);
     host.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
-    Settle();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->painted >= 1; }));
     SetMessageSink(saved);
 
     EXPECT_EQ(panel->created, 1);

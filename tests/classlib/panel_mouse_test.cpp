@@ -58,9 +58,10 @@ protected:
         };
         host.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-        Settle();
         window = panel->windowHandle();
         ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        Settle();
     }
 
     QWidget host;
@@ -81,7 +82,8 @@ TEST_F(PanelMouse, EachButtonIsReportedWithItsShiftStateAndPosition) {
         calls.clear();
         QTest::mousePress(window, c.qt, Qt::ShiftModifier, QPoint(10, 20));
         QTest::mouseRelease(window, c.qt, Qt::ControlModifier, QPoint(11, 21));
-        std::vector<MouseCall> expected{{"Down", c.button, static_cast<TShiftState>(bit(ssShift) | bit(c.held)), 10, 20}};
+        const auto pressShift = static_cast<TShiftState>(bit(ssShift) | bit(c.held));
+        std::vector<MouseCall> expected{{"Down", c.button, pressShift, 10, 20}};
         if (c.button == TMouseButton::mbLeft) expected.push_back({"Click"});
         expected.push_back({"Up", c.button, bit(ssCtrl), 11, 21});
         EXPECT_EQ(withoutMoves(calls), expected) << static_cast<int>(c.button);

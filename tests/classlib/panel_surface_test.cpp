@@ -72,8 +72,7 @@ TEST_F(PanelSurface, FollowsThePanelsSize) {
 TEST_F(PanelSurface, InvalidatingTheWindowRepaintsThePanel) {
     ASSERT_TRUE(InvalidateRect(panel->Handle(), nullptr, 1));
     EXPECT_EQ(Count(*log, "Paint"), 0);  // the expose comes through the event loop
-    Settle();
-    EXPECT_GE(Count(*log, "Paint"), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Count(*log, "Paint") >= 1; }));
     EXPECT_EQ(Count(*log, "WM_ERASEBKGND"), 0);
 }
 
@@ -88,8 +87,7 @@ TEST_F(PanelSurface, UncoveringThePanelRepaintsIt) {
     log->clear();
 
     cover.hide();
-    Settle();
-    EXPECT_GE(Count(*log, "Paint"), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Count(*log, "Paint") >= 1; }));
 }
 
 }  // namespace

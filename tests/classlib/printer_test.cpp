@@ -101,7 +101,7 @@ TEST(Printer, OneDocumentOfOnePageWithTheBitmapWhereItWasPut) {
 
     const QString facts = RunTool("pdfinfo", {pdf});
     EXPECT_TRUE(facts.contains(QRegularExpression("Pages:\\s+1\\n"))) << facts.toStdString();
-    EXPECT_FALSE(facts.contains(QRegularExpression("Title:\\s+\\S"))) << facts.toStdString();
+    EXPECT_FALSE(facts.contains(QRegularExpression("Title:[ \\t]*\\S"))) << facts.toStdString();
 
     RunTool("pdftoppm", {"-r", "300", "-png", "-singlefile", pdf, dir.filePath("page")});
     const QImage page(dir.filePath("page.png"));

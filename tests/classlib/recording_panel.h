@@ -14,8 +14,8 @@
 #include "x_window_probe.h"
 
 struct PanelEvent {
-    std::string what;        // "CreateParams", "WM_CREATE", "Paint", "Resize 100x80", ...
-    HWND window = 0;         // the panel's X window at that moment
+    std::string what;           // "CreateParams", "WM_CREATE", "Paint", "Resize 100x80", ...
+    HWND window = 0;            // the panel's X window at that moment
     bool windowExists = false;  // whether the X server still has it then
 };
 
@@ -28,12 +28,14 @@ inline std::vector<std::string> Names(const PanelLog& log) {
 }
 
 inline long Count(const PanelLog& log, const std::string& what) {
-    return std::count_if(log.begin(), log.end(), [&](const PanelEvent& e) { return e.what == what; });
+    return std::count_if(log.begin(), log.end(),
+                         [&](const PanelEvent& e) { return e.what == what; });
 }
 
 // Index of the first entry named `what`, or -1.
 inline long IndexOf(const PanelLog& log, const std::string& what) {
-    const auto it = std::find_if(log.begin(), log.end(), [&](const PanelEvent& e) { return e.what == what; });
+    const auto it = std::find_if(log.begin(), log.end(),
+                                 [&](const PanelEvent& e) { return e.what == what; });
     return it == log.end() ? -1 : it - log.begin();
 }
 

@@ -57,16 +57,18 @@ int Winding(const std::vector<Contour>& contours, Point p) {
     return w;
 }
 
-bool InsideTriangles(const std::vector<Point>& t, Point p) {
-    for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
-        auto cross = [&](Point a, Point b) {
-            return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-        };
-        if (cross(t[i], t[i + 1]) > 0 && cross(t[i + 1], t[i + 2]) > 0 &&
-            cross(t[i + 2], t[i]) > 0)
-            return true;
+bool InsideTriangles(const FaceMesh& face, Point p) {
+    for (const auto& t : TriangleIndices(face.primitives)) {
+        const Point a = face.points[t[0]], b = face.points[t[1]], c = face.points[t[2]];
+        if (Cross(a, b, p) > 0 && Cross(b, c, p) > 0 && Cross(c, a, p) > 0) return true;
     }
     return false;
+}
+
+// Every triangle of the face counter-clockwise (or degenerate, drawing nothing).
+void ExpectCounterClockwise(const FaceMesh& face, const char* what) {
+    for (const auto& t : TriangleIndices(face.primitives))
+        EXPECT_GE(Cross(face.points[t[0]], face.points[t[1]], face.points[t[2]]), 0.0) << what;
 }
 
 class GlyphGeometry : public ::testing::Test {
@@ -227,16 +229,17 @@ TEST(GlyphTessellation, FollowsTheNonZeroRule) {
         {"nothing enclosed", {}, 0.0},
     };
     for (const Case& c : cases) {
-        const std::vector<Point> t = tessellator.Fill(c.contours);
-        EXPECT_NEAR(TriangleArea(t), c.area, 1e-9) << c.what;
-        for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
-            const double twice = (t[i + 1].x - t[i].x) * (t[i + 2].y - t[i].y) -
-                                 (t[i + 1].y - t[i].y) * (t[i + 2].x - t[i].x);
-            EXPECT_GT(twice, 0.0) << c.what << ": every triangle counter-clockwise";
-        }
+        const FaceMesh face = tessellator.Fill(c.contours);
+        EXPECT_NEAR(TriangleArea(face), c.area, 1e-9) << c.what;
+        ExpectCounterClockwise(face, c.what);
+        // Seen from behind, the same triangles wind the other way.
+        const FaceMesh back = Reversed(face);
+        EXPECT_NEAR(TriangleArea(back), c.area, 1e-9) << c.what;
+        for (const auto& t : TriangleIndices(back.primitives))
+            EXPECT_LE(Cross(back.points[t[0]], back.points[t[1]], back.points[t[2]]), 0.0);
     }
     // A bow tie crosses itself: GLU adds the crossing point and fills both loops.
-    const std::vector<Point> bow = tessellator.Fill({{{0, 0}, {2, 2}, {2, 0}, {0, 2}}});
+    const FaceMesh bow = tessellator.Fill({{{0, 0}, {2, 2}, {2, 0}, {0, 2}}});
     EXPECT_NEAR(TriangleArea(bow), 2.0, 1e-9);
 }
 
@@ -244,31 +247,32 @@ namespace {
 
 // Checks the mesh of an extruded glyph: normals point out of the solid.
 void ExpectOutwardMesh(const OutlineGlyph& g, double depth) {
-    ASSERT_FALSE(g.mesh.empty());
-    ASSERT_EQ(g.mesh.size() % 3, 0u);
+    const std::vector<MeshVertex>& v = g.mesh.vertices;
+    ASSERT_FALSE(v.empty());
     std::size_t front = 0, back = 0, side = 0;
-    for (std::size_t i = 0; i < g.mesh.size(); i += 3) {
-        const MeshVertex& a = g.mesh[i];
-        const MeshVertex& b = g.mesh[i + 1];
-        const MeshVertex& c = g.mesh[i + 2];
-        // Geometric normal from the winding.
+    for (const auto& t : TriangleIndices(g.mesh.primitives)) {
+        const MeshVertex& a = v[t[0]];
+        const MeshVertex& b = v[t[1]];
+        const MeshVertex& c = v[t[2]];
+        // Geometric normal from the winding; degenerate triangles draw nothing.
         const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
         const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
         const double gx = uy * vz - uz * vy, gy = uz * vx - ux * vz, gz = ux * vy - uy * vx;
-        for (const MeshVertex* v : {&a, &b, &c}) {
-            EXPECT_GT(gx * v->nx + gy * v->ny + gz * v->nz, 0.0)
-                << "winding and normal disagree at triangle " << i / 3;
-            EXPECT_NEAR(std::hypot(v->nx, v->ny, v->nz), 1.0, 1e-5);
+        if (std::hypot(gx, gy, gz) < 1e-12) continue;
+        for (const MeshVertex* p : {&a, &b, &c}) {
+            EXPECT_GT(gx * p->nx + gy * p->ny + gz * p->nz, 0.0)
+                << "winding and normal disagree at " << p->x << "," << p->y << "," << p->z;
+            EXPECT_NEAR(std::hypot(p->nx, p->ny, p->nz), 1.0, 1e-5);
         }
         if (a.nz == 1.0f) {
             ++front;
             EXPECT_TRUE(a.z == 0.0f && b.z == 0.0f && c.z == 0.0f);
         } else if (a.nz == -1.0f) {
             ++back;
-            EXPECT_FLOAT_EQ(a.z, float(-depth));
+            EXPECT_TRUE(a.z == float(-depth) && b.z == float(-depth) && c.z == float(-depth));
         } else {
             ++side;
-            for (const MeshVertex* v : {&a, &b, &c}) EXPECT_EQ(v->nz, 0.0f);
+            for (const MeshVertex* p : {&a, &b, &c}) EXPECT_EQ(p->nz, 0.0f);
             // Just beyond the wall along its normal lies outside the glyph,
             // just before it inside.
             const Point mid{(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0};
@@ -278,9 +282,13 @@ void ExpectOutwardMesh(const OutlineGlyph& g, double depth) {
             EXPECT_NE(Winding(g.contours, {mid.x - nx * e, mid.y - ny * e}), 0);
         }
     }
-    EXPECT_EQ(front, g.face.size() / 3);
+    EXPECT_GT(front, 0u);
     EXPECT_EQ(back, front);
     EXPECT_GT(side, 0u);
+    // The walls close the solid: two triangles for every contour edge.
+    std::size_t edges = 0;
+    for (const Contour& c : g.contours) edges += c.size();
+    EXPECT_EQ(side, 2 * edges);
 }
 
 }  // namespace
@@ -294,7 +302,7 @@ TEST_F(GlyphGeometry, ExtrudedNormalsPointOutward) {
 
 TEST_F(GlyphGeometry, StraightWallsAreExactlyPerpendicular) {
     const OutlineGlyph l = Build('L', 0.0, 0.2);
-    for (const MeshVertex& v : l.mesh) {
+    for (const MeshVertex& v : l.mesh.vertices) {
         if (v.nz != 0.0f) continue;
         // L has only horizontal and vertical edges and sharp corners.
         EXPECT_TRUE((std::fabs(v.nx) == 1.0f && v.ny == 0.0f) ||
@@ -305,14 +313,20 @@ TEST_F(GlyphGeometry, StraightWallsAreExactlyPerpendicular) {
 
 TEST(GlyphExtrusion, WindingOfTheOutlineDecidesTheOutside) {
     // The same square wound either way: the walls face away from it.
+    FaceTessellator tessellator;
     const Contour ccw{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const Contour cw{{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     for (const Contour& c : {ccw, cw}) {
-        for (const SideEdge& s : ExtrusionSides({c})) {
-            const Point mid{(s.a.x + s.b.x) / 2, (s.a.y + s.b.y) / 2};
-            const Point out{mid.x + s.normalA.x, mid.y + s.normalA.y};
-            EXPECT_TRUE(out.x < 0 || out.x > 1 || out.y < 0 || out.y > 1);
+        const GlyphMesh mesh = BuildGlyphMesh(tessellator.Fill({c}), {c}, 0.5);
+        int walls = 0;
+        for (const MeshVertex& v : mesh.vertices) {
+            if (v.nz != 0.0f) continue;
+            ++walls;
+            const double x = v.x + v.nx, y = v.y + v.ny;
+            EXPECT_TRUE(x < 0 || x > 1 || y < 0 || y > 1) << v.x << "," << v.y;
+            EXPECT_TRUE(v.z == 0.0f || v.z == -0.5f);
         }
+        EXPECT_EQ(walls, 4 * 4);  // a front and a back vertex for each edge at each corner
     }
 }
 
@@ -361,14 +375,14 @@ TEST_F(GlyphGeometry, MissingGlyphsAdvanceByNotdef) {
     g.contours.push_back({{0, 0}});
     EXPECT_FALSE(BuildOutlineGlyph(face_, FT_UInt(face_->num_glyphs + 10), 0.0, 0.1, true, {},
                                    tessellator_, &g));
-    EXPECT_TRUE(g.contours.empty() && g.mesh.empty());
+    EXPECT_TRUE(g.contours.empty() && g.mesh.vertices.empty());
     EXPECT_FALSE(BuildOutlineGlyph(nullptr, 1, 0.0, 0.1, true, {}, tessellator_, &g));
 }
 
 TEST_F(GlyphGeometry, SpaceHasAnAdvanceAndNothingElse) {
     const OutlineGlyph space = Build(' ', 0.0, 0.1);
     EXPECT_TRUE(space.contours.empty());
-    EXPECT_TRUE(space.mesh.empty());
+    EXPECT_TRUE(space.mesh.vertices.empty());
     EXPECT_GT(space.metrics.gmfCellIncX, 0.1f);
     EXPECT_EQ(space.metrics.gmfBlackBoxX, 0.0f);
 }

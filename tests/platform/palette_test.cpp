@@ -77,25 +77,25 @@ TEST(Palettes, SelectReturnsThePaletteSelectedBefore) {
     HPALETTE stock = GetStockObject(DEFAULT_PALETTE);
     HPALETTE first = Create(0x300, 16);
     HPALETTE second = Create(0x300, 4);
-    EXPECT_EQ(SelectPalette(dc, first, FALSE), stock) << "a new DC has the default palette";
-    EXPECT_EQ(SelectPalette(dc, second, TRUE), first);
-    EXPECT_EQ(SelectPalette(dc, stock, TRUE), second);
-    EXPECT_EQ(SelectPalette(dc, stock, FALSE), stock);
+    EXPECT_EQ(SelectPalette(dc, first, 0), stock) << "a new DC has the default palette";
+    EXPECT_EQ(SelectPalette(dc, second, 1), first);
+    EXPECT_EQ(SelectPalette(dc, stock, 1), second);
+    EXPECT_EQ(SelectPalette(dc, stock, 0), stock);
 
     // Deleting a selected palette leaves the DC with the default one.
-    EXPECT_EQ(SelectPalette(dc, first, FALSE), stock);
+    EXPECT_EQ(SelectPalette(dc, first, 0), stock);
     EXPECT_TRUE(DeleteObject(first));
-    EXPECT_EQ(SelectPalette(dc, second, FALSE), stock);
+    EXPECT_EQ(SelectPalette(dc, second, 0), stock);
 
     SetLastError(0);
-    EXPECT_EQ(SelectPalette(dc, first, FALSE), nullptr) << "a deleted palette";
+    EXPECT_EQ(SelectPalette(dc, first, 0), nullptr) << "a deleted palette";
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
-    EXPECT_EQ(SelectPalette(dc, dc, FALSE), nullptr) << "not a palette";
+    EXPECT_EQ(SelectPalette(dc, dc, 0), nullptr) << "not a palette";
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
     EXPECT_EQ(SelectObject(dc, second), nullptr) << "palettes go through SelectPalette";
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     ReleaseDC(window.id(), dc);
-    EXPECT_EQ(SelectPalette(dc, second, FALSE), nullptr) << "a released DC";
+    EXPECT_EQ(SelectPalette(dc, second, 0), nullptr) << "a released DC";
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
     DeleteObject(second);
 }
@@ -105,9 +105,9 @@ TEST(Palettes, RealizingChangesNothingOnATrueColourScreen) {
     TestWindow window;
     HDC dc = GetDC(window.id());
     HPALETTE palette = Create(0x300, 256);
-    HPALETTE old = SelectPalette(dc, palette, FALSE);
+    HPALETTE old = SelectPalette(dc, palette, 0);
     EXPECT_EQ(RealizePalette(dc), 0u);
-    SelectPalette(dc, old, TRUE);
+    SelectPalette(dc, old, 1);
     EXPECT_EQ(RealizePalette(dc), 0u);
     ReleaseDC(window.id(), dc);
     DeleteObject(palette);
@@ -121,11 +121,11 @@ TEST(PaletteScreen, RealizingGivesThePalettesColoursCellsOnce) {
     TestWindow window;
     HDC dc = GetDC(window.id());
     HPALETTE palette = Create(0x300, 16);
-    SelectPalette(dc, palette, FALSE);
+    SelectPalette(dc, palette, 0);
     EXPECT_EQ(RealizePalette(dc), 16u);
     EXPECT_EQ(RealizePalette(dc), 0u) << "realised already: nothing changes";
     HPALETTE stock = GetStockObject(DEFAULT_PALETTE);
-    SelectPalette(dc, stock, FALSE);
+    SelectPalette(dc, stock, 0);
     EXPECT_EQ(RealizePalette(dc), 0u);
     ReleaseDC(window.id(), dc);
     EXPECT_TRUE(DeleteObject(palette));  // frees its cells

@@ -15,7 +15,8 @@ using platform_test::Request;
 class PixelFormats : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (platform_test::ScreenDepth() < 16) GTEST_SKIP() << "no pixel formats on this screen";
+        // The formats of a 24-bit screen; other depths: OtherDepthScreen.
+        if (platform_test::ScreenDepth() != 24) GTEST_SKIP() << "not a 24-bit screen";
         dc_ = GetDC(0);
         ASSERT_NE(dc_, nullptr);
         count_ = DescribePixelFormat(dc_, 1, 0, nullptr);
@@ -68,7 +69,9 @@ TEST_F(PixelFormats, EveryFormatIsDescribedConsistently) {
             EXPECT_EQ(green, screenVisual->green_mask);
             EXPECT_EQ(blue, screenVisual->blue_mask);
         }
-        if (d.cAlphaBits) EXPECT_GE(d.cAlphaShift, d.cColorBits);
+        if (d.cAlphaBits) {
+            EXPECT_GE(d.cAlphaShift, d.cColorBits);
+        }
         EXPECT_EQ(d.iLayerType, 0);
         EXPECT_EQ(d.bReserved, 0);
         EXPECT_EQ(d.dwLayerMask, 0u);
@@ -84,7 +87,7 @@ TEST_F(PixelFormats, PanelRequestGetsDoubleBufferedRgbaWithDepth) {
     const PIXELFORMATDESCRIPTOR d = choose(Request(kPanelFlags, 32, 32));
     EXPECT_EQ(d.dwFlags & (PFD_DOUBLEBUFFER | PFD_SUPPORT_GDI | PFD_STEREO), PFD_DOUBLEBUFFER);
     EXPECT_EQ(d.iPixelType, PFD_TYPE_RGBA);
-    EXPECT_EQ(d.cColorBits, platform_test::ScreenDepth() == 16 ? 16 : 24);
+    EXPECT_EQ(d.cColorBits, 24);
     EXPECT_EQ(d.cDepthBits, 32);
     // Nothing asked for, nothing given.
     EXPECT_EQ(d.cAlphaBits, 0);

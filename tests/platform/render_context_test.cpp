@@ -75,7 +75,7 @@ TEST_F(RenderContexts, SwapWithoutCurrentContextShowsTheLastFrame) {
 
 TEST_F(RenderContexts, SwapLeavesAnotherWindowsContextCurrent) {
     GLTestWindow first;
-    GLTestWindow second;
+    GLTestWindow second(Request(kPanelFlags), 64, 48, 100, 0);  // side by side, not covering
     ASSERT_TRUE(first.ready() && second.ready());
     ASSERT_TRUE(first.makeCurrent());
     Clear(0, 1, 0);
@@ -235,6 +235,8 @@ TEST_F(RenderContexts, TargetThatMayHoldListsOfItsOwnIsNotShared) {
 }
 
 TEST_F(RenderContexts, HundredWindowsLeaveNothingBehind) {
+    HDC screen = GetDC(0);  // lets the binding see windows gone before
+    ReleaseDC(0, screen);
     const std::size_t handles = platform::LiveHandleCount();
     const std::size_t contexts = platform::LiveRenderContextCount();
     const std::size_t surfaces = platform::LiveSurfaceCount();
@@ -244,7 +246,7 @@ TEST_F(RenderContexts, HundredWindowsLeaveNothingBehind) {
         ASSERT_TRUE(window.makeCurrent());
         EXPECT_EQ(platform::LiveRenderContextCount(), contexts + 1);
     }
-    HDC screen = GetDC(0);  // lets the binding see the last window is gone
+    screen = GetDC(0);  // and the last one of these
     ReleaseDC(0, screen);
     EXPECT_EQ(platform::LiveHandleCount(), handles);
     EXPECT_EQ(platform::LiveRenderContextCount(), contexts);

@@ -4,13 +4,16 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <cctype>
+#include <cstring>
 #include <string>
 
+#include "call_recorder.h"
 #include "panel_test_util.h"
 
 namespace {
 
 using rptest::AnyContextCurrent;
+using rptest::CallRecorder;
 using rptest::MessageLog;
 using rptest::PanelHost;
 
@@ -95,6 +98,23 @@ TEST(DisplayDepth, ReportsTheScreensBitsPerPixel) {
     EXPECT_EQ(panel.GetDisplayBPP(), ScreenBitsPerPixel());
     // The screen's device context is given back.
     EXPECT_EQ(platform::LiveHandleCount(), handles);
+}
+
+TEST(DisplayDepth, AsksWithTheScreensDeviceContextAndADepthOnlyMode) {
+    TRenderPort panel(nullptr);
+    CallRecorder recorder;
+    panel.GetDisplayBPP();
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"GetDC", "GetDeviceCaps", "ReleaseDC"}));
+
+    panel.SetDisplayBPP(24);
+    ASSERT_EQ(recorder.displayModes.size(), 1u);
+    DEVMODEA expected;
+    std::memset(&expected, 0, sizeof expected);
+    expected.dmSize = 156;
+    expected.dmFields = DM_BITSPERPEL;
+    expected.dmBitsPerPel = 24;
+    EXPECT_EQ(std::memcmp(&recorder.displayModes[0], &expected, sizeof expected), 0);
+    EXPECT_EQ(recorder.displayFlags[0], 0u);
 }
 
 TEST(DisplayDepth, ChangeSucceedsOnlyForTheDepthTheScreenHas) {

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <tuple>
 
 #include "call_recorder.h"
+#include "fault_backend.h"
 #include "panel_test_util.h"
 
 namespace {
@@ -149,6 +151,63 @@ TEST(PaletteMessages, OnlyAnotherWindowsPaletteChangeIsAnswered) {
     EXPECT_EQ(host.panel().Send(WM_PALETTECHANGED, other.panel().Handle(), 5), 5);
     EXPECT_EQ(recorder.Count("RealizePalette"), 1);
     EXPECT_EQ(recorder.Count("SelectPalette(background)"), 1);
+    EXPECT_TRUE(log.texts.empty());
+}
+
+// Mesa grants no palette format; the seam reports one for a real window.
+TEST(PaletteFormat, PanelBuildsSelectsAndDeletesItsPalette) {
+    const std::size_t handles = platform::LiveHandleCount();
+    MessageLog log;
+    ScopedFaultBackend faults;
+    faults.overrideGranted(FaultBackend::PaletteFormat332());
+    CallRecorder recorder;
+    auto host = std::make_unique<PanelHost>();
+    int paints = 0;
+    host->panel().OnPaint = [&](TObject*) { ++paints; };
+    ASSERT_TRUE(host->Show());
+    rptest::MessagePanel& panel = host->panel();
+    ASSERT_NE(panel.RenderContext(), nullptr);
+    ASSERT_NE(panel.GLPalette(), nullptr);
+    ASSERT_EQ(recorder.palettes.size(), 1u);
+    ASSERT_EQ(recorder.palettes[0].size(), 256u);
+    EXPECT_EQ(Entry(recorder.palettes[0][73]), std::make_tuple(36, 36, 85, 0));
+
+    // Each paint realises the palette around the bracket and puts the old one back.
+    recorder.Clear();
+    panel.Repaint();
+    const std::vector<std::string> paint = {"SelectPalette(foreground)", "RealizePalette",
+                                            "wglMakeCurrent", "SwapBuffers",
+                                            "SelectPalette(background)", "wglMakeCurrent(null)"};
+    EXPECT_EQ(recorder.calls, paint);
+
+    // Entries changed by realising: the whole panel is painted again.
+    faults.overrideRealize(5);
+    recorder.Clear();
+    const int before = paints;
+    EXPECT_EQ(panel.Send(WM_QUERYNEWPALETTE, 0, 77), 5);
+    EXPECT_EQ(recorder.Count("InvalidateRect"), 1);
+    for (int i = 0; i < 50 && paints == before; ++i) QTest::qWait(10);
+    EXPECT_GT(paints, before);
+    faults.clearRealizeOverride();
+
+    // Destruction deletes the palette after the context.
+    recorder.Clear();
+    host.reset();
+    const std::vector<std::string> release = {"wglMakeCurrent(null)", "wglDeleteContext",
+                                              "DeleteObject", "ReleaseDC"};
+    EXPECT_EQ(recorder.calls, release);
+    EXPECT_EQ(platform::LiveHandleCount(), handles);
+    EXPECT_TRUE(log.texts.empty());
+}
+
+TEST(PaletteFormat, NoPaletteUnlessTheGrantedFormatNeedsOne) {
+    MessageLog log;
+    PanelHost host;
+    host.panel().SetPFDFlags({TRenderPort::f_PFD_DRAW_TO_WINDOW, TRenderPort::f_PFD_SUPPORT_OPENGL,
+                              TRenderPort::f_PFD_DOUBLEBUFFER, TRenderPort::f_PFD_NEED_PALETTE});
+    ASSERT_TRUE(host.Show());
+    ASSERT_NE(host.panel().RenderContext(), nullptr);
+    EXPECT_EQ(host.panel().GLPalette(), nullptr);
     EXPECT_TRUE(log.texts.empty());
 }
 

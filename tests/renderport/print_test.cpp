@@ -183,7 +183,8 @@ TEST_F(PrintPanel, ThePrintedPageHoldsThePanelsPictureAtTheMargin) {
     for (int y = 2; y < 240; y += 7)
         for (int x = 2; x < 276; x += 7) {
             const bool nearEdge = std::abs(x - 139) < 3 || std::abs(y - 121) < 3;
-            if (!nearEdge) ASSERT_EQ(at(53 + x, 53 + y), printsave::ExpectedColour(x, y, 278, 242)) << x << ", " << y;
+            if (nearEdge) continue;
+            ASSERT_EQ(at(53 + x, 53 + y), printsave::ExpectedColour(x, y, 278, 242)) << x << ", " << y;
         }
     EXPECT_EQ(at(50, 100), 0xFFFFFFu);   // the margin is paper
     EXPECT_EQ(at(100, 50), 0xFFFFFFu);

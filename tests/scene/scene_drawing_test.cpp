@@ -38,42 +38,68 @@ Extent ExtentOf(const Image& image, int x0, int y0, int x1, int y1,
     return e;
 }
 
-TEST_F(SceneDrawing, DefaultSceneShowsSphereTextAndRasterText) {
+// Bands of rows holding anything but background, top first.
+std::vector<Extent> RowBands(const Image& image) {
+    std::vector<Extent> bands;
+    bool inBand = false;
+    for (int y = 0; y < image.height; ++y) {
+        const Extent row = ExtentOf(image, 0, y, image.width, y + 1, IsNotBlack);
+        if (row.count == 0) {
+            inBand = false;
+            continue;
+        }
+        if (!inBand) bands.push_back(Extent{});
+        inBand = true;
+        Extent& band = bands.back();
+        band.left = std::min(band.left, row.left);
+        band.right = std::max(band.right, row.right);
+        band.top = std::min(band.top, y);
+        band.bottom = y;
+        band.count += row.count;
+    }
+    return bands;
+}
+
+TEST_F(SceneDrawing, DefaultSceneShowsRasterTextThenTextThenSphere) {
     MessageLog messages;
     TChild* window = StillWindow();
     const Image image = Shown(*window);
     ASSERT_FALSE(image.Empty());
     const int w = image.width, h = image.height;
-    ASSERT_GT(w, 200);
-    ASSERT_GT(h, 200);
+    EXPECT_EQ(w, 278);
+    EXPECT_EQ(h, 242);
 
-    // Black background in the corners.
+    // Black background around everything.
     EXPECT_TRUE(image.IsBackground(w - 3, 2));
     EXPECT_TRUE(image.IsBackground(2, h - 3));
     EXPECT_TRUE(image.IsBackground(w - 3, h - 3));
 
-    // The sphere: lit grey (the object colour does not show under lighting),
-    // centred horizontally, below the centre of the panel.
-    const Extent sphere = ExtentOf(image, 0, h / 2, w, h, IsLitGrey);
-    ASSERT_GT(sphere.count, 2000);
-    EXPECT_NEAR((sphere.left + sphere.right) / 2.0, w / 2.0, 6.0);
-    const int sphereMiddle = (sphere.top + sphere.bottom) / 2;
-    EXPECT_GT(sphereMiddle, h / 2);
-    EXPECT_TRUE(IsLitGrey(image.At(w / 2, sphereMiddle)));
-
-    // "POLYVIEW" above it, lit too, roughly centred.
-    const Extent text = ExtentOf(image, 0, 30, w, h / 2 - 10, IsNotBlack);
-    ASSERT_GT(text.count, 200);
-    EXPECT_NEAR((text.left + text.right) / 2.0, w / 2.0, w / 8.0);
-    EXPECT_LT(text.bottom, sphere.top + 10);
+    const std::vector<Extent> bands = RowBands(image);
+    ASSERT_EQ(bands.size(), 3u);
+    const Extent& raster = bands[0];
+    const Extent& text = bands[1];
+    const Extent& sphere = bands[2];
 
     // "Raster Text" in aqua, its baseline at row 20, starting at column 20.
-    const Extent raster = ExtentOf(image, 0, 0, w, 30, IsAqua);
-    ASSERT_GT(raster.count, 40);
     EXPECT_GE(raster.left, 20);
     EXPECT_LT(raster.left, 26);
     EXPECT_LE(raster.bottom, 24);
     EXPECT_GT(raster.right, 60);
+    EXPECT_EQ(ExtentOf(image, 0, raster.top, w, raster.bottom + 1, IsAqua).count, raster.count);
+
+    // "POLYVIEW" above the sphere, lit (under lighting the object colour does
+    // not show), centred.
+    EXPECT_NEAR((text.left + text.right) / 2.0, w / 2.0, w / 10.0);
+    EXPECT_GT(text.right - text.left, w / 2);
+    EXPECT_GT(ExtentOf(image, 0, text.top, w, text.bottom + 1, IsLitGrey).count, text.count / 2);
+
+    // The sphere, lit grey, centred horizontally, below the panel's centre.
+    EXPECT_NEAR((sphere.left + sphere.right) / 2.0, w / 2.0, 3.0);
+    EXPECT_GT((sphere.top + sphere.bottom) / 2, h / 2);
+    EXPECT_GT(sphere.bottom - sphere.top, h / 2);
+    EXPECT_NEAR(sphere.right - sphere.left, sphere.bottom - sphere.top, 4);
+    EXPECT_GT(ExtentOf(image, 0, sphere.top, w, sphere.bottom + 1, IsLitGrey).count,
+              sphere.count * 9 / 10);
     EXPECT_TRUE(messages.entries.empty());
 }
 

@@ -182,6 +182,8 @@ protected:
         return window;
     }
 
+    // The working folder the test program was started in.
+    QString previousDirectory() const { return previousDir_; }
     // Path of a file in the test's working folder.
     QString WorkFile(const QString& name) const { return workDir_.filePath(name); }
 
@@ -192,7 +194,12 @@ protected:
         image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
         if (!platform::ReadWindowPixels(window.RenderPort1->Handle(), image.width, image.height,
                                         image.rgba.data()))
+        {
             image.rgba.clear();
+            fprintf(stderr, "DEBUG read failed: panel %dx%d visible=%d handle=%lu frame %dx%d\n",
+                    image.width, image.height, window.RenderPort1->isVisible(),
+                    window.RenderPort1->Handle(), window.width(), window.height());
+        }
         return image;
     }
 

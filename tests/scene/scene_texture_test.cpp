@@ -1,5 +1,6 @@
 // The earth texture: uploaded half transparent when earth.bmp can be read,
 // the Texture box grayed, unchecked and disabled when it cannot.
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 
@@ -60,7 +61,7 @@ TEST_F(SceneTexture, PresentTextureIsUploadedHalfTransparent) {
     const auto& [width, height, format, wrapS, wrapT, mag, min, env, texels] = upload;
     EXPECT_EQ(width, 64);
     EXPECT_EQ(height, 32);
-    EXPECT_EQ(format, GL_RGBA);  // four components
+    EXPECT_TRUE(format == 4 || format == GL_RGBA) << format;  // four components
     EXPECT_EQ(wrapS, GL_CLAMP);
     EXPECT_EQ(wrapT, GL_CLAMP);
     EXPECT_EQ(mag, GL_LINEAR);
@@ -168,6 +169,26 @@ TEST_P(SceneTextureUnusable, BoxEndsGrayedThenUncheckedAndDisabledWithoutMessage
     window->AngleY = 0;
     const Image image = Shown(*window);
     EXPECT_GT(image.Count(0, image.height / 2, image.width, image.height, IsLitGrey), 2000);
+}
+
+TEST_F(SceneTexture, SetUpAgainWithoutTheFileSwitchesTexturingOffThroughTheBox) {
+    WritePlainTexture(64, 32, QColor(255, 0, 0));
+    TChild* window = NewStillWindow();
+    window->Texture->SetChecked(true);
+    ASSERT_TRUE(IsEnabled(*window, GL_TEXTURE_2D));
+    ASSERT_TRUE(QFile::remove(WorkFile("earth.bmp")));
+
+    // As when the panel makes its context anew: the set-up runs again.
+    std::vector<TCheckBoxState> clicks;
+    QObject::connect(window->Texture, &TCheckBox::Click, window,
+                     [&] { clicks.push_back(window->Texture->State()); });
+    WithContext(*window, [window] {
+        window->RenderPort1Init(window->RenderPort1);
+        return 0;
+    });
+    EXPECT_EQ(clicks, (std::vector<TCheckBoxState>{cbGrayed, cbUnchecked}));
+    EXPECT_FALSE(window->Texture->isEnabled());
+    EXPECT_FALSE(IsEnabled(*window, GL_TEXTURE_2D));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -81,6 +81,8 @@ private:
 
     TCreateParams params_;
     HWND window_ = 0;
+    // The window WM_DESTROY is being sent for, which Handle() still names.
+    HWND destroying_ = 0;
     QWindow* watchedWindow_ = nullptr;
     bool erasePending_ = false;
     // Between ParentAboutToChange and ParentChange: Qt moves the same X window.

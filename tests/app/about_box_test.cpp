@@ -1,0 +1,104 @@
+// The About box: its look, one instance shown again on each About, Enter for
+// OK, the close box for Cancel, Escape doing nothing.
+#include <QKeyEvent>
+#include <QMenuBar>
+
+#include "app_fixture.h"
+
+using namespace apptest;
+
+namespace {
+
+class AboutBox : public ProgramTest {};
+
+TEST_F(AboutBox, LooksAsDesigned) {
+    EXPECT_EQ(about_->objectName(), "About");
+    EXPECT_EQ(about_->windowTitle(), "About");
+    EXPECT_FALSE(about_->isVisible());
+    EXPECT_EQ(about_->size(), QSize(338, 170));
+    EXPECT_EQ(about_->minimumSize(), about_->maximumSize());
+    EXPECT_EQ(about_->pos(), QPoint(366, 328));
+    EXPECT_EQ(about_->backgroundRole(), QPalette::Base);
+    EXPECT_FALSE(about_->windowFlags() & Qt::WindowMinMaxButtonsHint);
+    EXPECT_TRUE(about_->windowFlags() & Qt::WindowCloseButtonHint);
+
+    EXPECT_EQ(about_->Bevel1->geometry(), QRect(29, 8, 281, 89));
+    EXPECT_EQ(about_->Bevel1->frameShape(), QFrame::Box);
+    EXPECT_EQ(about_->Label1->text(), "RENDERPORT POLYVIEW");
+    EXPECT_EQ(about_->Label1->pos(), QPoint(36, 16));
+    EXPECT_TRUE(about_->Label1->font().bold());
+    EXPECT_EQ(about_->Label2->text(), "Version 0.1");
+    EXPECT_EQ(about_->Label2->pos(), QPoint(136, 64));
+    EXPECT_FALSE(about_->Label2->font().bold());
+    // The OK button is also called About, a different object from the box.
+    QPushButton* ok = about_->About;
+    EXPECT_NE(static_cast<QObject*>(ok), static_cast<QObject*>(about_.data()));
+    EXPECT_EQ(ok->objectName(), "About");
+    EXPECT_EQ(ok->text(), "OK");
+    EXPECT_EQ(ok->geometry(), QRect(136, 128, 65, 25));
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_FALSE(ok->icon().isNull());
+}
+
+TEST_F(AboutBox, SameInstanceEachTimeAndEnterClosesWithOk) {
+    std::vector<QWidget*> shown;
+    for (int i = 0; i < 2; ++i) {
+        WhenModalOpens([&](QWidget* modal) {
+            shown.push_back(modal);
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        frame_->About1->trigger();
+        EXPECT_FALSE(about_->isVisible());
+        EXPECT_EQ(about_->result(), TAbout::mrOk);
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], about_.data());
+    EXPECT_EQ(shown[1], about_.data());
+}
+
+TEST_F(AboutBox, EscapeLeavesItOpen) {
+    bool openAfterEscape = false;
+    WhenModalOpens([&](QWidget* modal) {
+        QTest::keyClick(modal, Qt::Key_Escape);
+        QTest::qWait(50);
+        openAfterEscape = modal->isVisible();
+        QTest::keyClick(modal, Qt::Key_Enter);
+    });
+    EXPECT_EQ(about_->exec(), TAbout::mrOk);
+    EXPECT_TRUE(openAfterEscape);
+}
+
+TEST_F(AboutBox, CloseBoxGivesCancelAndTheProgramGoesOn) {
+    WhenModalOpens([](QWidget* modal) { modal->close(); });
+    EXPECT_EQ(about_->exec(), TAbout::mrCancel);
+    EXPECT_TRUE(frame_->isVisible());
+    // The OK button gives OK.
+    WhenModalOpens([this](QWidget*) { QTest::mouseClick(about_->About, Qt::LeftButton); });
+    EXPECT_EQ(about_->exec(), TAbout::mrOk);
+}
+
+TEST_F(AboutBox, AnimationGoesOnWhileItIsOpen) {
+    frame_->New1Click();
+    auto* scene = qobject_cast<TChild*>(SceneWindows().first()->widget());
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(WaitFor([scene] { return scene->RenderPort1->RenderContext() != nullptr; }));
+    float during = 0;
+    bool menuUsable = true;
+    WhenModalOpens([&](QWidget* modal) {
+        const float before = scene->AngleY;
+        WaitFor([&] { return scene->AngleY >= before + 10.0f; });
+        during = scene->AngleY - before;
+        // A click on the frame's File menu, as the window system delivers it.
+        const QRect file = frame_->MainMenu1->actionGeometry(frame_->MainMenu1->actions().first());
+        QTest::mouseClick(frame_->windowHandle(), Qt::LeftButton, {},
+                          frame_->MainMenu1->mapTo(frame_.data(), file.center()));
+        QTest::qWait(50);
+        menuUsable = QApplication::activePopupWidget() != nullptr;
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    frame_->About1Click();
+    EXPECT_GE(during, 10.0f);
+    EXPECT_FALSE(menuUsable);
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The polyview program itself, run as a subprocess on the test display and
+// driven through the X server as a user would: New twice, then Exit.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <optional>
+#include <string>
+
+// After Qt's headers: Xlib's macros (KeyPress, None, Bool) would clash with them.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+namespace {
+
+class ProgramProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display_ = XOpenDisplay(nullptr);
+        ASSERT_NE(display_, nullptr) << "no X display";
+        ASSERT_TRUE(workDir_.isValid());
+    }
+    void TearDown() override {
+        if (program_.state() != QProcess::NotRunning) {
+            program_.kill();
+            program_.waitForFinished(5000);
+        }
+        if (display_ != nullptr) XCloseDisplay(display_);
+    }
+
+    void Start() {
+        program_.setWorkingDirectory(workDir_.path());
+        program_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program_.start(POLYVIEW_EXECUTABLE, {});
+        ASSERT_TRUE(program_.waitForStarted(10000));
+    }
+
+    std::optional<long> WindowPid(Window window) {
+        const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", True);
+        if (pidAtom == None) return std::nullopt;
+        Atom type;
+        int format;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::optional<long> pid;
+        if (XGetWindowProperty(display_, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                               &items, &after, &data) == Success &&
+            data != nullptr && items == 1)
+            pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+        if (data != nullptr) XFree(data);
+        return pid;
+    }
+
+    // The program's frame "POLYVIEW" once the server shows it.
+    Window FindFrame(int timeoutMs = 20000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeoutMs) {
+            Window root, parent, *children = nullptr;
+            unsigned int count = 0;
+            Window found = None;
+            if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+                for (unsigned int i = 0; i < count && found == None; ++i) {
+                    char* name = nullptr;
+                    XWindowAttributes attributes;
+                    if (XFetchName(display_, children[i], &name) && name != nullptr &&
+                        std::string(name) == "POLYVIEW" &&
+                        WindowPid(children[i]) == program_.processId() &&
+                        XGetWindowAttributes(display_, children[i], &attributes) &&
+                        attributes.map_state == IsViewable)
+                        found = children[i];
+                    if (name != nullptr) XFree(name);
+                }
+                if (children != nullptr) XFree(children);
+            }
+            if (found != None) return found;
+            QThread::msleep(50);
+        }
+        return None;
+    }
+
+    // Windows below `window`, at any depth.
+    int Descendants(Window window) {
+        Window root, parent, *children = nullptr;
+        unsigned int count = 0;
+        int total = 0;
+        if (XQueryTree(display_, window, &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count; ++i) total += 1 + Descendants(children[i]);
+            if (children != nullptr) XFree(children);
+        }
+        return total;
+    }
+
+    void SendKey(Window window, KeySym symbol, unsigned int state) {
+        XKeyEvent key{};
+        key.display = display_;
+        key.window = window;
+        key.root = DefaultRootWindow(display_);
+        key.subwindow = None;
+        key.time = CurrentTime;
+        key.same_screen = True;
+        key.state = state;
+        key.keycode = XKeysymToKeycode(display_, symbol);
+        for (int type : {KeyPress, KeyRelease}) {
+            key.type = type;
+            XEvent event;
+            event.xkey = key;
+            XSendEvent(display_, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+                       &event);
+        }
+        XSync(display_, False);
+        QThread::msleep(150);
+    }
+
+    // Alt with a menu's mnemonic, then an item's mnemonic in the open menu.
+    void MenuCommand(Window frame, KeySym menu, KeySym item) {
+        SendKey(frame, menu, Mod1Mask);
+        SendKey(frame, item, 0);
+        QThread::msleep(400);
+    }
+
+    bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.elapsed() > timeoutMs) return false;
+            QThread::msleep(50);
+        }
+        return true;
+    }
+
+    Display* display_ = nullptr;
+    QTemporaryDir workDir_;
+    QProcess program_;
+};
+
+TEST_F(ProgramProcess, ExitWithSeveralSceneWindowsEndsWithCodeZero) {
+    Start();
+    const Window frame = FindFrame();
+    ASSERT_NE(frame, None);
+    XSetInputFocus(display_, frame, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    // The start-up scene window is there before any command.
+    const int atStart = Descendants(frame);
+    ASSERT_TRUE(WaitUntil([&] { return Descendants(frame) >= atStart && atStart > 2; }, 5000));
+
+    MenuCommand(frame, XK_f, XK_n);
+    ASSERT_TRUE(WaitUntil([&] { return Descendants(frame) > atStart; }, 5000))
+        << "File, New opened no scene window";
+    const int afterOne = Descendants(frame);
+    MenuCommand(frame, XK_f, XK_n);
+    ASSERT_TRUE(WaitUntil([&] { return Descendants(frame) > afterOne; }, 5000));
+    EXPECT_EQ(program_.state(), QProcess::Running);
+
+    MenuCommand(frame, XK_f, XK_x);
+    ASSERT_TRUE(program_.waitForFinished(15000)) << "File, Exit did not end the program";
+    EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program_.exitCode(), 0);
+}
+
+TEST_F(ProgramProcess, CloseBoxEndsWithCodeZero) {
+    Start();
+    const Window frame = FindFrame();
+    ASSERT_NE(frame, None);
+    const Atom protocols = XInternAtom(display_, "WM_PROTOCOLS", False);
+    const Atom deleteWindow = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = frame;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(deleteWindow);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, frame, False, NoEventMask, &event);
+    XSync(display_, False);
+    ASSERT_TRUE(program_.waitForFinished(15000));
+    EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program_.exitCode(), 0);
+}
+
+}  // namespace
