@@ -17,11 +17,13 @@
 #include <chrono>
 #include <functional>
 
-#include <X11/Xlib.h>
-
 #include "classlib/Forms.h"
 #include "platform/platform.h"
 #include "renderport/RenderPort.h"
+
+// Last: Xlib's macros would clash with the toolkit's names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 

@@ -11,6 +11,9 @@ TMain_Form* Main_Form = nullptr;
 
 TMain_Form::TMain_Form(TComponent* Owner) : QMainWindow(qobject_cast<QWidget*>(Owner)) {
     setupUi(this);
+    // The form description's place: the outer window's top-left corner on the
+    // screen (the generated set-up applies only the size to a top-level form).
+    move(191, 246);
 }
 
 void TMain_Form::Tile1Click(TObject*) { ClientArea->tileSubWindows(); }

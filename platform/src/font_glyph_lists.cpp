@@ -2,13 +2,17 @@
 // font selected into a device context, compiled into the current context.
 //
 // Every argument is checked before the first list is compiled, so a refused
-// call leaves the lists as they were. A code the font has no glyph for gets a
+// call leaves the lists as they were (running out of memory midway is the
+// one failure that can leave some lists made). A code the font has no glyph for gets a
 // list that only advances, by the width of the font's .notdef glyph.
 #include <GL/gl.h>
 #include <GL/glx.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
+#include <vector>
 
 #include "dc_object.h"
 #include "font_charset.h"
@@ -18,6 +22,7 @@
 #include "font_ops.h"
 #include "glyph_bitmap.h"
 #include "glyph_gl_lists.h"
+#include "glyph_outline_batch.h"
 #include "glyph_outline_builder.h"
 
 namespace platform::fonts {
@@ -57,24 +62,39 @@ BOOL UseFontOutlines(HDC dc, DWORD first, DWORD count, DWORD listBase, FLOAT dev
     auto lock = FontLock();
     const ResolvedFace resolved = ResolveFace(font);
     if (!resolved.face) return Fail(ERROR_INVALID_DATA);
-    glyphs::FaceTessellator tessellator;
-    if (!tessellator.valid()) return Fail(ERROR_NOT_ENOUGH_MEMORY);
-
     const bool polygons = format == WGL_FONT_POLYGONS;
     const GLYPHMETRICSFLOAT missing = glyphs::MissingGlyphMetrics(resolved.face);
-    glyphs::OutlineGlyph glyph;
-    for (DWORD i = 0; i < count; ++i) {
-        const GLuint list = listBase + i;
-        const FT_UInt index = GlyphForCode(resolved.face, font.lfCharSet, first + i);
-        const bool built =
-            index != 0 && glyphs::BuildOutlineGlyph(resolved.face, index, deviation, extrusion,
-                                                    polygons, resolved.style, tessellator, &glyph);
-        if (built) {
-            glyphs::CompileOutlineGlyph(list, glyph, polygons);
-        } else {
-            glyphs::CompileAdvanceOnly(list, missing.gmfCellIncX);
+
+    // Blocks of glyphs: read with FreeType here, filled on worker threads,
+    // compiled here in order as they come.
+    constexpr DWORD kBlock = 256;
+    std::vector<glyphs::OutlineGlyph> block;
+    std::vector<bool> found;
+    try {
+        for (DWORD start = 0; start < count; start += kBlock) {
+            const DWORD n = std::min(kBlock, count - start);
+            block.assign(n, {});
+            found.assign(n, false);
+            for (DWORD i = 0; i < n; ++i) {
+                const FT_UInt index = GlyphForCode(resolved.face, font.lfCharSet, first + start + i);
+                found[i] = index != 0 && glyphs::LoadOutlineGlyph(resolved.face, index, deviation,
+                                                                  resolved.style, &block[i]);
+            }
+            auto compile = [&](std::size_t i) {
+                const GLuint list = listBase + start + DWORD(i);
+                if (found[i]) glyphs::CompileOutlineGlyph(list, block[i], polygons);
+                else glyphs::CompileAdvanceOnly(list, missing.gmfCellIncX);
+                if (metrics) metrics[start + i] = found[i] ? block[i].metrics : missing;
+                block[i] = {};  // done with its geometry
+            };
+            if (polygons) {
+                glyphs::FillInOrder(block, extrusion, compile);
+            } else {
+                for (std::size_t i = 0; i < n; ++i) compile(i);
+            }
         }
-        if (metrics) metrics[i] = built ? glyph.metrics : missing;
+    } catch (const std::bad_alloc&) {
+        return Fail(ERROR_NOT_ENOUGH_MEMORY);
     }
     return 1;
 }

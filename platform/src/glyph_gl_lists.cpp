@@ -7,29 +7,33 @@
 namespace platform::glyphs {
 namespace {
 
-GLenum ModeOf(PrimitiveKind kind) {
-    switch (kind) {
-    case PrimitiveKind::TriangleStrip: return GL_TRIANGLE_STRIP;
-    case PrimitiveKind::TriangleFan: return GL_TRIANGLE_FAN;
-    case PrimitiveKind::Triangles: break;
-    }
-    return GL_TRIANGLES;
+bool Degenerate(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c) {
+    const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+    const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+    return uy * vz - uz * vy == 0.0 && uz * vx - ux * vz == 0.0 && ux * vy - uy * vx == 0.0;
 }
 
-// A normal is only given where it changes: the faces need one each.
+// The whole mesh as one run of separate triangles. Strips and fans would
+// pass fewer vertices, but Mesa's display lists replay mixed primitives
+// wrongly in feedback and selection mode (and may crash there); separate
+// triangles come back right. A normal is only given where it changes.
 void EmitMesh(const GlyphMesh& mesh) {
+    if (mesh.primitives.empty()) return;
+    glBegin(GL_TRIANGLES);
     const MeshVertex* last = nullptr;
-    for (const Primitive& p : mesh.primitives) {
-        glBegin(ModeOf(p.kind));
-        for (std::uint32_t i = 0; i < p.count; ++i) {
-            const MeshVertex& v = mesh.vertices[p.first + i];
-            if (!last || v.nx != last->nx || v.ny != last->ny || v.nz != last->nz)
-                glNormal3f(v.nx, v.ny, v.nz);
-            glVertex3f(v.x, v.y, v.z);
-            last = &v;
+    for (const auto& triangle : TriangleIndices(mesh.primitives)) {
+        const MeshVertex& a = mesh.vertices[triangle[0]];
+        const MeshVertex& b = mesh.vertices[triangle[1]];
+        const MeshVertex& c = mesh.vertices[triangle[2]];
+        if (Degenerate(a, b, c)) continue;  // the corners of wall strips: nothing to draw
+        for (const MeshVertex* v : {&a, &b, &c}) {
+            if (!last || v->nx != last->nx || v->ny != last->ny || v->nz != last->nz)
+                glNormal3f(v->nx, v->ny, v->nz);
+            glVertex3f(v->x, v->y, v->z);
+            last = v;
         }
-        glEnd();
     }
+    glEnd();
 }
 
 void EmitLines(const std::vector<Contour>& contours) {

@@ -16,9 +16,8 @@ FT_Pos EmboldenStrength(FT_Face face) { return face->units_per_EM / 24; }
 
 }  // namespace
 
-bool BuildOutlineGlyph(FT_Face face, FT_UInt index, double deviation, double extrusion,
-                       bool polygons, SyntheticStyle style, FaceTessellator& tessellator,
-                       OutlineGlyph* out) {
+bool LoadOutlineGlyph(FT_Face face, FT_UInt index, double deviation, SyntheticStyle style,
+                      OutlineGlyph* out) {
     *out = OutlineGlyph{};
     if (!face || face->units_per_EM == 0) return false;
     if (FT_Load_Glyph(face, index, kUnscaledLoad) != 0) return false;
@@ -60,10 +59,19 @@ bool BuildOutlineGlyph(FT_Face face, FT_UInt index, double deviation, double ext
 
     const double deviationUnits = deviation > 0.0 ? deviation * unitsPerEm : 1.0;
     out->contours = OutlineContours(outline, deviationUnits, scale);
-    if (polygons) {
-        out->face = tessellator.Fill(out->contours);
-        out->mesh = BuildGlyphMesh(out->face, out->contours, extrusion);
-    }
+    return true;
+}
+
+void FillOutlineGlyph(double extrusion, FaceTessellator& tessellator, OutlineGlyph* glyph) {
+    glyph->face = tessellator.Fill(glyph->contours);
+    glyph->mesh = BuildGlyphMesh(glyph->face, glyph->contours, extrusion);
+}
+
+bool BuildOutlineGlyph(FT_Face face, FT_UInt index, double deviation, double extrusion,
+                       bool polygons, SyntheticStyle style, FaceTessellator& tessellator,
+                       OutlineGlyph* out) {
+    if (!LoadOutlineGlyph(face, index, deviation, style, out)) return false;
+    if (polygons) FillOutlineGlyph(extrusion, tessellator, out);
     return true;
 }
 

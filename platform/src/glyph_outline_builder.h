@@ -28,12 +28,20 @@ struct OutlineGlyph {
     GLYPHMETRICSFLOAT metrics{};
 };
 
-// Builds glyph `index` of `face` from its outline in font units (unscaled,
-// unhinted). `deviation` is the largest distance, in em units, of the curve
-// from its chords; 0 stands for one font unit. Polygons add the face
-// triangles and the mesh, extruded by `extrusion` when it is above 0; lines
-// need the contours only. False when the glyph cannot be loaded or has no
-// outline (a bitmap-only face); `out` then holds nothing.
+// The two steps of building a glyph. Loading reads glyph `index` of `face`
+// from its outline in font units (unscaled, unhinted) into contours and
+// metrics: `deviation` is the largest distance, in em units, of the curve
+// from its chords; 0 stands for one font unit. False when the glyph cannot be
+// loaded or has no outline (a bitmap-only face); `out` then holds nothing.
+// Loading uses the face, so it runs with FontLock held; filling needs only
+// the contours and may run on any thread with a tessellator of its own.
+bool LoadOutlineGlyph(FT_Face face, FT_UInt index, double deviation, SyntheticStyle style,
+                      OutlineGlyph* out);
+// Adds the face triangles and the mesh, extruded by `extrusion` when it is
+// above 0 (what polygons draw; lines need the contours only).
+void FillOutlineGlyph(double extrusion, FaceTessellator& tessellator, OutlineGlyph* glyph);
+
+// Both steps; polygons fill, lines do not.
 bool BuildOutlineGlyph(FT_Face face, FT_UInt index, double deviation, double extrusion,
                        bool polygons, SyntheticStyle style, FaceTessellator& tessellator,
                        OutlineGlyph* out);

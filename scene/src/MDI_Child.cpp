@@ -80,7 +80,7 @@ void TChild::showInMDIFrame(TComponent* Owner) {
     // bar and border around it.
     const QSize designed = size();
     frame_ = client->addSubWindow(this);
-    frame_->resize(designed + (frame_->sizeHint() - sizeHint()));
+    frame_->resize(designed.grownBy(frame_->contentsMargins()));
     // The window's frame announces its end before it deletes this form.
     connect(frame_, &QObject::destroyed, this, [this] { frameGoing_ = true; });
     frame_->show();

@@ -32,7 +32,9 @@ TEST_P(CheckBoxClicks, ReportsEveryChangeOfState) {
     box.SetState(GetParam().to);
     EXPECT_EQ(clicks, GetParam().clicks);
     EXPECT_EQ(box.State(), GetParam().to);
-    if (clicks > 0) EXPECT_EQ(sender, &box);
+    if (clicks > 0) {
+        EXPECT_EQ(sender, &box);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPairs, CheckBoxClicks,

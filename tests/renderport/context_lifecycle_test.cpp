@@ -212,14 +212,27 @@ TEST(ContextLifecycle, DestructionReleasesEverythingOnceAndShowsNothing) {
     EXPECT_TRUE(log.texts.empty());
 }
 
-TEST(ContextLifecycle, ReparentingBuildsAFreshContextForTheNewWindow) {
+TEST(ContextLifecycle, PropertiesTakeEffectAtTheNextWindowCreation) {
     MessageLog log;
+    CallRecorder recorder;
     PanelHost host;
     RP& panel = host.panel();
     int inits = 0;
     panel.OnInit = [&](TObject*) { ++inits; };
     ASSERT_TRUE(host.Show());
+    const HGLRC first = panel.RenderContext();
     const std::size_t contexts = platform::LiveRenderContextCount();
+
+    // Changed while the window exists: nothing is rebuilt.
+    panel.SetPFDNumDepthBits(16);
+    panel.SetPFDFlags({RP::f_PFD_DRAW_TO_WINDOW, RP::f_PFD_SUPPORT_GDI, RP::f_PFD_SUPPORT_OPENGL});
+    panel.Repaint();
+    EXPECT_EQ(recorder.chosen.size(), 1u);
+    EXPECT_EQ(panel.RenderContext(), first);
+    EXPECT_TRUE(panel.DoubleBuffer());
+
+    // The toolkit makes a new native window on reparenting: a fresh format
+    // and context from the values of that moment.
     QWidget other;
     other.resize(rptest::kPanelWidth, rptest::kPanelHeight);
     other.show();
@@ -228,7 +241,10 @@ TEST(ContextLifecycle, ReparentingBuildsAFreshContextForTheNewWindow) {
     panel.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(inits, 2);
+    ASSERT_EQ(recorder.chosen.size(), 2u);
+    EXPECT_TRUE(SameBytes(recorder.chosen[1], Request(0x34, 32, 16)));
     EXPECT_NE(panel.RenderContext(), nullptr);
+    EXPECT_FALSE(panel.DoubleBuffer());
     EXPECT_EQ(platform::LiveRenderContextCount(), contexts);
     panel.setParent(&host.window());
     QCoreApplication::processEvents();

@@ -105,23 +105,23 @@ TEST_F(SceneDrawing, DefaultSceneShowsRasterTextThenTextThenSphere) {
 
 TEST_F(SceneDrawing, LightingOffDrawsEverythingInTheObjectColour) {
     TChild* window = StillWindow();
-    const Image lit = Shown(*window);
     window->Lighting->SetChecked(false);
     EXPECT_FALSE(IsEnabled(*window, GL_LIGHTING));
     const Image unlit = Shown(*window);
-    const int w = unlit.width, h = unlit.height;
+    const std::vector<Extent> bands = RowBands(unlit);
+    ASSERT_EQ(bands.size(), 3u);
+    for (const Extent& band : bands)
+        EXPECT_EQ(ExtentOf(unlit, 0, band.top, unlit.width, band.bottom + 1, IsAqua).count, band.count);
 
-    const Extent sphere = ExtentOf(unlit, 0, h / 2, w, h, IsAqua);
-    EXPECT_GT(sphere.count, 2000);
-    EXPECT_EQ(ExtentOf(unlit, 0, h / 2, w, h, IsLitGrey).count, 0);
-    EXPECT_GT(ExtentOf(unlit, 0, 30, w, h / 2 - 10, IsAqua).count, 200);
-    EXPECT_GT(ExtentOf(lit, 0, h / 2, w, h, IsLitGrey).count, 2000);
-
-    // Back on: grey again, the raster text unlit in aqua throughout.
+    // Back on: the sphere and the text grey again, the raster text still aqua,
+    // and lighting on again after the frame.
     window->Lighting->SetChecked(true);
-    const Image again = Shown(*window);
-    EXPECT_GT(ExtentOf(again, 0, h / 2, w, h, IsLitGrey).count, 2000);
-    EXPECT_GT(ExtentOf(again, 0, 0, w, 30, IsAqua).count, 40);
+    const Image lit = Shown(*window);
+    const std::vector<Extent> again = RowBands(lit);
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(ExtentOf(lit, 0, again[0].top, lit.width, again[0].bottom + 1, IsAqua).count,
+              again[0].count);
+    EXPECT_EQ(ExtentOf(lit, 0, again[2].top, lit.width, again[2].bottom + 1, IsAqua).count, 0);
     EXPECT_TRUE(IsEnabled(*window, GL_LIGHTING));
 }
 

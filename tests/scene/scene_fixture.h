@@ -194,12 +194,7 @@ protected:
         image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
         if (!platform::ReadWindowPixels(window.RenderPort1->Handle(), image.width, image.height,
                                         image.rgba.data()))
-        {
             image.rgba.clear();
-            fprintf(stderr, "DEBUG read failed: panel %dx%d visible=%d handle=%lu frame %dx%d\n",
-                    image.width, image.height, window.RenderPort1->isVisible(),
-                    window.RenderPort1->Handle(), window.width(), window.height());
-        }
         return image;
     }
 

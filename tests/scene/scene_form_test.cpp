@@ -39,8 +39,12 @@ TEST_F(SceneForm, CheckBoxesStartWithTheirCaptionsPlacesAndStates) {
         EXPECT_EQ(box->Checked(), c.checked);
         EXPECT_EQ(box->State(), c.checked ? cbChecked : cbUnchecked);
         // Texture's box is the texture's business (no earth.bmp here).
-        if (c.name != std::string("Texture")) EXPECT_TRUE(box->isEnabled());
-        if (c.name != std::string("Link")) EXPECT_EQ(box->parentWidget(), window->GroupBox1);
+        if (c.name != std::string("Texture")) {
+            EXPECT_TRUE(box->isEnabled());
+        }
+        if (c.name != std::string("Link")) {
+            EXPECT_EQ(box->parentWidget(), window->GroupBox1);
+        }
     }
 }
 

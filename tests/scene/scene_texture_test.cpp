@@ -197,6 +197,6 @@ INSTANTIATE_TEST_SUITE_P(
                       UnusableCase{"TextNamedBmp", QByteArray("this is not a picture\n")},
                       UnusableCase{"Truncated", TruncatedBmp()},
                       UnusableCase{"Enormous", EnormousBmp()}),
-    [](const ::testing::TestParamInfo<UnusableCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<UnusableCase>& file) { return std::string(file.param.name); });
 
 }  // namespace
