@@ -1,9 +1,10 @@
 // Device-independent bitmaps: layout, encoding from a QImage, and decoding
-// (which hands the blocks, behind a file header, to Qt's BMP reader).
+// (which hands the blocks, behind a file header, to the BMP reader).
 #include "Bitmaps_dib.h"
 
+#include "Bitmaps_reader.h"
+
 #include <QBuffer>
-#include <QImageReader>
 #include <cstring>
 #include <limits>
 
@@ -225,9 +226,7 @@ QImage DecodeDib(const BITMAPINFO* info, const void* bits) {
     std::memcpy(p + kFileHeaderSize + infoSize, bits, imageSize);
     QBuffer buffer(&file);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "BMP");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    return bmp::ReadBmp(buffer, std::numeric_limits<std::int64_t>::max()).image;
 }
 
 }  // namespace classlib::dib

@@ -1,18 +1,13 @@
-// Reading and writing Windows BMP files for TBitmap. Reading checks the file's
-// headers first (signature, size, depth, whether the rows are all there) so
-// that nothing is allocated for a file that cannot be a whole image, then lets
-// Qt's BMP reader decode it. Writing goes through a file beside the target
-// that is renamed into place only when complete.
+// Reading and writing Windows BMP files for TBitmap. Writing goes through a
+// file beside the target that is renamed into place only when complete.
 #include <unistd.h>
 
 #include <QFile>
-#include <QImageReader>
 #include <QSaveFile>
 #include <cstring>
 
 #include "Bitmaps_dib.h"
-#include "Bitmaps_header.h"
-#include "Bitmaps_rle.h"
+#include "Bitmaps_reader.h"
 #include "classlib/Bitmaps.h"
 #include "classlib/Exceptions.h"
 
@@ -53,72 +48,20 @@ void put32(unsigned char* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
-// Qt's reader widens a channel of fewer than 8 bits by shifting it (31 of 31
-// becomes 248); the full range is kept by repeating its bits below (255).
-void WidenNarrowChannels(QImage& image, const int (&channelBits)[3]) {
-    if (channelBits[0] >= 8 && channelBits[1] >= 8 && channelBits[2] >= 8) return;
-    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) return;
-    unsigned char widened[3][256];
-    for (int c = 0; c < 3; ++c) {
-        const int bits = channelBits[c];
-        for (int v = 0; v < 256; ++v) {
-            if (bits <= 0 || bits >= 8) {
-                widened[c][v] = static_cast<unsigned char>(v);
-                continue;
-            }
-            const unsigned top = unsigned(v) >> (8 - bits);
-            unsigned out = 0;
-            for (int shift = 8 - bits; shift > -bits; shift -= bits)
-                out |= shift >= 0 ? top << shift : top >> -shift;
-            widened[c][v] = static_cast<unsigned char>(out);
-        }
-    }
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = row[x];
-            row[x] = qRgba(widened[0][qRed(p)], widened[1][qGreen(p)], widened[2][qBlue(p)], qAlpha(p));
-        }
-    }
-}
-
 }  // namespace
 
 void TBitmap::LoadFromFile(const AnsiString& FileName) {
     QFile file(toQString(FileName));
     if (!file.open(QIODevice::ReadOnly))
         throw EReadError("Cannot open file \"" + FileName + "\": " + file.errorString().toStdString());
-    const classlib::bmp::HeaderCheck check = classlib::bmp::CheckHeader(file, MaxLoadBytes);
-    if (!check.error.empty()) throw EReadError("\"" + FileName + "\" is not a BMP image: " + check.error);
-    file.seek(0);
-    QImageReader reader(&file, "BMP");
-    reader.setAutoDetectImageFormat(false);
-    reader.setDecideFormatFromContent(false);
-    QImage image = reader.read();
-    if (image.isNull())
-        throw EReadError("\"" + FileName + "\" is not a BMP image: " + reader.errorString().toStdString());
-    if (image.width() != check.width || image.height() != check.height)
-        throw EReadError("\"" + FileName + "\" is not a BMP image: its size does not match its header");
-    if (check.compression == classlib::bmp::kRle8 || check.compression == classlib::bmp::kRle4) {
-        if (image.format() != QImage::Format_Indexed8)
-            throw EReadError("\"" + FileName + "\" is not a BMP image: unexpected run-length depth");
-        file.seek(check.pixelOffset);
-        const std::string error = classlib::bmp::DecodeRle(
-            file.readAll(), check.compression == classlib::bmp::kRle4, check.topDown, image);
-        if (!error.empty()) throw EReadError("\"" + FileName + "\" is not a BMP image: " + error);
-    }
-    WidenNarrowChannels(image, check.channelBits);
-    if (image.format() == QImage::Format_Indexed8 && image.colorCount() < 256) {
-        // Indices past a short colour table read as black, not as undefined.
-        QList<QRgb> table = image.colorTable();
-        table.resize(256, qRgb(0, 0, 0));
-        image.setColorTable(table);
-    }
+    classlib::bmp::BmpImage read = classlib::bmp::ReadBmp(file, MaxLoadBytes);
+    if (!read.error.empty()) throw EReadError("\"" + FileName + "\" is not a BMP image: " + read.error);
+    QImage image = std::move(read.image);
     releasePalette();
     image_ = std::move(image);
     width_ = image_.width();
     height_ = image_.height();
-    format_ = formatForDepth(check.bitsPerPixel);
+    format_ = formatForDepth(read.bitsPerPixel);
 }
 
 void TBitmap::SaveToFile(const AnsiString& FileName) {

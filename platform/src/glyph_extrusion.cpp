@@ -40,17 +40,26 @@ private:
     GlyphMesh& mesh_;
 };
 
-// One wall strip along `path` (outside to the right of each edge): a front
-// and a back vertex at every point, which with the strip's alternating order
-// makes each edge's quad counter-clockwise seen from outside. At a sharp
-// corner the point is given twice, with the normal of each edge.
-void Wall(MeshWriter& out, const std::vector<Point>& path, double back, double smoothCos,
-          std::vector<Point>& edgeNormals) {
+// The wall along `path` (outside to the right of each edge), appended to the
+// one strip that holds all walls: a front and a back vertex at every point,
+// which with the strip's alternating order makes each edge's quad
+// counter-clockwise seen from outside. At a sharp corner the point is given
+// twice, with the normal of each edge. Contours are joined by repeating the
+// last vertex of one and the first of the next: the triangles between are
+// degenerate, and every wall starts at an even place, keeping its winding.
+void Wall(MeshWriter& out, GlyphMesh& mesh, const std::vector<Point>& path, double back,
+          double smoothCos, std::vector<Point>& edgeNormals) {
     const std::size_t n = path.size();
     edgeNormals.resize(n);
     for (std::size_t i = 0; i < n; ++i) edgeNormals[i] = RightNormal(path[i], path[(i + 1) % n]);
-    out.Begin(PrimitiveKind::TriangleStrip);
+    bool first = true;
     auto pair = [&](Point p, Point normal) {
+        if (first && mesh.primitives.back().count > 0) {
+            mesh.vertices.push_back(mesh.vertices.back());
+            ++mesh.primitives.back().count;
+            out.Add(p, 0.0, normal, 0.0);
+        }
+        first = false;
         out.Add(p, 0.0, normal, 0.0);
         out.Add(p, back, normal, 0.0);
     };
@@ -79,20 +88,24 @@ GlyphMesh BuildGlyphMesh(const FaceMesh& face, const std::vector<Contour>& conto
     mesh.vertices.reserve(face.points.size() * 2 + (extruded ? points * 3 : 0));
     MeshWriter out(mesh);
     out.Face(face, 0.0, 1.0);
+    mesh.facePrimitives = mesh.primitives.size();
     if (!extruded) return mesh;
     out.Face(Reversed(face), -depth, -1.0);
+    mesh.facePrimitives = mesh.primitives.size();
 
     // Filled to the left of each edge when the glyph winds counter-clockwise;
     // then the outside is already on the right. Otherwise walk backwards.
     const bool reverse = SignedArea(contours) < 0.0;
     const double smoothCos = std::cos(smoothingDegrees * std::numbers::pi / 180.0);
     std::vector<Point> path, edgeNormals;
+    out.Begin(PrimitiveKind::TriangleStrip);
     for (const Contour& c : contours) {
         if (c.size() < 2) continue;
         if (reverse) path.assign(c.rbegin(), c.rend());
         else path.assign(c.begin(), c.end());
-        Wall(out, path, -depth, smoothCos, edgeNormals);
+        Wall(out, mesh, path, -depth, smoothCos, edgeNormals);
     }
+    if (mesh.primitives.back().count == 0) mesh.primitives.pop_back();
     return mesh;
 }
 

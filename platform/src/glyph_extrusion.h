@@ -19,6 +19,7 @@ struct MeshVertex {
 struct GlyphMesh {
     std::vector<MeshVertex> vertices;
     std::vector<Primitive> primitives;
+    std::size_t facePrimitives = 0;  // the first ones, of the front and back faces; then the walls
 };
 
 // Edges meeting at a turn below this angle share a smoothed normal, so that
@@ -26,8 +27,8 @@ struct GlyphMesh {
 inline constexpr double kSmoothingDegrees = 30.0;
 
 // The face (normal +z) and, when depth > 0, the back face (normal -z) and
-// one wall strip per contour, its normals in the xy-plane pointing away from
-// the glyph. Which side of a contour is outside follows from the winding of
+// the walls, all in one triangle strip (the last primitive), their normals in
+// the xy-plane pointing away from the glyph. Which side of a contour is outside follows from the winding of
 // the whole glyph (its total signed area), so TrueType outlines (outer
 // contours clockwise) and PostScript ones (counter-clockwise) both come out
 // right.

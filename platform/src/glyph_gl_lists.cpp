@@ -13,27 +13,42 @@ bool Degenerate(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c) {
     return uy * vz - uz * vy == 0.0 && uz * vx - ux * vz == 0.0 && ux * vy - uy * vx == 0.0;
 }
 
-// The whole mesh as one run of separate triangles. Strips and fans would
-// pass fewer vertices, but Mesa's display lists replay mixed primitives
-// wrongly in feedback and selection mode (and may crash there); separate
-// triangles come back right. A normal is only given where it changes.
+void Emit(const MeshVertex& v, const MeshVertex*& last) {
+    if (!last || v.nx != last->nx || v.ny != last->ny || v.nz != last->nz)
+        glNormal3f(v.nx, v.ny, v.nz);
+    glVertex3f(v.x, v.y, v.z);
+    last = &v;
+}
+
+// The faces as one run of separate triangles, then the walls as their one
+// strip. Mesa's display lists replay a run that mixes strips, fans and
+// triangles wrongly in feedback and selection mode (and may crash there),
+// while a run of one kind comes back right; the state command between the
+// two runs keeps them apart. A normal is only given where it changes.
 void EmitMesh(const GlyphMesh& mesh) {
-    if (mesh.primitives.empty()) return;
-    glBegin(GL_TRIANGLES);
     const MeshVertex* last = nullptr;
-    for (const auto& triangle : TriangleIndices(mesh.primitives)) {
-        const MeshVertex& a = mesh.vertices[triangle[0]];
-        const MeshVertex& b = mesh.vertices[triangle[1]];
-        const MeshVertex& c = mesh.vertices[triangle[2]];
-        if (Degenerate(a, b, c)) continue;  // the corners of wall strips: nothing to draw
-        for (const MeshVertex* v : {&a, &b, &c}) {
-            if (!last || v->nx != last->nx || v->ny != last->ny || v->nz != last->nz)
-                glNormal3f(v->nx, v->ny, v->nz);
-            glVertex3f(v->x, v->y, v->z);
-            last = v;
+    const std::vector<Primitive> faces(mesh.primitives.begin(),
+                                       mesh.primitives.begin() + std::ptrdiff_t(mesh.facePrimitives));
+    if (!faces.empty()) {
+        glBegin(GL_TRIANGLES);
+        for (const auto& t : TriangleIndices(faces)) {
+            const MeshVertex& a = mesh.vertices[t[0]];
+            const MeshVertex& b = mesh.vertices[t[1]];
+            const MeshVertex& c = mesh.vertices[t[2]];
+            if (Degenerate(a, b, c)) continue;  // from reversed strips: nothing to draw
+            Emit(a, last);
+            Emit(b, last);
+            Emit(c, last);
         }
+        glEnd();
     }
-    glEnd();
+    for (std::size_t k = mesh.facePrimitives; k < mesh.primitives.size(); ++k) {
+        const Primitive& p = mesh.primitives[k];
+        glFrontFace(GL_CCW);  // no change; ends the run of triangles
+        glBegin(GL_TRIANGLE_STRIP);
+        for (std::uint32_t i = 0; i < p.count; ++i) Emit(mesh.vertices[p.first + i], last);
+        glEnd();
+    }
 }
 
 void EmitLines(const std::vector<Contour>& contours) {

@@ -136,7 +136,10 @@ void PrintTo(const Raised& r, std::ostream* os) { *os << r.name; }
 class ExceptionInHandler : public ::testing::TestWithParam<std::tuple<Route, Raised>> {};
 
 TEST_P(ExceptionInHandler, IsShownOnceAndTheLoopGoesOn) {
-    const auto& [route, raised] = GetParam();
+    // Named references, not a structured binding: lambdas may capture them
+    // with every compiler the project builds with.
+    const Route& route = std::get<0>(GetParam());
+    const Raised& raised = std::get<1>(GetParam());
     MessageCollector collector;
     QWidget host;
     host.resize(120, 80);

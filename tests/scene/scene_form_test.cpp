@@ -306,3 +306,30 @@ TEST_F(SceneForm, WindowsAreIndependent) {
 }
 
 }  // namespace
+
+namespace {
+
+// As at start-up: the scene window is made while its frame is not yet shown.
+TEST(SceneStartUp, WindowMadeBeforeTheFrameIsShownDrawsAtItsFullSize) {
+    QMainWindow frame;
+    frame.setCentralWidget(new QMdiArea);
+    frame.setGeometry(40, 40, 900, 600);
+    auto* window = new TChild(&frame);
+    window->Animate->SetChecked(false);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(WaitFor([window] { return window->RenderPort1->RenderContext() != nullptr; }));
+    QTest::qWait(50);
+    window->AngleY = 0;
+    window->RenderPort1->Repaint();
+    const int w = window->RenderPort1->Width(), h = window->RenderPort1->Height();
+    EXPECT_EQ(w, 278);
+    EXPECT_EQ(h, 242);
+    Image image{w, h, std::vector<unsigned char>(static_cast<std::size_t>(w) * h * 4)};
+    ASSERT_TRUE(platform::ReadWindowPixels(window->RenderPort1->Handle(), w, h, image.rgba.data()));
+    // The sphere fills the lower middle of the panel.
+    EXPECT_TRUE(IsLitGrey(image.At(w / 2, h * 2 / 3)));
+    EXPECT_TRUE(IsAqua(image.At(22, 14)) || image.Count(20, 8, 80, 21, IsAqua) > 20);
+}
+
+}  // namespace
