@@ -10,6 +10,7 @@
 int main(int argc, char** argv) {
     TApplication Application(argc, argv);
     LoadApplicationIcon();
+    SubstituteDesignFonts();
     TApplicationForms owned;  // destroyed before the application object
     return RunGuarded(
         [&] {

@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QIcon>
 #include <exception>
 
@@ -14,6 +15,10 @@ void LoadApplicationIcon() {
     // The resources live in a static library: make sure they are registered.
     initApplicationResources();
     QApplication::setWindowIcon(QIcon(":/MAINICON"));
+}
+
+void SubstituteDesignFonts() {
+    QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "Arial", "Nimbus Sans"});
 }
 
 TApplicationForms::~TApplicationForms() {

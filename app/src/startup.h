@@ -11,6 +11,11 @@
 // (the frame, the scene windows) and of its desktop entry.
 void LoadApplicationIcon();
 
+// Maps the forms' design font "MS Sans Serif", which this desktop lacks, to
+// the nearest installed sans serif of similar width, so that captions fit the
+// places the forms give them.
+void SubstituteDesignFonts();
+
 // The forms owned by the application object. They are destroyed when it goes,
 // last made first; a form that has freed itself already is passed over. (The
 // first scene window lies in the frame's client area, which would destroy it

@@ -65,8 +65,8 @@ BOOL UseFontOutlines(HDC dc, DWORD first, DWORD count, DWORD listBase, FLOAT dev
     const bool polygons = format == WGL_FONT_POLYGONS;
     const GLYPHMETRICSFLOAT missing = glyphs::MissingGlyphMetrics(resolved.face);
 
-    // Blocks of glyphs: read with FreeType here, filled on worker threads,
-    // compiled here in order as they come.
+    // Blocks of glyphs: read with FreeType here, tessellated on worker
+    // threads, compiled here in order as they come.
     constexpr DWORD kBlock = 256;
     std::vector<glyphs::OutlineGlyph> block;
     std::vector<bool> found;
@@ -75,11 +75,12 @@ BOOL UseFontOutlines(HDC dc, DWORD first, DWORD count, DWORD listBase, FLOAT dev
             const DWORD n = std::min(kBlock, count - start);
             block.assign(n, {});
             found.assign(n, false);
-            for (DWORD i = 0; i < n; ++i) {
-                const FT_UInt index = GlyphForCode(resolved.face, font.lfCharSet, first + start + i);
+            auto load = [&](std::size_t i) {
+                const FT_UInt index =
+                    GlyphForCode(resolved.face, font.lfCharSet, first + start + DWORD(i));
                 found[i] = index != 0 && glyphs::LoadOutlineGlyph(resolved.face, index, deviation,
                                                                   resolved.style, &block[i]);
-            }
+            };
             auto compile = [&](std::size_t i) {
                 const GLuint list = listBase + start + DWORD(i);
                 if (found[i]) glyphs::CompileOutlineGlyph(list, block[i], polygons);
@@ -88,9 +89,12 @@ BOOL UseFontOutlines(HDC dc, DWORD first, DWORD count, DWORD listBase, FLOAT dev
                 block[i] = {};  // done with its geometry
             };
             if (polygons) {
-                glyphs::FillInOrder(block, extrusion, compile);
+                glyphs::BuildInOrder(block, extrusion, load, compile);
             } else {
-                for (std::size_t i = 0; i < n; ++i) compile(i);
+                for (std::size_t i = 0; i < n; ++i) {
+                    load(i);
+                    compile(i);
+                }
             }
         }
     } catch (const std::bad_alloc&) {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <numbers>
 
-#include "glyph_tessellator.h"
+#include "glyph_strip.h"
 
 namespace platform::glyphs {
 namespace {
@@ -29,11 +29,14 @@ public:
             {float(p.x), float(p.y), float(z), float(n.x), float(n.y), float(nz)});
         ++mesh_.primitives.back().count;
     }
-    void Face(const FaceMesh& face, double z, double nz) {
-        for (const Primitive& p : face.primitives) {
-            Begin(p.kind);
-            for (std::uint32_t i = 0; i < p.count; ++i) Add(face.points[p.first + i], z, {}, nz);
-        }
+    // The face as one strip at height z; `flip` repeats the first vertex,
+    // which reverses the winding of every triangle after it.
+    void Face(const FaceMesh& face, const std::vector<std::uint32_t>& strip, double z, double nz,
+              bool flip) {
+        if (strip.empty()) return;
+        Begin(PrimitiveKind::TriangleStrip);
+        if (flip) Add(face.points[strip.front()], z, {}, nz);
+        for (std::uint32_t i : strip) Add(face.points[i], z, {}, nz);
     }
 
 private:
@@ -85,13 +88,12 @@ GlyphMesh BuildGlyphMesh(const FaceMesh& face, const std::vector<Contour>& conto
     const bool extruded = depth > 0.0;
     std::size_t points = 0;
     for (const Contour& c : contours) points += c.size();
-    mesh.vertices.reserve(face.points.size() * 2 + (extruded ? points * 3 : 0));
+    mesh.vertices.reserve(face.points.size() * 4 + (extruded ? points * 3 : 0));
     MeshWriter out(mesh);
-    out.Face(face, 0.0, 1.0);
-    mesh.facePrimitives = mesh.primitives.size();
+    const std::vector<std::uint32_t> strip = JoinedStrip(face.primitives);
+    out.Face(face, strip, 0.0, 1.0, false);
     if (!extruded) return mesh;
-    out.Face(Reversed(face), -depth, -1.0);
-    mesh.facePrimitives = mesh.primitives.size();
+    out.Face(face, strip, -depth, -1.0, true);
 
     // Filled to the left of each edge when the glyph winds counter-clockwise;
     // then the outside is already on the right. Otherwise walk backwards.

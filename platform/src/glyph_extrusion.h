@@ -13,13 +13,13 @@ struct MeshVertex {
     float nx, ny, nz;
 };
 
-// Every triangle is counter-clockwise seen from the side its vertices'
-// normals point to, which is outside the solid. Degenerate triangles (at the
-// sharp corners of wall strips) draw nothing.
+// Triangle strips: the face, then with extrusion the back face and the
+// walls. Every triangle is counter-clockwise seen from the side its
+// vertices' normals point to, which is outside the solid; the degenerate
+// ones that join the pieces of a strip draw nothing.
 struct GlyphMesh {
     std::vector<MeshVertex> vertices;
     std::vector<Primitive> primitives;
-    std::size_t facePrimitives = 0;  // the first ones, of the front and back faces; then the walls
 };
 
 // Edges meeting at a turn below this angle share a smoothed normal, so that
@@ -27,8 +27,7 @@ struct GlyphMesh {
 inline constexpr double kSmoothingDegrees = 30.0;
 
 // The face (normal +z) and, when depth > 0, the back face (normal -z) and
-// the walls, all in one triangle strip (the last primitive), their normals in
-// the xy-plane pointing away from the glyph. Which side of a contour is outside follows from the winding of
+// the walls, whose normals lie in the xy-plane pointing away from the glyph. Which side of a contour is outside follows from the winding of
 // the whole glyph (its total signed area), so TrueType outlines (outer
 // contours clockwise) and PostScript ones (counter-clockwise) both come out
 // right.

@@ -7,46 +7,24 @@
 namespace platform::glyphs {
 namespace {
 
-bool Degenerate(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c) {
-    const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
-    const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
-    return uy * vz - uz * vy == 0.0 && uz * vx - ux * vz == 0.0 && ux * vy - uy * vx == 0.0;
-}
-
-void Emit(const MeshVertex& v, const MeshVertex*& last) {
-    if (!last || v.nx != last->nx || v.ny != last->ny || v.nz != last->nz)
-        glNormal3f(v.nx, v.ny, v.nz);
-    glVertex3f(v.x, v.y, v.z);
-    last = &v;
-}
-
-// The faces as one run of separate triangles, then the walls as their one
-// strip. Mesa's display lists replay a run that mixes strips, fans and
-// triangles wrongly in feedback and selection mode (and may crash there),
-// while a run of one kind comes back right; the state command between the
-// two runs keeps them apart. A normal is only given where it changes.
+// Each strip of the mesh as a run of its own. Mesa's display lists replay a
+// run that mixes strips, fans and triangles, or holds several strips,
+// wrongly in feedback and selection mode (and may crash there), while a run
+// of one strip comes back right; a state command between two strips keeps
+// them apart. A normal is only given where it changes.
 void EmitMesh(const GlyphMesh& mesh) {
     const MeshVertex* last = nullptr;
-    const std::vector<Primitive> faces(mesh.primitives.begin(),
-                                       mesh.primitives.begin() + std::ptrdiff_t(mesh.facePrimitives));
-    if (!faces.empty()) {
-        glBegin(GL_TRIANGLES);
-        for (const auto& t : TriangleIndices(faces)) {
-            const MeshVertex& a = mesh.vertices[t[0]];
-            const MeshVertex& b = mesh.vertices[t[1]];
-            const MeshVertex& c = mesh.vertices[t[2]];
-            if (Degenerate(a, b, c)) continue;  // from reversed strips: nothing to draw
-            Emit(a, last);
-            Emit(b, last);
-            Emit(c, last);
-        }
-        glEnd();
-    }
-    for (std::size_t k = mesh.facePrimitives; k < mesh.primitives.size(); ++k) {
+    for (std::size_t k = 0; k < mesh.primitives.size(); ++k) {
         const Primitive& p = mesh.primitives[k];
-        glFrontFace(GL_CCW);  // no change; ends the run of triangles
+        if (k > 0) glFrontFace(GL_CCW);  // no change; ends the run before
         glBegin(GL_TRIANGLE_STRIP);
-        for (std::uint32_t i = 0; i < p.count; ++i) Emit(mesh.vertices[p.first + i], last);
+        for (std::uint32_t i = 0; i < p.count; ++i) {
+            const MeshVertex& v = mesh.vertices[p.first + i];
+            if (!last || v.nx != last->nx || v.ny != last->ny || v.nz != last->nz)
+                glNormal3f(v.nx, v.ny, v.nz);
+            glVertex3f(v.x, v.y, v.z);
+            last = &v;
+        }
         glEnd();
     }
 }

@@ -17,34 +17,43 @@ void FillRange(std::vector<OutlineGlyph>& glyphs, std::size_t begin, std::size_t
     for (std::size_t i = begin; i < end; ++i) FillOutlineGlyph(extrusion, tessellator, &glyphs[i]);
 }
 
+// Range ends: a short first range, the rest shared evenly.
+std::vector<std::size_t> Ranges(std::size_t n, std::size_t workers) {
+    std::vector<std::size_t> ends;
+    if (workers < 2) return {n};
+    const std::size_t first = std::max<std::size_t>(1, n / (2 * workers));
+    ends.push_back(first);
+    for (std::size_t k = 1; k < workers; ++k) ends.push_back(first + (n - first) * k / (workers - 1));
+    return ends;
+}
+
 }  // namespace
 
-void FillInOrder(std::vector<OutlineGlyph>& glyphs, double extrusion,
-                 const std::function<void(std::size_t)>& ready) {
+void BuildInOrder(std::vector<OutlineGlyph>& glyphs, double extrusion,
+                  const std::function<void(std::size_t)>& load,
+                  const std::function<void(std::size_t)>& ready) {
     const std::size_t n = glyphs.size();
-    const std::size_t workers =
-        std::min({kMaxWorkers, std::size_t(std::thread::hardware_concurrency()),
-                  n / kMinGlyphsPerWorker});
-    // Ranges of equal size, all started at once; the first is done after a
-    // fraction of the work, and the others while its lists are compiled.
-    std::vector<std::size_t> bounds{0};
-    for (std::size_t k = 1; k <= std::max<std::size_t>(workers, 1); ++k)
-        bounds.push_back(n * k / std::max<std::size_t>(workers, 1));
+    const std::size_t workers = std::min(
+        {kMaxWorkers, std::size_t(std::thread::hardware_concurrency()), n / kMinGlyphsPerWorker});
+    const std::vector<std::size_t> ends = Ranges(n, workers);
 
     std::vector<std::future<void>> work;
-    if (workers > 1) {
+    std::size_t begin = 0;
+    for (std::size_t k = 0; k < ends.size(); begin = ends[k++]) {
+        for (std::size_t i = begin; i < ends[k]; ++i) load(i);
+        if (ends.size() < 2 || work.size() < k) continue;  // filled below, on this thread
         try {
-            for (std::size_t k = 0; k + 1 < bounds.size(); ++k)
-                work.push_back(std::async(std::launch::async, FillRange, std::ref(glyphs),
-                                          bounds[k], bounds[k + 1], extrusion));
+            work.push_back(std::async(std::launch::async, FillRange, std::ref(glyphs), begin,
+                                      ends[k], extrusion));
         } catch (const std::system_error&) {
-            // No more threads: the ranges not started are filled here below.
+            // No more threads: this range and those after it are filled below.
         }
     }
-    for (std::size_t k = 0; k + 1 < bounds.size(); ++k) {
+    begin = 0;
+    for (std::size_t k = 0; k < ends.size(); begin = ends[k++]) {
         if (k < work.size()) work[k].get();
-        else FillRange(glyphs, bounds[k], bounds[k + 1], extrusion);
-        for (std::size_t i = bounds[k]; i < bounds[k + 1]; ++i) ready(i);
+        else FillRange(glyphs, begin, ends[k], extrusion);
+        for (std::size_t i = begin; i < ends[k]; ++i) ready(i);
     }
 }
 

@@ -1,6 +1,6 @@
-// Filling the faces and meshes of many outline glyphs on worker threads while
-// the calling thread, the one whose GL context is current, takes them in
-// order: compiling display lists and tessellating overlap.
+// Building many outline glyphs with the tessellation on worker threads while
+// the calling thread, the one whose GL context is current, reads the glyphs
+// and compiles their display lists: the three overlap.
 #pragma once
 
 #include <cstddef>
@@ -11,11 +11,15 @@
 
 namespace platform::glyphs {
 
-// Fills every glyph (FillOutlineGlyph, each worker with a tessellator of its
-// own) and calls `ready(i)` on the calling thread for i = 0, 1, ... as soon as
-// glyph i is filled. Falls back to filling on the calling thread where the
-// machine has one processor or no thread can be started.
-void FillInOrder(std::vector<OutlineGlyph>& glyphs, double extrusion,
-                 const std::function<void(std::size_t)>& ready);
+// For i = 0, 1, ...: `load(i)` on the calling thread (reading the glyph from
+// its face, which one thread at a time may use), then FillOutlineGlyph on a
+// worker (each with a tessellator of its own), then `ready(i)` back on the
+// calling thread in order, as soon as glyph i is filled. Glyphs go to the
+// workers in ranges, the first a short one so that `ready` can start early.
+// Falls back to the calling thread alone where the machine has one processor
+// or no thread can be started.
+void BuildInOrder(std::vector<OutlineGlyph>& glyphs, double extrusion,
+                  const std::function<void(std::size_t)>& load,
+                  const std::function<void(std::size_t)>& ready);
 
 }  // namespace platform::glyphs

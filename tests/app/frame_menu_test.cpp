@@ -35,11 +35,12 @@ TEST_F(Frame, MenuHasTheCaptionsMnemonicsAndNoShortcuts) {
         ASSERT_NE(menus[m]->menu(), nullptr);
         const QList<QAction*> items = menus[m]->menu()->actions();
         ASSERT_EQ(items.size(), static_cast<qsizetype>(expected[m].second.size()));
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (expected[m].second[i] == "-")
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const QString& caption = expected[m].second[static_cast<std::size_t>(i)];
+            if (caption == "-")
                 EXPECT_TRUE(items[i]->isSeparator());
             else
-                EXPECT_EQ(items[i]->text(), expected[m].second[i]);
+                EXPECT_EQ(items[i]->text(), caption);
             EXPECT_TRUE(items[i]->shortcut().isEmpty());
         }
     }

@@ -118,7 +118,12 @@ protected:
     }
 
     // Alt with a menu's mnemonic, then an item's mnemonic in the open menu.
+    // The frame is given the keyboard first: other tests' windows on the same
+    // display may have taken it.
     void MenuCommand(Window frame, KeySym menu, KeySym item) {
+        XSetInputFocus(display_, frame, RevertToParent, CurrentTime);
+        XSync(display_, False);
+        QThread::msleep(100);
         SendKey(frame, menu, Mod1Mask);
         SendKey(frame, item, 0);
         QThread::msleep(400);
@@ -143,22 +148,28 @@ TEST_F(ProgramProcess, ExitWithSeveralSceneWindowsEndsWithCodeZero) {
     Start();
     const Window frame = FindFrame();
     ASSERT_NE(frame, None);
-    XSetInputFocus(display_, frame, RevertToParent, CurrentTime);
-    XSync(display_, False);
     // The start-up scene window is there before any command.
     const int atStart = Descendants(frame);
     ASSERT_TRUE(WaitUntil([&] { return Descendants(frame) >= atStart && atStart > 2; }, 5000));
 
-    MenuCommand(frame, XK_f, XK_n);
-    ASSERT_TRUE(WaitUntil([&] { return Descendants(frame) > atStart; }, 5000))
-        << "File, New opened no scene window";
-    const int afterOne = Descendants(frame);
-    MenuCommand(frame, XK_f, XK_n);
-    ASSERT_TRUE(WaitUntil([&] { return Descendants(frame) > afterOne; }, 5000));
+    // File, New twice; a command that found the keyboard elsewhere is given again.
+    for (int opened = 0; opened < 2; ++opened) {
+        const int before = Descendants(frame);
+        bool grew = false;
+        for (int attempt = 0; attempt < 3 && !grew; ++attempt) {
+            MenuCommand(frame, XK_f, XK_n);
+            grew = WaitUntil([&] { return Descendants(frame) > before; }, 3000);
+        }
+        ASSERT_TRUE(grew) << "File, New opened no scene window";
+    }
     EXPECT_EQ(program_.state(), QProcess::Running);
 
-    MenuCommand(frame, XK_f, XK_x);
-    ASSERT_TRUE(program_.waitForFinished(15000)) << "File, Exit did not end the program";
+    bool ended = false;
+    for (int attempt = 0; attempt < 3 && !ended; ++attempt) {
+        MenuCommand(frame, XK_f, XK_x);
+        ended = program_.waitForFinished(5000);
+    }
+    ASSERT_TRUE(ended) << "File, Exit did not end the program";
     EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program_.exitCode(), 0);
 }

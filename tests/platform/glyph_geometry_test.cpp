@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <random>
+#include <set>
 #include <string>
 
 #include "font_faces.h"
@@ -15,6 +16,7 @@
 #include "glyph_flatten.h"
 #include "glyph_outline.h"
 #include "glyph_outline_builder.h"
+#include "glyph_strip.h"
 #include "glyph_tessellator.h"
 
 using namespace platform::glyphs;
@@ -241,6 +243,49 @@ TEST(GlyphTessellation, FollowsTheNonZeroRule) {
     // A bow tie crosses itself: GLU adds the crossing point and fills both loops.
     const FaceMesh bow = tessellator.Fill({{{0, 0}, {2, 2}, {2, 0}, {0, 2}}});
     EXPECT_NEAR(TriangleArea(bow), 2.0, 1e-9);
+}
+
+namespace {
+
+// A triangle by its corners, rotated to start at the smallest index: equal
+// for the same triangle with the same winding.
+std::array<std::uint32_t, 3> Canonical(std::array<std::uint32_t, 3> t) {
+    while (t[0] > t[1] || t[0] > t[2]) t = {t[1], t[2], t[0]};
+    return t;
+}
+
+}  // namespace
+
+TEST(GlyphStrip, JoiningKeepsEveryTriangleAndItsWinding) {
+    // Separate triangles, a strip and a fan, of odd and even lengths, then a
+    // real glyph face as GLU gives it.
+    const std::vector<Primitive> mixed = {
+        {PrimitiveKind::Triangles, 0, 6},     {PrimitiveKind::TriangleStrip, 6, 5},
+        {PrimitiveKind::TriangleFan, 11, 6},  {PrimitiveKind::TriangleStrip, 17, 4},
+        {PrimitiveKind::TriangleFan, 21, 3},  {PrimitiveKind::TriangleFan, 24, 5},
+        {PrimitiveKind::Triangles, 29, 2},  // too short: no triangle
+    };
+    FaceTessellator tessellator;
+    const FaceMesh o = tessellator.Fill({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{1, 1}, {1, 3}, {3, 3}, {3, 1}}});
+    for (const std::vector<Primitive>& primitives : {mixed, o.primitives}) {
+        const std::vector<std::uint32_t> strip = JoinedStrip(primitives);
+        std::multiset<std::array<std::uint32_t, 3>> expected, joined;
+        for (const auto& t : TriangleIndices(primitives)) expected.insert(Canonical(t));
+        const std::vector<Primitive> one = {{PrimitiveKind::TriangleStrip, 0, std::uint32_t(strip.size())}};
+        for (auto t : TriangleIndices(one)) {
+            t = {strip[t[0]], strip[t[1]], strip[t[2]]};
+            if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2]) continue;  // the joins
+            joined.insert(Canonical(t));
+        }
+        EXPECT_EQ(joined, expected);
+    }
+}
+
+TEST_F(GlyphGeometry, JoinedFacesPassFewerVerticesThanSeparateTriangles) {
+    const OutlineGlyph o = Build('S', 0.0);
+    const std::size_t triangles = TriangleCount(o.face.primitives);
+    ASSERT_GT(triangles, 50u);
+    EXPECT_LT(JoinedStrip(o.face.primitives).size(), 5 * triangles / 2);  // separate: 3 each
 }
 
 namespace {

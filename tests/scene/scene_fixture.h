@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -187,14 +188,27 @@ protected:
     // Path of a file in the test's working folder.
     QString WorkFile(const QString& name) const { return workDir_.filePath(name); }
 
-    // Repaints the panel and reads back what the X server shows of it.
+    // Repaints the panel and reads back the frame it drew: the back buffer,
+    // read inside the paint just before the panel swaps it onto the screen
+    // (other windows on the test display cannot cover it there).
     static Image Shown(TChild& window) {
-        window.RenderPort1->Repaint();
-        Image image{window.RenderPort1->Width(), window.RenderPort1->Height(), {}};
-        image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
-        if (!platform::ReadWindowPixels(window.RenderPort1->Handle(), image.width, image.height,
-                                        image.rgba.data()))
-            image.rgba.clear();
+        TRenderPort& panel = *window.RenderPort1;
+        Image image{panel.Width(), panel.Height(), {}};
+        const TNotifyEvent paint = panel.OnPaint;
+        panel.OnPaint = [&](TObject* sender) {
+            paint(sender);
+            if (image.width <= 0 || image.height <= 0) return;
+            std::vector<unsigned char> bottomUp(static_cast<std::size_t>(image.width) * image.height * 4);
+            glReadBuffer(GL_BACK);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+            image.rgba.resize(bottomUp.size());
+            const std::size_t row = static_cast<std::size_t>(image.width) * 4;
+            for (int y = 0; y < image.height; ++y)
+                std::copy_n(&bottomUp[(image.height - 1 - y) * row], row, &image.rgba[y * row]);
+        };
+        panel.Repaint();
+        panel.OnPaint = paint;
         return image;
     }
 

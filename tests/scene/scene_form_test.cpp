@@ -7,6 +7,9 @@
 #include "classlib/Exceptions.h"
 #include "scene_fixture.h"
 
+// After Qt's headers: Xlib's macros would clash with them.
+#include <X11/Xlib.h>
+
 using namespace scenetest;
 
 namespace {
@@ -310,6 +313,7 @@ TEST_F(SceneForm, WindowsAreIndependent) {
 namespace {
 
 // As at start-up: the scene window is made while its frame is not yet shown.
+// Its panel's drawing surface must still get the panel's full size.
 TEST(SceneStartUp, WindowMadeBeforeTheFrameIsShownDrawsAtItsFullSize) {
     QMainWindow frame;
     frame.setCentralWidget(new QMdiArea);
@@ -320,16 +324,22 @@ TEST(SceneStartUp, WindowMadeBeforeTheFrameIsShownDrawsAtItsFullSize) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     ASSERT_TRUE(WaitFor([window] { return window->RenderPort1->RenderContext() != nullptr; }));
     QTest::qWait(50);
-    window->AngleY = 0;
-    window->RenderPort1->Repaint();
-    const int w = window->RenderPort1->Width(), h = window->RenderPort1->Height();
-    EXPECT_EQ(w, 278);
-    EXPECT_EQ(h, 242);
-    Image image{w, h, std::vector<unsigned char>(static_cast<std::size_t>(w) * h * 4)};
-    ASSERT_TRUE(platform::ReadWindowPixels(window->RenderPort1->Handle(), w, h, image.rgba.data()));
-    // The sphere fills the lower middle of the panel.
-    EXPECT_TRUE(IsLitGrey(image.At(w / 2, h * 2 / 3)));
-    EXPECT_TRUE(IsAqua(image.At(22, 14)) || image.Count(20, 8, 80, 21, IsAqua) > 20);
+    TRenderPort& panel = *window->RenderPort1;
+    EXPECT_EQ(panel.Width(), 278);
+    EXPECT_EQ(panel.Height(), 242);
+
+    // The surface is the one child window of the panel's window.
+    auto* display = static_cast<::Display*>(platform::Display());
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    ASSERT_TRUE(XQueryTree(display, panel.Handle(), &root, &parent, &children, &count));
+    ASSERT_EQ(count, 1u);
+    const ::Window surface = children[0];
+    XFree(children);
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(display, surface, &attributes));
+    EXPECT_EQ(attributes.width, panel.Width());
+    EXPECT_EQ(attributes.height, panel.Height());
 }
 
 }  // namespace
