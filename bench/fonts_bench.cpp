@@ -141,19 +141,30 @@ void BeginFrame(float width) {
     glTranslatef(-width / 2, -0.35f, 0);
 }
 
-void DrawOurs(GLuint base, float width) {
+// The text `lines` times, each line a little further back.
+void DrawOurs(GLuint base, float width, int lines) {
     BeginFrame(width);
     glPushAttrib(GL_LIST_BIT | GL_POLYGON_BIT);
     glListBase(base - kFirst);
-    glCallLists(GLsizei(kText.size()), GL_UNSIGNED_BYTE, kText.data());
+    for (int i = 0; i < lines; ++i) {
+        glPushMatrix();
+        glTranslatef(0, 0, -0.01f * i);
+        glCallLists(GLsizei(kText.size()), GL_UNSIGNED_BYTE, kText.data());
+        glPopMatrix();
+    }
     glPopAttrib();
     glFinish();
 }
 
-void DrawFtgl(FTExtrudeFont& font, float width) {
+void DrawFtgl(FTExtrudeFont& font, float width, int lines) {
     BeginFrame(width);
     glScalef(1.0f / kFtglSize, 1.0f / kFtglSize, 1.0f / kFtglSize);
-    font.Render(kText.c_str());
+    for (int i = 0; i < lines; ++i) {
+        glPushMatrix();
+        glTranslatef(0, 0, -0.01f * kFtglSize * i);
+        font.Render(kText.c_str());
+        glPopMatrix();
+    }
     glFinish();
 }
 
@@ -236,21 +247,22 @@ void BM_DrawPolyviewAgainstFTGL(benchmark::State& state) {
         glDeleteLists(base, kCount);
         return;
     }
+    const int lines = int(state.range(0));
     float width = 0;
     for (unsigned char c : kText) width += metrics[c - kFirst].gmfCellIncX;
-    state.counters["ours_triangles"] = Triangles([&] { DrawOurs(base, width); });
-    state.counters["ftgl_triangles"] = Triangles([&] { DrawFtgl(*font, width); });
+    state.counters["ours_triangles"] = Triangles([&] { DrawOurs(base, width, 1); });
+    state.counters["ftgl_triangles"] = Triangles([&] { DrawFtgl(*font, width, 1); });
     for (int i = 0; i < 10; ++i) {
-        DrawOurs(base, width);
-        DrawFtgl(*font, width);
+        DrawOurs(base, width, lines);
+        DrawFtgl(*font, width, lines);
     }
 
     Clock::duration ours{}, ftgl{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        DrawOurs(base, width);
+        DrawOurs(base, width, lines);
         const auto t1 = Clock::now();
-        DrawFtgl(*font, width);
+        DrawFtgl(*font, width, lines);
         const auto t2 = Clock::now();
         ours += t1 - t0;
         ftgl += t2 - t1;
@@ -262,7 +274,9 @@ void BM_DrawPolyviewAgainstFTGL(benchmark::State& state) {
     state.counters["ratio"] = Ms(ours) / Ms(ftgl);
     glDeleteLists(base, kCount);
 }
-BENCHMARK(BM_DrawPolyviewAgainstFTGL)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// One line as the scene draws it, and fifty, where the text itself outweighs
+// clearing and finishing the frame.
+BENCHMARK(BM_DrawPolyviewAgainstFTGL)->Arg(1)->Arg(50)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -5,6 +5,9 @@
 
 TAbout* About = nullptr;
 
+// The OK button ends the box with accept(), whose result is OK.
+static_assert(TAbout::mrOk == QDialog::Accepted);
+
 TAbout::TAbout(TComponent* Owner) : QDialog(qobject_cast<QWidget*>(Owner)) {
     // The form's component name; its OK button is also called About.
     setObjectName("About");
@@ -21,8 +24,6 @@ TAbout::TAbout(TComponent* Owner) : QDialog(qobject_cast<QWidget*>(Owner)) {
     Label1->adjustSize();
     Label2->adjustSize();
     About->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    // accept() already ends the box with 1, which is OK.
-    static_assert(mrOk == QDialog::Accepted);
 }
 
 void TAbout::reject() { done(mrCancel); }

@@ -5,6 +5,7 @@
 #include "Bitmaps_reader.h"
 
 #include <QBuffer>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -179,7 +180,14 @@ void EncodeDib(const QImage& image, const DibLayout& layout, const QList<QRgb>& 
                 // The fourth byte of a 32-bit BI_RGB pixel is unused: written 0.
                 used = std::size_t(width) * 4;
                 const auto* in = reinterpret_cast<const std::uint32_t*>(src);
-                for (int x = 0; x < width; ++x) put32(dst + 4 * x, in[x] & 0x00FFFFFFu);
+                if constexpr (std::endian::native == std::endian::little) {
+                    for (int x = 0; x < width; ++x) {
+                        const std::uint32_t pixel = in[x] & 0x00FFFFFFu;
+                        std::memcpy(dst + 4 * x, &pixel, 4);
+                    }
+                } else {
+                    for (int x = 0; x < width; ++x) put32(dst + 4 * x, in[x] & 0x00FFFFFFu);
+                }
                 break;
             }
             default:

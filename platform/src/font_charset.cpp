@@ -79,10 +79,16 @@ const Table& TableFor(BYTE charset) {
 
 bool Select(FT_Face face, FT_Encoding encoding) { return FT_Select_Charmap(face, encoding) == 0; }
 
+// A symbol font's own encoding: the symbol cmap of a TrueType or OpenType
+// font (codes at 0xF000 + code, or as they are), else the built-in encoding
+// of a Type 1 or CFF font, which takes the codes as they are.
 FT_UInt FromSymbolCmap(FT_Face face, unsigned code) {
-    if (!Select(face, FT_ENCODING_MS_SYMBOL)) return 0;
-    if (FT_UInt g = FT_Get_Char_Index(face, 0xF000 + code)) return g;
-    return FT_Get_Char_Index(face, code);
+    if (Select(face, FT_ENCODING_MS_SYMBOL)) {
+        if (FT_UInt g = FT_Get_Char_Index(face, 0xF000 + code)) return g;
+        return FT_Get_Char_Index(face, code);
+    }
+    if (Select(face, FT_ENCODING_ADOBE_CUSTOM)) return FT_Get_Char_Index(face, code);
+    return 0;
 }
 
 }  // namespace

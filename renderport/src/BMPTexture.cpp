@@ -20,6 +20,17 @@ constexpr std::int32_t kGlUnsignedByte = 0x1401;
 // larger images before decoding them.
 constexpr std::int64_t kMaxTextureBytes = TBitmap::MaxLoadBytes;
 
+// One row of 0xAARRGGBB pixels as R, G, B, 255 bytes.
+void CopyRowRgba(const QRgb* in, unsigned char* out, std::int32_t width) {
+    for (std::int32_t x = 0; x < width; ++x, out += 4) {
+        const QRgb pixel = in[x];
+        out[0] = static_cast<unsigned char>(pixel >> 16);
+        out[1] = static_cast<unsigned char>(pixel >> 8);
+        out[2] = static_cast<unsigned char>(pixel);
+        out[3] = 255;
+    }
+}
+
 struct TextureDeleter {
     void operator()(BMPTexture* texture) const { DestroyBMPTexture(texture); }
 };
@@ -49,15 +60,23 @@ BMPTexture* TRenderPort::LoadBMPTexture(const AnsiString& FileName, bool Alpha) 
             rowBytes * texture->Height > kMaxTextureBytes)
             return nullptr;
 
-        // RGBX8888 is R, G, B, 255 in memory: the alpha the texture asks for,
-        // whatever alpha the file held.
-        const QImage rows = bitmap.Image().convertToFormat(Alpha ? QImage::Format_RGBX8888
-                                                                 : QImage::Format_RGB888);
-        if (rows.isNull()) return nullptr;
         texture->Data = new unsigned char[std::size_t(rowBytes * texture->Height)];
-        for (std::int32_t i = 0; i < texture->Height; ++i)
-            std::memcpy(texture->Data + std::size_t(i) * std::size_t(rowBytes),
-                        rows.constScanLine(texture->Height - 1 - i), std::size_t(rowBytes));
+        const QImage& image = bitmap.Image();
+        const bool direct = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
+        if (Alpha && direct) {
+            // The common case (24- and 32-bit files) in one pass, alpha forced to 255.
+            for (std::int32_t i = 0; i < texture->Height; ++i)
+                CopyRowRgba(reinterpret_cast<const QRgb*>(image.constScanLine(texture->Height - 1 - i)),
+                            texture->Data + std::size_t(i) * std::size_t(rowBytes), texture->Width);
+        } else {
+            // RGBX8888 is R, G, B, 255 in memory: the alpha the texture asks
+            // for, whatever alpha the file held.
+            const QImage rows = image.convertToFormat(Alpha ? QImage::Format_RGBX8888 : QImage::Format_RGB888);
+            if (rows.isNull()) return nullptr;
+            for (std::int32_t i = 0; i < texture->Height; ++i)
+                std::memcpy(texture->Data + std::size_t(i) * std::size_t(rowBytes),
+                            rows.constScanLine(texture->Height - 1 - i), std::size_t(rowBytes));
+        }
         return texture.release();
     } catch (...) {
         // Unreadable, rejected or too large for memory: no texture.

@@ -35,6 +35,8 @@ QMdiArea* mdiClientFor(TComponent* Owner) {
 }  // namespace
 
 TChild::TChild(TComponent* Owner) : QWidget(nullptr) {
+    // Without a frame to hold it the form cannot be shown: fail before building it.
+    QMdiArea* client = mdiClientFor(Owner);
     // The angles and the drag flag already hold their initial values (0, 0,
     // false): the panel's window, and with it the set-up, may come into being
     // as soon as the form is shown below.
@@ -65,7 +67,7 @@ TChild::TChild(TComponent* Owner) : QWidget(nullptr) {
     ColorDialog1->setObjectName("ColorDialog1");
     ColorDialog1->SetCtl3D(true);
 
-    showInMDIFrame(Owner);
+    showInMDIFrame(*client);
 }
 
 TChild::~TChild() {
@@ -74,12 +76,11 @@ TChild::~TChild() {
     if (frame_ && !frameGoing_) frame_->deleteLater();
 }
 
-void TChild::showInMDIFrame(TComponent* Owner) {
-    QMdiArea* client = mdiClientFor(Owner);
+void TChild::showInMDIFrame(QMdiArea& Client) {
     // The client area keeps its designed size; the MDI window adds its title
     // bar and border around it.
     const QSize designed = size();
-    frame_ = client->addSubWindow(this);
+    frame_ = Client.addSubWindow(this);
     frame_->resize(designed.grownBy(frame_->contentsMargins()));
     // The window's frame announces its end before it deletes this form.
     connect(frame_, &QObject::destroyed, this, [this] { frameGoing_ = true; });

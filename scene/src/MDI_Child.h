@@ -20,6 +20,7 @@
 #include "ui_MDI_Child.h"
 
 class QCloseEvent;
+class QMdiArea;
 class QTimer;
 
 // What becomes of a form that is being closed.
@@ -91,7 +92,7 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
 
 private:
-    void showInMDIFrame(TComponent* Owner);
+    void showInMDIFrame(QMdiArea& Client);
     // Timer1's Enabled: enabling a running timer leaves its interval running.
     void setTimer1Enabled(bool Enabled);
 

@@ -15,6 +15,7 @@
 
 #include "font_faces.h"
 #include "font_lookup.h"
+#include "glyph_outline_builder.h"
 #include "font_gl_window.h"
 #include "platform/platform.h"
 #include "platform/winapi.h"
@@ -170,6 +171,57 @@ TEST_F(OutlineText, EachListAdvancesByItsGlyphsCellIncrement) {
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     EXPECT_NEAR(m[12], Advance("AV"), 1e-5);
     EXPECT_EQ(m[13], 0.0f);
+    glLoadIdentity();
+}
+
+TEST_F(OutlineText, FeedbackAndSelectionSeeEveryTriangle) {
+    // The triangles the geometry holds for 'O', drawn or degenerate.
+    auto lock = fonts::FontLock();
+    const fonts::ResolvedFace r = fonts::ResolveFace(Describe("Arial", -9, FW_BOLD));
+    platform::glyphs::FaceTessellator tessellator;
+    platform::glyphs::OutlineGlyph o;
+    ASSERT_TRUE(platform::glyphs::BuildOutlineGlyph(r.face, FT_Get_Char_Index(r.face, 'O'), 0.0,
+                                                    0.1, true, {}, tessellator, &o));
+    std::size_t drawn = 0;
+    const auto& v = o.mesh.vertices;
+    for (const auto& t : platform::glyphs::TriangleIndices(o.mesh.primitives)) {
+        const platform::glyphs::MeshVertex &a = v[t[0]], &b = v[t[1]], &c = v[t[2]];
+        const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+        const double wx = c.x - a.x, wy = c.y - a.y, wz = c.z - a.z;
+        if (uy * wz - uz * wy != 0 || uz * wx - ux * wz != 0 || ux * wy - uy * wx != 0) ++drawn;
+    }
+    const std::size_t all = platform::glyphs::TriangleCount(o.mesh.primitives);
+
+    // Feedback and selection replay display lists their own way; every
+    // triangle comes back, none twice or made up.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1, 2, -1, 2, -2, 2);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    std::vector<GLfloat> buffer(1 << 20);
+    glFeedbackBuffer(GLsizei(buffer.size()), GL_3D, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    glCallList(base_ + ('O' - kFirst));
+    const GLint n = glRenderMode(GL_RENDER);
+    std::size_t polygons = 0;
+    for (GLint i = 0; i < n;) {
+        ASSERT_EQ(int(buffer[std::size_t(i)]), GL_POLYGON_TOKEN);
+        ASSERT_EQ(int(buffer[std::size_t(i) + 1]), 3);
+        ++polygons;
+        i += 2 + 9;
+    }
+    EXPECT_GE(polygons, drawn);
+    EXPECT_LE(polygons, all);
+
+    GLuint hits[64];
+    glSelectBuffer(64, hits);
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    glPushName(7);
+    glCallList(base_ + ('O' - kFirst));
+    EXPECT_EQ(glRenderMode(GL_RENDER), 1);
+    EXPECT_EQ(hits[3], 7u);
     glLoadIdentity();
 }
 

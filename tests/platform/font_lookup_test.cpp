@@ -192,3 +192,21 @@ TEST(FontCharset, FindsTheGlyphsOfTheCodes) {
     EXPECT_EQ(fonts::GlyphForCode(sans.face, 0, 300), 0u);
     EXPECT_EQ(fonts::GlyphForCode(nullptr, 0, 'A'), 0u);
 }
+
+TEST(FontCharset, SymbolFontsUseTheirOwnEncoding) {
+    if (!Installed("Standard Symbols PS")) GTEST_SKIP() << "no symbol font installed";
+    auto lock = fonts::FontLock();
+    LOGFONTA font = Describe("Symbol");
+    font.lfCharSet = fonts::kSymbolCharset;
+    const fonts::ResolvedFace symbol = fonts::ResolveFace(font);
+    ASSERT_NE(symbol.face, nullptr);
+    ASSERT_TRUE(FT_HAS_GLYPH_NAMES(symbol.face));
+    // In the symbol encoding 'a' is alpha and 'S' capital sigma.
+    char name[64] = {};
+    FT_Get_Glyph_Name(symbol.face, fonts::GlyphForCode(symbol.face, fonts::kSymbolCharset, 'a'),
+                      name, sizeof name);
+    EXPECT_STREQ(name, "alpha");
+    FT_Get_Glyph_Name(symbol.face, fonts::GlyphForCode(symbol.face, fonts::kSymbolCharset, 'S'),
+                      name, sizeof name);
+    EXPECT_STREQ(name, "Sigma");
+}

@@ -18,8 +18,8 @@ public:
     // The dialog's current colour, 0x00BBGGRR.
     TColor Color() const { return color_; }
     void SetColor(TColor Color) { color_ = Color; }
-    // Three-dimensional look of the old platform's dialog; kept for form
-    // descriptions, no effect on this toolkit's dialog.
+    // A look setting that form descriptions carry; the toolkit's dialog has
+    // one look only.
     bool Ctl3D() const { return ctl3D_; }
     void SetCtl3D(bool Value) { ctl3D_ = Value; }
 
