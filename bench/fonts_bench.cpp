@@ -7,9 +7,11 @@
 // scaled by 1/72 so both cover the same pixels.
 //
 // Counters: ours_ms / ftgl_ms per build and ours_us / ftgl_us per drawn frame
-// (each frame finished with glFinish), ratio = ours / FTGL (goals: build at
-// most 0.5, draw at most 1.0), and the triangles each draws for "POLYVIEW",
-// counted in GL feedback mode. Run under a display (scripts/with-display.sh).
+// (each frame finished with glFinish; one line of text as the scene draws it,
+// and fifty), ratio = ours / FTGL (goals: build at most 0.5, draw at most
+// 1.0), and the triangles each makes for "POLYVIEW" as the GL counts them
+// (ours including the degenerate ones that join strips; ours_drawn_triangles
+// without). Run under a display (scripts/with-display.sh).
 #include <benchmark/benchmark.h>
 
 #include <FTGL/ftgl.h>
@@ -23,7 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "font_faces.h"
 #include "font_lookup.h"
+#include "glyph_outline_builder.h"
 #include "platform/platform.h"
 #include "platform/winapi.h"
 
@@ -198,6 +202,30 @@ double Triangles(Draw draw) {
     return glGetError() == GL_NO_ERROR ? double(count) : -1;
 }
 
+// Triangles of our "POLYVIEW" that draw something, from the geometry: the GL
+// count also holds the degenerate ones that join the pieces of each strip.
+double OurDrawnTriangles() {
+    using namespace platform;
+    auto lock = fonts::FontLock();
+    const fonts::ResolvedFace resolved = fonts::ResolveFace(DefaultOutlineFont());
+    glyphs::FaceTessellator tessellator;
+    double drawn = 0;
+    for (char c : kText) {
+        glyphs::OutlineGlyph g;
+        if (!glyphs::BuildOutlineGlyph(resolved.face, FT_Get_Char_Index(resolved.face, FT_ULong(c)),
+                                       0.0, kExtrusion, true, resolved.style, tessellator, &g))
+            continue;
+        for (const auto& t : glyphs::TriangleIndices(g.mesh.primitives)) {
+            const glyphs::MeshVertex &a = g.mesh.vertices[t[0]], &b = g.mesh.vertices[t[1]],
+                                     &d = g.mesh.vertices[t[2]];
+            const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+            const double vx = d.x - a.x, vy = d.y - a.y, vz = d.z - a.z;
+            if (uy * vz - uz * vy != 0 || uz * vx - ux * vz != 0 || ux * vy - uy * vx != 0) ++drawn;
+        }
+    }
+    return drawn;
+}
+
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 void BM_BuildOutlineFontAgainstFTGL(benchmark::State& state) {
@@ -252,6 +280,7 @@ void BM_DrawPolyviewAgainstFTGL(benchmark::State& state) {
     for (unsigned char c : kText) width += metrics[c - kFirst].gmfCellIncX;
     state.counters["ours_triangles"] = Triangles([&] { DrawOurs(base, width, 1); });
     state.counters["ftgl_triangles"] = Triangles([&] { DrawFtgl(*font, width, 1); });
+    state.counters["ours_drawn_triangles"] = OurDrawnTriangles();
     for (int i = 0; i < 10; ++i) {
         DrawOurs(base, width, lines);
         DrawFtgl(*font, width, lines);

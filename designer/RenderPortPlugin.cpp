@@ -1,7 +1,10 @@
 #include "RenderPortPlugin.h"
 
 #include <QIcon>
+#include <QtDesigner/QDesignerFormEditorInterface>
+#include <QtDesigner/QExtensionManager>
 
+#include "StoredDefaultSheet.h"
 #include "classlib/DesignIntf.h"
 #include "renderport/RenderPort.h"
 
@@ -42,7 +45,14 @@ QWidget* RenderPortPlugin::createWidget(QWidget* parent) {
     return entry ? entry->Class.Create(parent) : nullptr;
 }
 
-void RenderPortPlugin::initialize(QDesignerFormEditorInterface*) { initialized_ = true; }
+void RenderPortPlugin::initialize(QDesignerFormEditorInterface* core) {
+    if (initialized_) return;
+    initialized_ = true;
+    // Forms written by Designer keep the components' storage rule.
+    if (QExtensionManager* manager = core != nullptr ? core->extensionManager() : nullptr)
+        manager->registerExtensions(new StoredDefaultSheetFactory(manager),
+                                    Q_TYPEID(QDesignerPropertySheetExtension));
+}
 
 QString RenderPortPlugin::domXml() const {
     return QStringLiteral(

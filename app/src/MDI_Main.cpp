@@ -1,7 +1,9 @@
 // The frame's menu commands.
 #include "MDI_Main.h"
 
+#include <QEvent>
 #include <QMdiArea>
+#include <QWindow>
 
 #include "MDI_About.h"
 #include "MDI_Child.h"
@@ -14,6 +16,21 @@ TMain_Form::TMain_Form(TComponent* Owner) : QMainWindow(qobject_cast<QWidget*>(O
     // The form description's place: the outer window's top-left corner on the
     // screen (the generated set-up applies only the size to a top-level form).
     move(191, 246);
+    designedOuterSize_ = size();
+}
+
+bool TMain_Form::event(QEvent* Event) {
+    const bool handled = QMainWindow::event(Event);
+    const QEvent::Type type = Event->type();
+    if (!outerSizeApplied_ && windowHandle() != nullptr &&
+        (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize)) {
+        const QMargins frame = windowHandle()->frameMargins();
+        if (!frame.isNull()) {
+            outerSizeApplied_ = true;
+            resize(designedOuterSize_.shrunkBy(frame));
+        }
+    }
+    return handled;
 }
 
 void TMain_Form::Tile1Click(TObject*) { ClientArea->tileSubWindows(); }

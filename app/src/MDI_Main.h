@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QSize>
 
 #include "classlib/System.h"
 #include "ui_MDI_Main.h"
@@ -24,6 +25,15 @@ public slots:
     void New1Click(TObject* Sender = nullptr);
     void Exit1Click(TObject* Sender = nullptr);
     void About1Click(TObject* Sender = nullptr);
+
+protected:
+    bool event(QEvent* Event) override;
+
+private:
+    // The designed size is the outer size, border and title bar included; it
+    // is applied once the window system has told the frame's margins.
+    QSize designedOuterSize_;
+    bool outerSizeApplied_ = false;
 };
 
 // The frame created at start-up.

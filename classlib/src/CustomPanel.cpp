@@ -11,6 +11,7 @@
 #include "classlib/ExtCtrls.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QPlatformSurfaceEvent>
 #include <QResizeEvent>
 #include <QWindow>
@@ -71,6 +72,15 @@ void TCustomPanel::SetDesigning(bool Designing) {
     const auto bit = static_cast<std::uint8_t>(1u << csDesigning);
     componentState_ = static_cast<std::uint8_t>(Designing ? componentState_ | bit
                                                           : componentState_ & ~bit);
+    // A window that exists keeps what it was made with.
+    if (window_ != 0) return;
+    setAttribute(Qt::WA_NativeWindow, !Designing);
+    setAttribute(Qt::WA_PaintOnScreen, !Designing);
+    if (!Designing) designSurface_ = QImage();
+}
+
+bool TCustomPanel::paintsDesignSurface() const {
+    return (componentState_ & (1u << csDesigning)) && window_ == 0;
 }
 
 void TCustomPanel::CreateParams(TCreateParams& Params) {
@@ -187,11 +197,26 @@ bool TCustomPanel::event(QEvent* Event) {
     return QWidget::event(Event);
 }
 
-QPaintEngine* TCustomPanel::paintEngine() const { return nullptr; }
+QPaintEngine* TCustomPanel::paintEngine() const {
+    return paintsDesignSurface() ? QWidget::paintEngine() : nullptr;
+}
 
 void TCustomPanel::paintEvent(QPaintEvent*) {
+    if (paintsDesignSurface()) {
+        paintDesignSurface();
+        return;
+    }
     if (std::exchange(erasePending_, false)) send(WM_ERASEBKGND);
     Paint();
+}
+
+void TCustomPanel::paintDesignSurface() {
+    if (designSurface_.size() != size()) designSurface_ = QImage(size(), QImage::Format_RGB32);
+    if (designSurface_.isNull()) return;
+    designSurface_.fill(Qt::black);
+    send(WM_ERASEBKGND);
+    Paint();
+    QPainter(this).drawImage(0, 0, designSurface_);
 }
 
 void TCustomPanel::resizeEvent(QResizeEvent* Event) {

@@ -10,11 +10,16 @@ namespace {
 
 class PanelCanvas : public TCanvas {
 public:
-    explicit PanelCanvas(TCustomPanel& panel) : panel_(panel) {}
+    // `designSurface` is what the panel shows in design mode, when it is set.
+    PanelCanvas(TCustomPanel& panel, QImage& designSurface)
+        : panel_(panel), designSurface_(designSurface) {}
 
 protected:
+    QImage* target() override { return designSurface_.isNull() ? nullptr : &designSurface_; }
+
     QImage grab(const QRect& Rect) override {
         if (Rect.isEmpty()) return QImage();
+        if (!designSurface_.isNull()) return designSurface_.copy(Rect);
         QImage piece(Rect.size(), QImage::Format_RGB32);
         if (piece.isNull()) return piece;
         piece.fill(Qt::black);
@@ -37,11 +42,12 @@ protected:
 
 private:
     TCustomPanel& panel_;
+    QImage& designSurface_;
 };
 
 }  // namespace
 
 TCanvas* TCustomPanel::Canvas() {
-    if (!canvas_) canvas_ = std::make_unique<PanelCanvas>(*this);
+    if (!canvas_) canvas_ = std::make_unique<PanelCanvas>(*this, designSurface_);
     return canvas_.get();
 }

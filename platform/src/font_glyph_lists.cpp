@@ -2,8 +2,8 @@
 // font selected into a device context, compiled into the current context.
 //
 // Every argument is checked before the first list is compiled, so a refused
-// call leaves the lists as they were (running out of memory midway is the
-// one failure that can leave some lists made). A code the font has no glyph for gets a
+// call leaves the lists as they were (running out of memory midway is the one
+// failure that can leave some made). A code the font has no glyph for gets a
 // list that only advances, by the width of the font's .notdef glyph.
 #include <GL/gl.h>
 #include <GL/glx.h>
@@ -114,14 +114,18 @@ BOOL UseFontBitmaps(HDC dc, DWORD first, DWORD count, DWORD listBase) {
         return Fail(ERROR_INVALID_DATA);
 
     const glyphs::BitmapUnpackState unpack;
-    const glyphs::BitmapGlyph missing = glyphs::MissingBitmapGlyph(resolved.face);
-    glyphs::BitmapGlyph glyph;
-    for (DWORD i = 0; i < count; ++i) {
-        const GLuint list = listBase + i;
-        const FT_UInt index = GlyphForCode(resolved.face, font.lfCharSet, first + i);
-        const bool built =
-            index != 0 && glyphs::RenderBitmapGlyph(resolved.face, index, resolved.style, &glyph);
-        glyphs::CompileBitmapGlyph(list, built ? glyph : missing);
+    try {
+        const glyphs::BitmapGlyph missing = glyphs::MissingBitmapGlyph(resolved.face);
+        glyphs::BitmapGlyph glyph;
+        for (DWORD i = 0; i < count; ++i) {
+            const GLuint list = listBase + i;
+            const FT_UInt index = GlyphForCode(resolved.face, font.lfCharSet, first + i);
+            const bool built = index != 0 && glyphs::RenderBitmapGlyph(resolved.face, index,
+                                                                       resolved.style, &glyph);
+            glyphs::CompileBitmapGlyph(list, built ? glyph : missing);
+        }
+    } catch (const std::bad_alloc&) {
+        return Fail(ERROR_NOT_ENOUGH_MEMORY);
     }
     return 1;
 }

@@ -19,10 +19,6 @@ const char* const kLookalikeRules = R"(<?xml version="1.0"?>
     <accept><family>Liberation Sans</family><family>Arimo</family><family>Nimbus Sans</family></accept>
   </alias>
   <alias binding="same">
-    <family>Microsoft Sans Serif</family>
-    <accept><family>Liberation Sans</family><family>Arimo</family><family>Nimbus Sans</family></accept>
-  </alias>
-  <alias binding="same">
     <family>MS Shell Dlg</family>
     <accept><family>Liberation Sans</family><family>Arimo</family><family>Nimbus Sans</family></accept>
   </alias>

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <initializer_list>
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -62,7 +64,7 @@ const char* GenericOf(const LOGFONTA& font, const std::string& lowerName) {
     case kFamilySwiss: return "sans-serif";
     case kFamilyModern: return "monospace";
     case kFamilyScript: return "cursive";
-    case kFamilyDecorative: return "sans-serif";
+    case kFamilyDecorative: return "sans-serif";  // "fantasy" often means a dingbat font
     default: break;
     }
     if ((font.lfPitchAndFamily & 3) == kFixedPitch) return "monospace";

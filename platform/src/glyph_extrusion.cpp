@@ -29,6 +29,12 @@ public:
             {float(p.x), float(p.y), float(z), float(n.x), float(n.y), float(nz)});
         ++mesh_.primitives.back().count;
     }
+    // Vertices of the primitive begun last.
+    std::uint32_t Count() const { return mesh_.primitives.back().count; }
+    void RepeatLast() {
+        mesh_.vertices.push_back(mesh_.vertices.back());
+        ++mesh_.primitives.back().count;
+    }
     // The face as one strip at height z; `flip` repeats the first vertex,
     // which reverses the winding of every triangle after it.
     void Face(const FaceMesh& face, const std::vector<std::uint32_t>& strip, double z, double nz,
@@ -50,16 +56,15 @@ private:
 // twice, with the normal of each edge. Contours are joined by repeating the
 // last vertex of one and the first of the next: the triangles between are
 // degenerate, and every wall starts at an even place, keeping its winding.
-void Wall(MeshWriter& out, GlyphMesh& mesh, const std::vector<Point>& path, double back,
-          double smoothCos, std::vector<Point>& edgeNormals) {
+void Wall(MeshWriter& out, const std::vector<Point>& path, double back, double smoothCos,
+          std::vector<Point>& edgeNormals) {
     const std::size_t n = path.size();
     edgeNormals.resize(n);
     for (std::size_t i = 0; i < n; ++i) edgeNormals[i] = RightNormal(path[i], path[(i + 1) % n]);
     bool first = true;
     auto pair = [&](Point p, Point normal) {
-        if (first && mesh.primitives.back().count > 0) {
-            mesh.vertices.push_back(mesh.vertices.back());
-            ++mesh.primitives.back().count;
+        if (first && out.Count() > 0) {  // join: the strip so far has even length
+            out.RepeatLast();
             out.Add(p, 0.0, normal, 0.0);
         }
         first = false;
@@ -105,9 +110,9 @@ GlyphMesh BuildGlyphMesh(const FaceMesh& face, const std::vector<Contour>& conto
         if (c.size() < 2) continue;
         if (reverse) path.assign(c.rbegin(), c.rend());
         else path.assign(c.begin(), c.end());
-        Wall(out, mesh, path, -depth, smoothCos, edgeNormals);
+        Wall(out, path, -depth, smoothCos, edgeNormals);
     }
-    if (mesh.primitives.back().count == 0) mesh.primitives.pop_back();
+    if (out.Count() == 0) mesh.primitives.pop_back();
     return mesh;
 }
 

@@ -3,6 +3,7 @@
 // copied bottom row first, which gives exactly what asking the bitmap's canvas
 // for each pixel's colour would, at a fraction of the cost.
 #include <QImage>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -20,14 +21,21 @@ constexpr std::int32_t kGlUnsignedByte = 0x1401;
 // larger images before decoding them.
 constexpr std::int64_t kMaxTextureBytes = TBitmap::MaxLoadBytes;
 
-// One row of 0xAARRGGBB pixels as R, G, B, 255 bytes.
+// One row of 0xAARRGGBB pixels as R, G, B, 255 bytes: on a little-endian
+// machine that is the pixel with its bytes reversed, turned by 8 bits, alpha
+// set (one shuffle per four pixels once vectorised).
 void CopyRowRgba(const QRgb* in, unsigned char* out, std::int32_t width) {
-    for (std::int32_t x = 0; x < width; ++x, out += 4) {
-        const QRgb pixel = in[x];
-        out[0] = static_cast<unsigned char>(pixel >> 16);
-        out[1] = static_cast<unsigned char>(pixel >> 8);
-        out[2] = static_cast<unsigned char>(pixel);
-        out[3] = 255;
+    for (std::int32_t x = 0; x < width; ++x) {
+        if constexpr (std::endian::native == std::endian::little) {
+            const std::uint32_t rgba = std::rotr(__builtin_bswap32(in[x]), 8) | 0xFF000000u;
+            std::memcpy(out + 4 * std::size_t(x), &rgba, 4);
+        } else {
+            unsigned char* p = out + 4 * std::size_t(x);
+            p[0] = static_cast<unsigned char>(in[x] >> 16);
+            p[1] = static_cast<unsigned char>(in[x] >> 8);
+            p[2] = static_cast<unsigned char>(in[x]);
+            p[3] = 255;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // creation, messages, painting and resizing its subclasses take over.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 #include <memory>
 
@@ -39,6 +40,10 @@ public:
 
     // csDesigning and the other component states, as a set (bit n is member n).
     std::uint8_t ComponentState() const { return componentState_; }
+    // A panel put into design mode before its window exists stays a plain
+    // widget that the designer can paint and grab: it gets no native window,
+    // and each paint erases (WM_ERASEBKGND) and paints into an image the
+    // size of the panel, which Canvas draws on, and then shows it.
     void SetDesigning(bool Designing);
 
     const TCreateParams& WindowParams() const { return params_; }
@@ -76,6 +81,8 @@ private:
     void windowDestroyed();
     void windowIdChanged();
     void recreateWindow();
+    bool paintsDesignSurface() const;
+    void paintDesignSurface();
     void watchWindow(QWindow* Window);
     LRESULT send(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
 
@@ -92,4 +99,6 @@ private:
     bool clickPending_ = false;
     std::uint8_t componentState_ = 0;
     std::unique_ptr<TCanvas> canvas_;
+    // What a panel in design mode shows; null otherwise.
+    QImage designSurface_;
 };

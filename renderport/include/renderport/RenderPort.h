@@ -66,25 +66,50 @@ void DestroyBMPTexture(BMPTexture* Texture);
 // QueryOpenGLExtention applies it to the current context's extension string.
 bool ExtensionStringHasToken(const char* Extensions, const AnsiString& Name);
 
+// PFDFlags as the property system carries it: the members of TPFDFlags as bits
+// (bit n for member n), so that the designer offers each member as a check box
+// and form descriptions name the members ("TPFDFlagBits::f_PFD_STEREO|...").
+class TPFDFlagBits {
+    Q_GADGET
+
+public:
+    enum Member : std::uint16_t {
+        f_PFD_DRAW_TO_WINDOW = 1u << 0,
+        f_PFD_DRAW_TO_BITMAP = 1u << 1,
+        f_PFD_SUPPORT_GDI = 1u << 2,
+        f_PFD_SUPPORT_OPENGL = 1u << 3,
+        f_PFD_GENERIC_ACCELERATED = 1u << 4,
+        f_PFD_GENERIC_FORMAT = 1u << 5,
+        f_PFD_NEED_PALETTE = 1u << 6,
+        f_PFD_NEED_SYSTEM_PALETTE = 1u << 7,
+        f_PFD_DOUBLEBUFFER = 1u << 8,
+        f_PFD_STEREO = 1u << 9,
+        f_PFD_SWAP_LAYER_BUFFERS = 1u << 10
+    };
+    Q_DECLARE_FLAGS(Set, Member)
+    Q_FLAG(Set)
+};
+Q_DECLARE_OPERATORS_FOR_FLAGS(TPFDFlagBits::Set)
+
 class TRenderPort : public TCustomPanel {
     Q_OBJECT
     // Published properties, as form descriptions and the designer see them.
     Q_PROPERTY(TPFDPixelTypes PixelType READ PixelType WRITE SetPFDPixelType)
-    Q_PROPERTY(int PFDFlags READ PFDFlagBits WRITE SetPFDFlagBits)
+    Q_PROPERTY(TPFDFlagBits::Set PFDFlags READ PFDFlagMembers WRITE SetPFDFlagMembers)
     Q_PROPERTY(int cColorBits READ cColorBits WRITE SetColorBitsProperty)
     Q_PROPERTY(int cDepthBits READ cDepthBits WRITE SetDepthBitsProperty)
     Q_PROPERTY(TOpenGLSwapBuffers GLSwapBuffers READ GLSwapBuffers WRITE SetGLSwapBuffers)
     Q_PROPERTY(int PixelsPerInch READ PixelsPerInch WRITE SetOpenGLPixelsPerInch)
     Q_PROPERTY(TOpenGLPrintScale PrintScale READ PrintScale WRITE SetOpenGLPrintScale)
     Q_PROPERTY(bool Font3D_Enabled READ Font3D_Enabled WRITE SetFont3D_Enabled)
-    Q_PROPERTY(QFont Font3D_Type READ Font3DTypeProperty WRITE SetFont3DTypeProperty)
+    Q_PROPERTY(QFont Font3D_Type READ Font3DTypeInPoints WRITE SetFont3DTypeProperty)
     Q_PROPERTY(int Font3D_FirstGylph READ Font3D_FirstGylph WRITE SetFont3D_FirstGylph)
     Q_PROPERTY(int Font3D_NumGylph READ Font3D_NumGylph WRITE SetFont3D_NumGylph)
-    Q_PROPERTY(float Font3D_MaxDeviation READ Font3D_MaxDeviation WRITE SetFont3D_MaxDeviation)
-    Q_PROPERTY(float Font3D_Extrustion READ Font3D_Extrustion WRITE SetFont3D_Extrustion)
+    Q_PROPERTY(double Font3D_MaxDeviation READ Font3DMaxDeviationValue WRITE SetFont3DMaxDeviationValue)
+    Q_PROPERTY(double Font3D_Extrustion READ Font3DExtrusionValue WRITE SetFont3DExtrusionValue)
     Q_PROPERTY(TFont3DFormat Font3D_Format READ Font3D_Format WRITE SetFont3DFormat)
     Q_PROPERTY(bool Font2D_Enabled READ Font2D_Enabled WRITE SetFont2D_Enabled)
-    Q_PROPERTY(QFont Font2D_Type READ Font2DTypeProperty WRITE SetFont2DTypeProperty)
+    Q_PROPERTY(QFont Font2D_Type READ Font2DTypeInPoints WRITE SetFont2DTypeProperty)
     Q_PROPERTY(int Font2D_FirstGylph READ Font2D_FirstGylph WRITE SetFont2D_FirstGylph)
     Q_PROPERTY(int Font2D_NumGylph READ Font2D_NumGylph WRITE SetFont2D_NumGylph)
 
@@ -196,6 +221,17 @@ public:
     void SetFont3DTypeProperty(const QFont& Value);
     QFont Font2DTypeProperty() const;
     void SetFont2DTypeProperty(const QFont& Value);
+    // The shapes form descriptions and the designer can hold: the flag set as
+    // TPFDFlagBits, the fonts in points at 96 pixels per inch (a stored font
+    // has no pixel size), the floats as the doubles of their shortest decimals.
+    TPFDFlagBits::Set PFDFlagMembers() const { return TPFDFlagBits::Set::fromInt(FPFDFlags.Bits()); }
+    void SetPFDFlagMembers(TPFDFlagBits::Set Value) { SetPFDFlagBits(static_cast<int>(Value.toInt())); }
+    QFont Font3DTypeInPoints() const;
+    QFont Font2DTypeInPoints() const;
+    double Font3DMaxDeviationValue() const;
+    void SetFont3DMaxDeviationValue(double Value);
+    double Font3DExtrusionValue() const;
+    void SetFont3DExtrusionValue(double Value);
 
     // ---- published events
     TNotifyEvent OnPaint;
@@ -246,7 +282,27 @@ public:
 
     bool ConstructPalette(const PIXELFORMATDESCRIPTOR& Descriptor);
 
+signals:
+    // The published events as signals, for connections made in the designer
+    // (Qt binds signals). Connecting one assigns the matching event (OnPaint,
+    // OnResize, OnInit, OnPreInit, OnClick, OnDblClick, OnMouseDown,
+    // OnMouseMove, OnMouseUp) to emit it, so the signal comes exactly when the
+    // event would be called; a handler the event held already is called first.
+    // Assigning the event in code afterwards takes it over from the signal;
+    // disconnecting leaves the event assigned.
+    void Paint(TObject* Sender);
+    void Resize(TObject* Sender);
+    void Init(TObject* Sender);
+    void PreInit(TObject* Sender);
+    void Click(TObject* Sender);
+    void DblClick(TObject* Sender);
+    void MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+
 protected:
+    void connectNotify(const QMetaMethod& Signal) override;
+
     void Dispatch(void* Message) override;
     void CreateParams(TCreateParams& Params) override;
     void Paint() override;

@@ -1,0 +1,203 @@
+// Resident memory: of the program's forms with one scene window, and what
+// each further scene window adds; then, for the parts a window is made of,
+// what one more bare panel with just a context, with the scene's two fonts,
+// or with the scene's earth texture adds.
+//
+// Every measurement runs in a fresh process (this program started again with
+// --probe=...), so that what one measurement leaves in the heap does not
+// colour the next. Resident memory is VmRSS after the windows have drawn and
+// the event loop has settled; "trimmed" figures are taken after malloc_trim,
+// which hands back to the system the heap the C library keeps free for later
+// allocations.
+//
+// Counters, in MiB:
+//   BM_SceneWindows: one_window, per_window (each of the further windows, on
+//     average), per_window_trimmed, goal (the window's texture plus 8 MiB)
+//   BM_PanelParts/<part>: per_panel, per_panel_trimmed for part context (a
+//     panel with the scene's pixel format, no fonts), fonts (also the scene's
+//     outline and bitmap fonts), texture (a context and the earth texture
+//     uploaded as the scene does)
+// Run under a display, in a folder that holds earth.bmp.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <GL/gl.h>
+
+#include <QFont>
+#include <QVariant>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "many_windows_scene.h"
+#include "startup_screen.h"
+
+namespace {
+
+constexpr int kFurtherWindows = 6;
+constexpr int kPanels = 6;
+constexpr double kTextureMiB = 2048.0 * 1024.0 * 4.0 / (1024.0 * 1024.0);
+
+double RssMiB() { return static_cast<double>(bench::ProcStatusKiB(getpid(), "VmRSS")) / 1024.0; }
+
+double TrimmedRssMiB() {
+    malloc_trim(0);
+    return RssMiB();
+}
+
+void Print(const char* key, double value) { std::printf("%s %.3f\n", key, value); }
+
+// ---------------------------------------------------------------- the probes
+
+int ProbeSceneWindows() {
+    bench::SceneHost host;
+    host.Open();
+    if (!host.ShowAndWaitForFrames()) return 1;
+    bench::RunEventsFor(500);
+    const double one = RssMiB();
+    const double oneTrimmed = TrimmedRssMiB();
+    for (int i = 0; i < kFurtherWindows; ++i) {
+        bench::SceneWindow& w = host.Open();
+        if (w.form == nullptr || !bench::RunEventsUntil([&] { return w.paints > 0; }, 20000)) return 1;
+    }
+    bench::RunEventsFor(500);
+    const double all = RssMiB();
+    const double allTrimmed = TrimmedRssMiB();
+    Print("one_window", one);
+    Print("per_window", (all - one) / kFurtherWindows);
+    Print("per_window_trimmed", (allTrimmed - oneTrimmed) / kFurtherWindows);
+    return 0;
+}
+
+// A bare panel set up as the scene's form sets up its panel, with only the part asked for.
+std::unique_ptr<QWidget> MakePanel(const std::string& part, long& paints, int index) {
+    auto window = std::make_unique<QWidget>();
+    window->resize(278, 242);
+    window->move(20 * index, 20 * index);
+    auto* panel = new TRenderPort(window.get());
+    panel->setGeometry(0, 0, 278, 242);
+    panel->setProperty("PFDFlags", 265);
+    const bool fonts = part == "fonts";
+    panel->setProperty("Font3D_Enabled", fonts);
+    panel->setProperty("Font2D_Enabled", fonts);
+    QFont outline("Brush Script MT");
+    outline.setPointSize(7);
+    outline.setItalic(true);
+    panel->setProperty("Font3D_Type", outline);
+    panel->setProperty("Font3D_Extrustion", 0.1);
+    QFont bitmap("Bodoni Bd BT");
+    bitmap.setPointSize(10);
+    panel->setProperty("Font2D_Type", bitmap);
+    if (part == "texture") {
+        panel->OnInit = [panel](TObject*) {
+            if (BMPTexture* texture = panel->LoadBMPTexture("earth.bmp", true)) {
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                glTexImage2D(GL_TEXTURE_2D, 0, texture->Components, texture->Width, texture->Height,
+                             0, static_cast<GLenum>(texture->Format),
+                             static_cast<GLenum>(texture->Type), texture->Data);
+                DestroyBMPTexture(texture);
+            }
+        };
+    }
+    panel->OnPaint = [&paints](TObject*) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ++paints;
+    };
+    window->show();
+    return window;
+}
+
+int ProbePanelParts(const std::string& part) {
+    std::vector<std::unique_ptr<QWidget>> windows;
+    std::vector<std::unique_ptr<long>> paints;
+    const auto add = [&] {
+        paints.push_back(std::make_unique<long>(0));
+        long& count = *paints.back();
+        windows.push_back(MakePanel(part, count, static_cast<int>(windows.size())));
+        return bench::RunEventsUntil([&] { return count > 0; }, 20000);
+    };
+    if (!add()) return 1;
+    bench::RunEventsFor(300);
+    const double one = RssMiB();
+    const double oneTrimmed = TrimmedRssMiB();
+    for (int i = 1; i < kPanels; ++i)
+        if (!add()) return 1;
+    bench::RunEventsFor(300);
+    const double all = RssMiB();
+    const double allTrimmed = TrimmedRssMiB();
+    if (part == "fonts") {
+        // Each panel's first child is its TRenderPort.
+        int built = 0;
+        for (auto& w : windows)
+            if (auto* panel = w->findChild<TRenderPort*>())
+                built += panel->Font3D() != nullptr && panel->Font2D() != nullptr;
+        Print("fonts_built", built);
+    }
+    Print("per_panel", (all - one) / (kPanels - 1));
+    Print("per_panel_trimmed", (allTrimmed - oneTrimmed) / (kPanels - 1));
+    return 0;
+}
+
+// ----------------------------------------------------------- the benchmarks
+
+// Runs this program with `--probe=<probe>` and reads its "key value" lines.
+bool RunProbe(const std::string& probe, std::map<std::string, double>& values) {
+    char self[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return false;
+    char command[4200];
+    std::snprintf(command, sizeof command, "'%s' --probe=%s 2>/dev/null", self, probe.c_str());
+    FILE* out = popen(command, "r");
+    if (out == nullptr) return false;
+    char key[64];
+    double value = 0;
+    while (std::fscanf(out, "%63s %lf", key, &value) == 2) values[key] = value;
+    return pclose(out) == 0 && !values.empty();
+}
+
+void ReportProbe(benchmark::State& state, const std::string& probe) {
+    std::map<std::string, double> sums;
+    for (auto _ : state) {
+        std::map<std::string, double> values;
+        if (!RunProbe(probe, values)) {
+            state.SkipWithError("the probe process failed");
+            return;
+        }
+        for (const auto& [key, value] : values) sums[key] += value;
+    }
+    for (const auto& [key, sum] : sums)
+        state.counters[key] = sum / static_cast<double>(state.iterations());
+}
+
+void BM_SceneWindows(benchmark::State& state) {
+    ReportProbe(state, "windows");
+    state.counters["goal"] = kTextureMiB + 8.0;
+}
+BENCHMARK(BM_SceneWindows)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_PanelParts(benchmark::State& state, const char* part) { ReportProbe(state, part); }
+BENCHMARK_CAPTURE(BM_PanelParts, context, "context")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PanelParts, fonts, "fonts")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PanelParts, texture, "texture")->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--probe=", 8) != 0) continue;
+        const std::string probe = argv[i] + 8;
+        TApplication app(argc, argv);
+        return probe == "windows" ? ProbeSceneWindows() : ProbePanelParts(probe);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
