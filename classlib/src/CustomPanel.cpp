@@ -207,6 +207,8 @@ void TCustomPanel::paintEvent(QPaintEvent*) {
         return;
     }
     if (std::exchange(erasePending_, false)) send(WM_ERASEBKGND);
+    // A surface made while the X server still had an older size catches up here.
+    if (window_ != 0) platform::SyncSurfaceSize(window_, width(), height());
     Paint();
 }
 
@@ -222,6 +224,7 @@ void TCustomPanel::paintDesignSurface() {
 void TCustomPanel::resizeEvent(QResizeEvent* Event) {
     QWidget::resizeEvent(Event);
     if (window_ == 0) return;  // no window yet: it is made at the new size
-    platform::SyncSurfaceSize(Handle());
+    // The toolkit knows the new size before the X server does.
+    platform::SyncSurfaceSize(Handle(), width(), height());
     Resize();
 }

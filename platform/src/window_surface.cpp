@@ -146,11 +146,23 @@ void ForEachSurface(const std::function<void(WindowSurface&)>& visit) {
 
 std::size_t LiveSurfaceCount() { return SurfaceCount(); }
 
+namespace {
+void ResizeSurface(::Display* display, WindowSurface& s, int width, int height) {
+    const int w = std::max(width, 1);
+    const int h = std::max(height, 1);
+    if (w == s.width && h == s.height) return;
+    x11::ErrorTrap trap(display);
+    XResizeWindow(display, s.surface, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    trap.Sync();
+    s.width = w;
+    s.height = h;
+}
+}  // namespace
+
 void SyncSurfaceSize(HWND window) {
     WindowSurface* s = FindSurface(window);
     ::Display* display = x11::Connection();
     if (!s || !display) return;
-    x11::ErrorTrap trap(display);
     Window root = 0;
     int x = 0;
     int y = 0;
@@ -158,15 +170,20 @@ void SyncSurfaceSize(HWND window) {
     unsigned height = 0;
     unsigned border = 0;
     unsigned depth = 0;
-    if (!XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth) || trap.Error())
-        return;  // gone: the surface went with it
-    const int w = std::max(static_cast<int>(width), 1);
-    const int h = std::max(static_cast<int>(height), 1);
-    if (w == s->width && h == s->height) return;
-    XResizeWindow(display, s->surface, static_cast<unsigned>(w), static_cast<unsigned>(h));
-    trap.Sync();
-    s->width = w;
-    s->height = h;
+    {
+        x11::ErrorTrap trap(display);
+        if (!XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth) ||
+            trap.Error())
+            return;  // gone: the surface went with it
+    }
+    ResizeSurface(display, *s, static_cast<int>(width), static_cast<int>(height));
+}
+
+void SyncSurfaceSize(HWND window, int width, int height) {
+    WindowSurface* s = FindSurface(window);
+    ::Display* display = x11::Connection();
+    if (!s || !display) return;
+    ResizeSurface(display, *s, width, height);
 }
 
 HWND SurfaceOwner(unsigned long xWindow) {

@@ -191,7 +191,7 @@ TEST(PanelProperties, FontPropertiesAsQFontKeepTheObjectsIdentity) {
     EXPECT_EQ(own->Charset(), 0);
     const QFont back = panel.property("Font3D_Type").value<QFont>();
     EXPECT_EQ(back.family(), "Bodoni Bd BT");
-    EXPECT_EQ(back.pixelSize(), 13);
+    EXPECT_EQ(back.pointSizeF(), 9.75);  // 13 pixels at 96 pixels per inch
     // The other font is untouched.
     EXPECT_EQ(panel.Font2D_Type()->Name(), "Arial");
 }

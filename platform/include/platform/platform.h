@@ -29,6 +29,9 @@ std::size_t LiveSurfaceCount();
 // A window whose pixel format is set draws on a surface of the format's visual
 // that lies inside it; its host calls this after the window changed size.
 void SyncSurfaceSize(HWND window);
+// The same for a host that knows the window's new size before the X server
+// does (a toolkit applies geometry asynchronously).
+void SyncSurfaceSize(HWND window, int width, int height);
 
 // The window whose drawing surface is the X window `xWindow`, or 0 when
 // `xWindow` is no such surface. Lets the host route the surface's expose events.
