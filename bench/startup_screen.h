@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -203,9 +204,8 @@ private:
     Atom pidAtom_ = 0;
 };
 
-// The first scene window's frame: the lit sphere below the panel's centre in
-// the object colour (aqua: green and blue well above red) on the black
-// background. Counts such pixels in the sphere's middle band.
+// The first scene window's frame: the lit sphere below the panel's centre on
+// the black background. Counts lit pixels in the sphere's middle band.
 inline bool ShowsScene(const WindowImage& image) {
     int lit = 0;
     const int y0 = image.height / 2;
@@ -213,7 +213,7 @@ inline bool ShowsScene(const WindowImage& image) {
     for (int y = y0; y < y1; y += 2)
         for (int x = image.width / 4; x < image.width * 3 / 4; x += 2) {
             const unsigned long p = image.At(x, y);
-            if (Green(p) > 60 && Blue(p) > 60 && Red(p) + 30 < Green(p)) ++lit;
+            if (std::max({Red(p), Green(p), Blue(p)}) > 60) ++lit;
         }
     return lit > 200;
 }

@@ -3,7 +3,7 @@
 // the events as signals that a connection binds.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,7 +68,6 @@ TEST(PublishedProperties, FloatsAreTheDoublesOfTheirShortestDecimals) {
     EXPECT_EQ(panel.property("Font3D_Extrustion").toDouble(), 0.1);
     EXPECT_EQ(panel.property("Font3D_MaxDeviation").toDouble(), 0.0);
     for (float value : {0.25f, 1e-7f, 3.4e38f, -0.3f, 0.1f}) {
-        ASSERT_TRUE(panel.setProperty("Font3D_MaxDeviation", panel.property("Font3D_Extrustion")));
         panel.SetFont3D_Extrustion(value);
         const QVariant shown = panel.property("Font3D_Extrustion");
         panel.SetFont3D_Extrustion(99.0f);

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs a command on an Xvfb screen of its own (24-bit unless XVFB_DEPTH says
+# otherwise), whatever DISPLAY says, and ends the server with the command.
+# Tests run this way cannot cover each other's windows.
+set -euo pipefail
+depth=${XVFB_DEPTH:-24}
+ready=$(mktemp)
+# -displayfd: the server picks a free display number and writes it once it
+# accepts connections, so parallel starts never race for a number.
+Xvfb -displayfd 9 -screen 0 "1280x1024x$depth" -nolisten tcp 9>"$ready" >/dev/null 2>&1 &
+xvfb_pid=$!
+cleanup() {
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  rm -f "$ready"
+}
+trap cleanup EXIT
+for _ in $(seq 1 300); do
+  [[ -s $ready ]] && break
+  if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    echo "own-display: Xvfb did not start" >&2
+    exit 1
+  fi
+  sleep 0.05
+done
+[[ -s $ready ]] || { echo "own-display: Xvfb did not become ready" >&2; exit 1; }
+export DISPLAY=":$(tr -dc 0-9 <"$ready")"
+"$@"
