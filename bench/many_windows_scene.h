@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -115,6 +116,7 @@ private:
         panel->OnPaint = [paint, w](TObject* Sender) {
             paint(Sender);
             ++w->paints;
+            if (w->paints < 3) std::fprintf(stderr, "paint %p %ld\n", (void*)w, w->paints);
         };
         // Connected after the form's own handler, so this runs once the tick's
         // repaint (and its swap) is done.

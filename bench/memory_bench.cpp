@@ -27,6 +27,7 @@
 
 #include <QFont>
 #include <QVariant>
+#include <QWindow>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -56,13 +57,13 @@ void Print(const char* key, double value) { std::printf("%s %.3f\n", key, value)
 int ProbeSceneWindows() {
     bench::SceneHost host;
     host.Open();
-    if (!host.ShowAndWaitForFrames()) return 1;
+    if (!host.ShowAndWaitForFrames()) { std::fprintf(stderr, "dbg first\n"); return 1; }
     bench::RunEventsFor(500);
     const double one = RssMiB();
     const double oneTrimmed = TrimmedRssMiB();
     for (int i = 0; i < kFurtherWindows; ++i) {
         bench::SceneWindow& w = host.Open();
-        if (w.form == nullptr || !bench::RunEventsUntil([&] { return w.paints > 0; }, 20000)) return 1;
+        if (w.form == nullptr || !bench::RunEventsUntil([&] { return w.paints > 0; }, 20000)) { std::fprintf(stderr, "dbg %d %p %ld ctx=%p vis=%d size=%dx%d first=%ld timer=%d same=%d exposed=%d\n", i, (void*)w.form, w.paints, (void*)w.form->RenderPort1->RenderContext(), w.form->isVisible(), w.form->RenderPort1->Width(), w.form->RenderPort1->Height(), host.windows()[0]->paints, w.form->Timer1->isActive(), w.form == host.windows()[0]->form, w.form->RenderPort1->windowHandle() && w.form->RenderPort1->windowHandle()->isExposed()); return 1; }
     }
     bench::RunEventsFor(500);
     const double all = RssMiB();

@@ -52,8 +52,8 @@ bool HugeRunLengthImage(const std::uint8_t* data, std::size_t size) {
     return width * (height < 0 ? -height : height) > kMaxRunLengthPixels;
 }
 
-[[noreturn]] void Fail(const char* what, int x, int y) {
-    std::fprintf(stderr, "LoadBMPTexture: %s at (%d, %d)\n", what, x, y);
+[[noreturn]] void Fail(const char* what, int x, int y, unsigned long detail = 0) {
+    std::fprintf(stderr, "LoadBMPTexture: %s at (%d, %d) [%#lx]\n", what, x, y, detail);
     std::abort();
 }
 
@@ -69,8 +69,10 @@ void CheckAgainstCanvas(const BMPTexture& texture, bool alpha) {
         for (int x = 0; x < texture.Width; ++x, p += components) {
             const int y = texture.Height - 1 - row;
             const TColor c = bitmap.Canvas()->Pixels(x, y);
-            if (p[0] != (c & 0xFF) || p[1] != ((c >> 8) & 0xFF) || p[2] != ((c >> 16) & 0xFF))
-                Fail("texel differs from the canvas pixel", x, y);
+            const unsigned long texel = p[0] | p[1] << 8 | p[2] << 16;
+            if (texel != static_cast<unsigned long>(c & 0xFFFFFF) || c < 0)
+                Fail("texel (low bytes) differs from the canvas pixel (high bytes)", x, y,
+                     texel | static_cast<unsigned long>(c & 0xFFFFFFFF) << 32);
             if (alpha && p[3] != 255) Fail("alpha is not opaque", x, y);
         }
 }

@@ -1,0 +1,58 @@
+# What `cmake --install` puts into a prefix:
+# - component RenderPort: the panel's libraries (static: renderport, classlib,
+#   platform), the headers a user of the panel includes, and the package
+#   config, so that find_package(RenderPort) gives RenderPort::RenderPort with
+#   its dependencies;
+# - the program with its desktop entry and icon (the default component);
+# - component designer: the Qt Designer plugin (designer/CMakeLists.txt).
+if(NOT TARGET renderport OR NOT TARGET classlib OR NOT TARGET platform)
+  return()
+endif()
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(RENDERPORT_CONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/RenderPort)
+
+# Installed as RenderPort::RenderPort, RenderPort::classlib, RenderPort::platform.
+set_target_properties(renderport PROPERTIES EXPORT_NAME RenderPort)
+install(TARGETS renderport classlib platform EXPORT RenderPortTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT RenderPort
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT RenderPort)
+
+# The panel's header and what it includes, the application object that binds
+# the panel to Qt's X connection, the message boxes (to redirect the panel's
+# failure messages) and the canvas. The binding's own interface (platform.h,
+# backend.h) and the rest of the class library stay inside.
+install(FILES ${PROJECT_SOURCE_DIR}/renderport/include/renderport/RenderPort.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/renderport COMPONENT RenderPort)
+install(FILES
+    ${PROJECT_SOURCE_DIR}/classlib/include/classlib/Bitmaps.h
+    ${PROJECT_SOURCE_DIR}/classlib/include/classlib/Controls.h
+    ${PROJECT_SOURCE_DIR}/classlib/include/classlib/Dialogs.h
+    ${PROJECT_SOURCE_DIR}/classlib/include/classlib/ExtCtrls.h
+    ${PROJECT_SOURCE_DIR}/classlib/include/classlib/Forms.h
+    ${PROJECT_SOURCE_DIR}/classlib/include/classlib/Graphics.h
+    ${PROJECT_SOURCE_DIR}/classlib/include/classlib/System.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/classlib COMPONENT RenderPort)
+install(FILES ${PROJECT_SOURCE_DIR}/platform/include/platform/winapi.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/platform COMPONENT RenderPort)
+
+install(EXPORT RenderPortTargets NAMESPACE RenderPort::
+  DESTINATION ${RENDERPORT_CONFIG_DIR} COMPONENT RenderPort)
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/RenderPortConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/RenderPortConfig.cmake
+  INSTALL_DESTINATION ${RENDERPORT_CONFIG_DIR})
+# Before 1.0 a minor version may change the interface.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/RenderPortConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/RenderPortConfig.cmake
+  ${PROJECT_BINARY_DIR}/RenderPortConfigVersion.cmake
+  DESTINATION ${RENDERPORT_CONFIG_DIR} COMPONENT RenderPort)
+
+# The program appears in a desktop's menu with its icon.
+if(TARGET polyview)
+  install(FILES ${PROJECT_SOURCE_DIR}/app/resources/polyview.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${PROJECT_SOURCE_DIR}/app/resources/polyview.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
+endif()

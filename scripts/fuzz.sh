@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (coverage, AddressSanitizer with leak
+# checking, UndefinedBehaviorSanitizer) into build-fuzz/ (or $FUZZ_BUILD_DIR),
+# makes their seed corpora and runs each for FUZZ_SECONDS (60) seconds. A
+# crash, a leak, undefined behaviour, an input slower than the timeout or
+# memory beyond the limits (fuzz/CMakeLists.txt) is a finding: the input is
+# kept in build-fuzz/findings/ and the script fails. Ends with one line per
+# target: its executions and corpus size.
+#
+#   bash scripts/fuzz.sh                  # every target
+#   FUZZ_SECONDS=600 bash scripts/fuzz.sh glyph_outline
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
+seconds=${FUZZ_SECONDS:-60}
+targets=("$@")
+if ((${#targets[@]} == 0)); then targets=(bmp_texture glyph_outline); fi
+"$root/scripts/install-deps.sh"
+
+# The whole project is instrumented for coverage, so that the fuzzer sees
+# which branches of the loader and the geometry an input reached.
+sanitize="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+if [[ ! -f $build/CMakeCache.txt ]]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS="$sanitize -Wno-unknown-warning-option" \
+    -DCMAKE_CXX_FLAGS="$sanitize -Wno-unknown-warning-option" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DPOLYVIEW_BUILD_FUZZ=ON -DPOLYVIEW_BUILD_TESTS=OFF -DPOLYVIEW_BUILD_BENCH=OFF >/dev/null
+fi
+cmake --build "$build" --parallel "$(nproc)" --target make_bmp_seeds "${targets[@]/%/_fuzz}"
+
+seeds=$build/seeds
+"$root/fuzz/make-seeds.sh" "$build" "$seeds"
+
+supp=$root/tests/sanitizers
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1
+export LSAN_OPTIONS=suppressions=$supp/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp
+limits=$(sed -n 's/^POLYVIEW_FUZZ_LIMITS:STRING=//p' "$build/CMakeCache.txt" | tr ';' ' ')
+
+status=0
+summary=()
+for target in "${targets[@]}"; do
+  corpus=$build/corpus/$target
+  findings=$build/findings/$target
+  mkdir -p "$corpus" "$findings"
+  log=$build/fuzz-$target.log
+  inputs=("$corpus" "$seeds/$target")
+  if [[ -d $root/fuzz/regression/$target ]]; then inputs+=("$root/fuzz/regression/$target"); fi
+  echo "fuzzing $target for $seconds s (log: $log)"
+  # New inputs go to the first folder; the seeds and the committed regression
+  # inputs are read each run. -print_final_stats gives the execution count.
+  # shellcheck disable=SC2086  # the limits are separate options
+  if "$build/fuzz/${target}_fuzz" $limits -max_total_time="$seconds" -print_final_stats=1 \
+      -artifact_prefix="$findings/" "${inputs[@]}" \
+      >"$log" 2>&1; then
+    result=ok
+  else
+    result="FINDING (inputs in $findings)"
+    status=1
+    grep -E "ERROR:|runtime error|Test unit written|==[0-9]+== ERROR|SUMMARY" "$log" | head -20 || true
+  fi
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  summary+=("$target: ${runs:-?} executions in $seconds s, corpus of $(ls "$corpus" | wc -l) inputs: $result")
+done
+printf '%s\n' "${summary[@]}"
+exit $status

@@ -1,0 +1,47 @@
+# Installs the RenderPort package of a build into a fresh prefix, builds the
+# consumer project against that prefix alone and runs it on the test display.
+#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DWITH_DISPLAY=... [-DGENERATOR=...] -P build_and_run.cmake
+foreach(var BUILD_DIR WORK_DIR WITH_DISPLAY)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "${var} is not set")
+  endif()
+endforeach()
+if(NOT GENERATOR)
+  set(GENERATOR Ninja)
+endif()
+set(prefix ${WORK_DIR}/prefix)
+set(build ${WORK_DIR}/build)
+file(REMOVE_RECURSE ${WORK_DIR})
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    list(JOIN ARGN " " command)
+    message(FATAL_ERROR "failed (${status}): ${command}")
+  endif()
+endfunction()
+
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --component RenderPort)
+
+# Only what a user needs is installed: the binding's own interface is not.
+foreach(header renderport/RenderPort.h classlib/Forms.h platform/winapi.h)
+  if(NOT EXISTS ${prefix}/include/${header})
+    message(FATAL_ERROR "${header} is not installed")
+  endif()
+endforeach()
+foreach(header platform/platform.h platform/backend.h classlib/DesignIntf.h)
+  if(EXISTS ${prefix}/include/${header})
+    message(FATAL_ERROR "the internal header ${header} is installed")
+  endif()
+endforeach()
+
+get_filename_component(source ${CMAKE_CURRENT_LIST_DIR} ABSOLUTE)
+run(${CMAKE_COMMAND} -S ${source} -B ${build} -G ${GENERATOR}
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+file(STRINGS ${build}/CMakeCache.txt found REGEX "^RenderPort_DIR:")
+string(FIND "${found}" "${prefix}/" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the package was not found in the prefix: ${found}")
+endif()
+run(${CMAKE_COMMAND} --build ${build})
+run(${WITH_DISPLAY} ${build}/consumer)
