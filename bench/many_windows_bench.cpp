@@ -22,8 +22,6 @@
 #include <unistd.h>
 
 #include <QEventLoop>
-#include <QGuiApplication>
-#include <QScreen>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -80,44 +78,17 @@ double ProcessCpuSeconds(pid_t pid) {
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// Lays the scene windows out left to right, top to bottom at their designed
-// size inside a frame that covers the screen; returns how many overlap.
-int LayOut(bench::SceneHost& host) {
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    host.frame().setGeometry(screen);
-    bench::RunEventsFor(100);
-    const QSize area = host.ClientArea().viewport()->size();
-    int x = 0, y = 0, overlapped = 0;
-    for (auto& w : host.windows()) {
-        QMdiSubWindow* window = w->form->MDIWindow();
-        const QSize size = window->size();
-        if (x + size.width() > area.width()) {
-            x = 0;
-            y += size.height();
-        }
-        if (y + size.height() > area.height()) {
-            // No room left: overlap, stepping down and right from the top-left.
-            const int step = overlapped++ % 16;
-            window->move(step * 24, step * 24);
-            continue;
-        }
-        window->move(x, y);
-        x += size.width();
-    }
-    return overlapped;
-}
-
 void BM_ManyWindows(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const pid_t server = XServerPid();
     for (auto _ : state) {
         bench::SceneHost host;
         for (int i = 0; i < count; ++i) host.Open();
+        const int overlapped = host.LayOut();
         if (!host.ShowAndWaitForFrames(60000)) {
             state.SkipWithError("not every scene window drew on this display");
             return;
         }
-        const int overlapped = LayOut(host);
         bench::RunEventsFor(kWarmUpMs);
 
         for (auto& w : host.windows()) {

@@ -8,9 +8,10 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -97,6 +98,10 @@ public:
     // Shows the frame and waits until every window has drawn at least once.
     bool ShowAndWaitForFrames(int ms = 20000) {
         frame_->show();
+        return WaitForFrames(ms);
+    }
+
+    bool WaitForFrames(int ms = 20000) {
         return RunEventsUntil(
             [&] {
                 for (auto& w : windows_)
@@ -104,6 +109,38 @@ public:
                 return true;
             },
             ms);
+    }
+
+    // Makes the frame cover the screen and lays the scene windows out left to
+    // right, top to bottom at their designed size; where the client area has
+    // no room left they overlap, stepping from its top-left corner. (A panel
+    // the client area does not show at all is never painted.) Returns how many
+    // windows overlap others.
+    int LayOut() {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        if (frame_->geometry() != screen) {
+            frame_->setGeometry(screen);
+            RunEventsFor(100);
+        }
+        const QSize area = ClientArea().viewport()->size();
+        int x = 0, y = 0, overlapped = 0;
+        for (auto& w : windows_) {
+            if (w->form == nullptr) continue;
+            QMdiSubWindow* window = w->form->MDIWindow();
+            const QSize size = window->size();
+            if (x > 0 && x + size.width() > area.width()) {
+                x = 0;
+                y += size.height();
+            }
+            if (y > 0 && y + size.height() > area.height()) {
+                const int step = overlapped++ % 12;
+                window->move(step * 24, step * 24);
+                continue;
+            }
+            window->move(x, y);
+            x += size.width();
+        }
+        return overlapped;
     }
 
     QMdiArea& ClientArea() { return *qobject_cast<QMdiArea*>(frame_->centralWidget()); }
@@ -116,7 +153,6 @@ private:
         panel->OnPaint = [paint, w](TObject* Sender) {
             paint(Sender);
             ++w->paints;
-            if (w->paints < 3) std::fprintf(stderr, "paint %p %ld\n", (void*)w, w->paints);
         };
         // Connected after the form's own handler, so this runs once the tick's
         // repaint (and its swap) is done.

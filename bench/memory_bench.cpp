@@ -27,8 +27,11 @@
 
 #include <QFont>
 #include <QVariant>
-#include <QWindow>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -52,22 +55,59 @@ double TrimmedRssMiB() {
 
 void Print(const char* key, double value) { std::printf("%s %.3f\n", key, value); }
 
+// Resident KiB by mapping (the file mapped, [heap], [stack], or anon).
+std::map<std::string, long> ResidentByMapping() {
+    std::map<std::string, long> kib;
+    std::ifstream in("/proc/self/smaps");
+    std::string line, name;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        if (std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 17) {
+            std::istringstream fields(line);
+            std::string range, perms, offset, device, inode;
+            fields >> range >> perms >> offset >> device >> inode;
+            std::getline(fields >> std::ws, name);
+            if (name.empty()) name = "anon";
+            name += " " + perms;
+        } else if (line.rfind("Rss:", 0) == 0) {
+            kib[name] += std::stol(line.substr(4));
+        }
+    }
+    return kib;
+}
+
+// For reading by hand: the mappings whose resident size changed by more than
+// 256 KiB per window between two snapshots, on stderr.
+void ReportGrowth(const std::map<std::string, long>& before, const std::map<std::string, long>& after,
+                  int windows) {
+    for (const auto& [name, kib] : after) {
+        const auto it = before.find(name);
+        const long grew = kib - (it == before.end() ? 0 : it->second);
+        if (std::labs(grew) > 256L * windows)
+            std::fprintf(stderr, "grew %8.2f MiB/window  %s\n", grew / 1024.0 / windows, name.c_str());
+    }
+}
+
 // ---------------------------------------------------------------- the probes
 
 int ProbeSceneWindows() {
     bench::SceneHost host;
     host.Open();
-    if (!host.ShowAndWaitForFrames()) { std::fprintf(stderr, "dbg first\n"); return 1; }
+    host.LayOut();
+    if (!host.ShowAndWaitForFrames()) return 1;
     bench::RunEventsFor(500);
     const double one = RssMiB();
     const double oneTrimmed = TrimmedRssMiB();
+    const auto mappingsBefore = ResidentByMapping();
     for (int i = 0; i < kFurtherWindows; ++i) {
-        bench::SceneWindow& w = host.Open();
-        if (w.form == nullptr || !bench::RunEventsUntil([&] { return w.paints > 0; }, 20000)) { std::fprintf(stderr, "dbg %d %p %ld ctx=%p vis=%d size=%dx%d first=%ld timer=%d same=%d exposed=%d\n", i, (void*)w.form, w.paints, (void*)w.form->RenderPort1->RenderContext(), w.form->isVisible(), w.form->RenderPort1->Width(), w.form->RenderPort1->Height(), host.windows()[0]->paints, w.form->Timer1->isActive(), w.form == host.windows()[0]->form, w.form->RenderPort1->windowHandle() && w.form->RenderPort1->windowHandle()->isExposed()); return 1; }
+        if (host.Open().form == nullptr) return 1;
+        host.LayOut();
+        if (!host.WaitForFrames()) return 1;
     }
     bench::RunEventsFor(500);
     const double all = RssMiB();
     const double allTrimmed = TrimmedRssMiB();
+    ReportGrowth(mappingsBefore, ResidentByMapping(), kFurtherWindows);
     Print("one_window", one);
     Print("per_window", (all - one) / kFurtherWindows);
     Print("per_window_trimmed", (allTrimmed - oneTrimmed) / kFurtherWindows);
@@ -93,6 +133,8 @@ std::unique_ptr<QWidget> MakePanel(const std::string& part, long& paints, int in
     QFont bitmap("Bodoni Bd BT");
     bitmap.setPointSize(10);
     panel->setProperty("Font2D_Type", bitmap);
+    // The fonts are built only for a panel with an OnInit, as the scene's has.
+    panel->OnInit = [](TObject*) {};
     if (part == "texture") {
         panel->OnInit = [panel](TObject*) {
             if (BMPTexture* texture = panel->LoadBMPTexture("earth.bmp", true)) {

@@ -9,7 +9,7 @@ packages=(
   libx11-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev libxkbcommon-dev
   libfontconfig-dev libfreetype-dev fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
   libgtest-dev libbenchmark-dev libftgl-dev
-  xvfb xauth x11-utils openbox imagemagick xplanet-images poppler-utils
+  xvfb xauth x11-utils openbox imagemagick xplanet-images poppler-utils desktop-file-utils
 )
 
 missing=()

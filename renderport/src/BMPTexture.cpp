@@ -1,7 +1,8 @@
 // LoadBMPTexture: a BMP file's pixels laid out for glTexImage2D. The file is
-// read by the class library's bitmap; its rows are converted whole by Qt and
-// copied bottom row first, which gives exactly what asking the bitmap's canvas
-// for each pixel's colour would, at a fraction of the cost.
+// read by the class library's bitmap (which checks its size before decoding
+// it); its rows are converted whole, by Qt or, for the common 32-bit layout,
+// in one pass, and stored bottom row first. That gives exactly what asking
+// the bitmap's canvas for each pixel's colour would, at a fraction of the cost.
 #include <QImage>
 #include <bit>
 #include <cstring>
@@ -73,8 +74,9 @@ BMPTexture* TRenderPort::LoadBMPTexture(const AnsiString& FileName, bool Alpha) 
         const bool direct = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
         if (Alpha && direct) {
             // The common case (24- and 32-bit files) in one pass, alpha forced to 255.
+            const TBitmap& rows = bitmap;
             for (std::int32_t i = 0; i < texture->Height; ++i)
-                CopyRowRgba(reinterpret_cast<const QRgb*>(image.constScanLine(texture->Height - 1 - i)),
+                CopyRowRgba(reinterpret_cast<const QRgb*>(rows.ScanLine(texture->Height - 1 - i)),
                             texture->Data + std::size_t(i) * std::size_t(rowBytes), texture->Width);
         } else {
             // RGBX8888 is R, G, B, 255 in memory: the alpha the texture asks

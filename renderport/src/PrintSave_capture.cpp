@@ -1,17 +1,92 @@
 #include "PrintSave_capture.h"
 
+#include <GL/gl.h>
+
+#include <QImage>
+
 namespace renderport {
 
-void CapturePanel(TCustomPanel& panel, const std::function<void()>& paint, TBitmap& image) {
+namespace {
+
+#ifndef GL_PIXEL_PACK_BUFFER_BINDING
+#define GL_PIXEL_PACK_BUFFER_BINDING 0x88ED
+#endif
+
+// The colour buffer OnPaint has just drawn, rows top first; a null image when
+// it cannot be read as it is.
+QImage ReadFrame(int width, int height) {
+    GLint packBuffer = 0;
+    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
+    glGetError();  // an implementation without pack buffers reports the query
+    if (packBuffer != 0) return QImage();
+    QImage frame(width, height, QImage::Format_RGBX8888);
+    if (frame.isNull()) return frame;
+    // The owner's pixel state is put back afterwards.
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPushAttrib(GL_PIXEL_MODE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
+    glPixelStorei(GL_PACK_LSB_FIRST, GL_FALSE);
+    glPixelTransferi(GL_MAP_COLOR, GL_FALSE);
+    for (GLenum scale : {GL_RED_SCALE, GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE}) glPixelTransferf(scale, 1.0f);
+    for (GLenum bias : {GL_RED_BIAS, GL_GREEN_BIAS, GL_BLUE_BIAS}) glPixelTransferf(bias, 0.0f);
+    glPixelTransferf(GL_ALPHA_BIAS, 1.0f);  // the picture is opaque whatever alpha was drawn
+    glReadBuffer(GL_BACK);
+    glGetError();
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, frame.bits());
+    const bool read = glGetError() == GL_NO_ERROR;
+    glPopAttrib();
+    glPopClientAttrib();
+    if (!read) return QImage();
+    return std::move(frame).mirrored(false, true);  // OpenGL's rows run from the bottom
+}
+
+// Wraps the panel's OnPaint for one paint so that the frame is read at its
+// end; puts the owner's OnPaint back however the paint ends.
+class FrameGrab {
+public:
+    FrameGrab(TRenderPort& panel, QImage& frame) : panel_(panel), original_(panel.OnPaint) {
+        const bool readable = panel.OnPaint && panel.RenderContext() && panel.DoubleBuffer() &&
+                              panel.GLSwapBuffers() == TRenderPort::Auto && panel.Width() > 0 &&
+                              panel.Height() > 0;
+        if (!readable) return;
+        panel.OnPaint = [this, &frame](TObject* Sender) {
+            original_(Sender);
+            frame = ReadFrame(panel_.Width(), panel_.Height());
+        };
+    }
+    ~FrameGrab() { panel_.OnPaint = original_; }
+    FrameGrab(const FrameGrab&) = delete;
+    FrameGrab& operator=(const FrameGrab&) = delete;
+
+private:
+    TRenderPort& panel_;
+    TNotifyEvent original_;
+};
+
+}  // namespace
+
+void CapturePanel(TRenderPort& panel, const std::function<void()>& paint, TBitmap& image) {
     image.SetHeight(panel.Height());
     image.SetWidth(panel.Width());
     panel.BringToFront();
-    // The swap at the end of the paint has put the frame on the window; the
-    // window's pixels are read from the X server (reading the front buffer
-    // back through OpenGL gives black under Xvfb).
-    paint();
+    QImage frame;
+    {
+        FrameGrab grab(panel, frame);
+        paint();
+    }
     const RECT client = panel.ClientRect();
-    image.Canvas()->CopyRect(client, panel.Canvas(), client);
+    if (frame.isNull()) {
+        image.Canvas()->CopyRect(client, panel.Canvas(), client);
+        return;
+    }
+    TBitmap painted;
+    painted.SetPixelFormat(pf32bit);
+    painted.Assign(frame);
+    image.Canvas()->CopyRect(client, painted.Canvas(), client);
 }
 
 }  // namespace renderport

@@ -1,6 +1,7 @@
 # Installs the RenderPort package of a build into a fresh prefix, builds the
 # consumer project against that prefix alone and runs it on the test display.
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DWITH_DISPLAY=... [-DGENERATOR=...] -P build_and_run.cmake
+cmake_minimum_required(VERSION 3.25)
 foreach(var BUILD_DIR WORK_DIR WITH_DISPLAY)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} is not set")
@@ -45,3 +46,4 @@ if(at EQUAL -1)
 endif()
 run(${CMAKE_COMMAND} --build ${build})
 run(${WITH_DISPLAY} ${build}/consumer)
+run(${WITH_DISPLAY} ${build}/consumer_form)

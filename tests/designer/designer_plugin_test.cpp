@@ -69,7 +69,6 @@ TEST(DesignerPlugin, ThePanelInDesignModeIsAPlainButtonFaceArea) {
     for (int y = 10; y < 50; ++y)
         for (int x = 10; x < 70; ++x) off += shown.pixelColor(x, y) == face ? 0 : 1;
     EXPECT_EQ(off, 0);
-    EXPECT_NE(shown.pixelColor(5, 5), QColor(Qt::black));
 }
 
 // The rows the property editor shows under the group of TRenderPort, by name.

@@ -24,7 +24,7 @@ inline void PaintQuarters(TRenderPort& panel) {
         const int width = panel.Width();
         const int height = panel.Height();
         glDisable(GL_SCISSOR_TEST);
-        glClearColor(0, 0, 1, 1);
+        glClearColor(0, 0, 1, 0);  // alpha 0: the picture is still opaque blue
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, height - height / 2, width / 2, height / 2);  // GL's y runs up

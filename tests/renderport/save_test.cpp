@@ -56,6 +56,39 @@ TEST_F(SavePanel, WritesTheShownImageAtThePanelsSizeAndTheDisplaysDepth) {
         }
 }
 
+TEST_F(SavePanel, APanelCoveredByAnotherWindowStillSavesItsPicture) {
+    QWidget cover;
+    cover.setStyleSheet("background: white");
+    cover.setGeometry(host.window().geometry());
+    cover.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+    cover.raise();
+    QCoreApplication::processEvents();
+
+    const QString path = dir.filePath("covered.bmp");
+    panel().SaveRenderPortToFile(path.toStdString());
+    TBitmap saved;
+    saved.LoadFromFile(path.toStdString());
+    for (int y = 0; y < 242; y += 11)
+        for (int x = 0; x < 278; x += 13)
+            ASSERT_EQ(saved.Canvas()->Pixels(x, y), AsTColor(ExpectedColour(x, y, 278, 242))) << x << ", " << y;
+}
+
+TEST_F(SavePanel, WithoutAPaintCallbackTheWindowAsShownIsSaved) {
+    panel().OnPaint = nullptr;  // nothing is drawn now: the last frame stays on show
+    const QString path = dir.filePath("shown.bmp");
+    panel().SaveRenderPortToFile(path.toStdString());
+    const rptest::Image shown = rptest::ShownPixels(panel());
+    ASSERT_FALSE(shown.rgba.empty());
+    TBitmap saved;
+    saved.LoadFromFile(path.toStdString());
+    for (int y = 0; y < 242; y += 11)
+        for (int x = 0; x < 278; x += 13) {
+            const unsigned char* p = shown.At(x, y);
+            ASSERT_EQ(saved.Canvas()->Pixels(x, y), p[0] | p[1] << 8 | p[2] << 16) << x << ", " << y;
+        }
+}
+
 TEST_F(SavePanel, SavingTwiceUnderANameWithoutExtensionKeepsTheSecondImage) {
     const QString path = dir.filePath("snapshot");
     panel().SaveRenderPortToFile(path.toStdString());

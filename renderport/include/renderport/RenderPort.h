@@ -289,7 +289,9 @@ signals:
     // OnMouseMove, OnMouseUp) to emit it, so the signal comes exactly when the
     // event would be called; a handler the event held already is called first.
     // Assigning the event in code afterwards takes it over from the signal;
-    // disconnecting leaves the event assigned.
+    // disconnecting leaves the event assigned. Paint and Resize share their
+    // names with the panel's hooks: in code, connect
+    // qOverload<TObject*>(&TRenderPort::Paint).
     void Paint(TObject* Sender);
     void Resize(TObject* Sender);
     void Init(TObject* Sender);
