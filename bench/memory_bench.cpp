@@ -99,6 +99,7 @@ int ProbeSceneWindows() {
     const double one = RssMiB();
     const double oneTrimmed = TrimmedRssMiB();
     const auto mappingsBefore = ResidentByMapping();
+    const struct mallinfo2 heapBefore = mallinfo2();
     for (int i = 0; i < kFurtherWindows; ++i) {
         if (host.Open().form == nullptr) return 1;
         host.LayOut();
@@ -108,6 +109,14 @@ int ProbeSceneWindows() {
     const double all = RssMiB();
     const double allTrimmed = TrimmedRssMiB();
     ReportGrowth(mappingsBefore, ResidentByMapping(), kFurtherWindows);
+    const struct mallinfo2 heapAfter = mallinfo2();
+    const auto perWindow = [](std::size_t after, std::size_t before) {
+        return (static_cast<double>(after) - static_cast<double>(before)) / 1048576.0 / kFurtherWindows;
+    };
+    std::fprintf(stderr, "malloc in use %+.2f MiB/window, free in heap %+.2f, mmapped %+.2f\n",
+                 perWindow(heapAfter.uordblks, heapBefore.uordblks),
+                 perWindow(heapAfter.fordblks, heapBefore.fordblks),
+                 perWindow(heapAfter.hblkhd, heapBefore.hblkhd));
     Print("one_window", one);
     Print("per_window", (all - one) / kFurtherWindows);
     Print("per_window_trimmed", (allTrimmed - oneTrimmed) / kFurtherWindows);
