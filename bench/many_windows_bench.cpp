@@ -99,7 +99,7 @@ void BM_ManyWindows(benchmark::State& state) {
         const double xcpu0 = ProcessCpuSeconds(server);
         const auto start = Clock::now();
         QEventLoop loop;
-        QTimer::singleShot(kMeasureMs, &loop, &QEventLoop::quit);
+        QTimer::singleShot(kMeasureMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
         loop.exec();
         const auto end = Clock::now();
         const double cpu = ProcessCpuSeconds() - cpu0;

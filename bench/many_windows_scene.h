@@ -118,9 +118,10 @@ public:
     // windows overlap others.
     int LayOut() {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        if (frame_->geometry() != screen) {
+        if (frame_->geometry() != screen || !frame_->isVisible()) {
             frame_->setGeometry(screen);
-            RunEventsFor(100);
+            frame_->show();
+            RunEventsFor(200);
         }
         const QSize area = ClientArea().viewport()->size();
         int x = 0, y = 0, overlapped = 0;

@@ -9,10 +9,16 @@
 // current_us (making the context current), draw_us (the scene's OnPaint:
 // issuing the drawing), swap_us (the swap, where the software rasteriser does
 // its work and the image goes to the server, and the release), server_us (the
-// round trip that waits for the server to have shown it). surface_ok is 1
+// round trip that waits for the server to have shown it); primitives is the
+// number of primitives (triangles, lines, points, bitmaps excluded) one frame
+// draws. surface_ok is 1
 // when the drawing surface had the panel's size before the run (0: it had to
 // be brought to size first, see the report). Run under a display.
 #include <benchmark/benchmark.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -56,11 +62,14 @@ bool SizePanel(bench::SceneHost& host, TChild& form, int width, int height) {
     return panel.size() == QSize(width, height);
 }
 
-void BM_SceneFrame(benchmark::State& state) {
+void TimeSceneFrames(benchmark::State& state, bool with3DText) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     bench::SceneHost host;
     bench::SceneWindow& scene = host.Open();
+    // Without its outline font the panel draws no 3D text; the rest of the
+    // frame is the same.
+    if (scene.form != nullptr && !with3DText) scene.form->RenderPort1->SetFont3D_Enabled(false);
     if (scene.form == nullptr || !host.ShowAndWaitForFrames()) {
         state.SkipWithError("no scene window drew on this display");
         return;
@@ -85,7 +94,7 @@ void BM_SceneFrame(benchmark::State& state) {
     auto* display = static_cast<::Display*>(platform::Display());
     Clock::time_point drawStart, drawEnd;
     TNotifyEvent paint = panel.OnPaint;
-    panel.OnPaint = [&](TObject* Sender) {
+    const TNotifyEvent timedPaint = [&](TObject* Sender) {
         drawStart = Clock::now();
         paint(Sender);
         drawEnd = Clock::now();
@@ -94,6 +103,19 @@ void BM_SceneFrame(benchmark::State& state) {
         panel.Repaint();
         XSync(display, False);
     }
+    // What one frame asks the rasteriser to draw.
+    GLuint primitives = 0;
+    panel.OnPaint = [&](TObject* Sender) {
+        GLuint query = 0;
+        glGenQueries(1, &query);
+        glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+        paint(Sender);
+        glEndQuery(GL_PRIMITIVES_GENERATED);
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
+        glDeleteQueries(1, &query);
+    };
+    panel.Repaint();
+    panel.OnPaint = timedPaint;
 
     Clock::duration current{}, draw{}, swap{}, server{};
     for (auto _ : state) {
@@ -115,10 +137,20 @@ void BM_SceneFrame(benchmark::State& state) {
     state.counters["swap_us"] = Micro(swap) / frames;
     state.counters["server_us"] = Micro(server) / frames;
     state.counters["surface_ok"] = surfaceOk ? 1 : 0;
+    state.counters["primitives"] = primitives;
 }
+
+void BM_SceneFrame(benchmark::State& state) { TimeSceneFrames(state, true); }
 BENCHMARK(BM_SceneFrame)
     ->Args({278, 242})
     ->Args({1024, 768})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The same frame without the extruded text, to show what the text costs.
+void BM_SceneFrameWithout3DText(benchmark::State& state) { TimeSceneFrames(state, false); }
+BENCHMARK(BM_SceneFrameWithout3DText)
+    ->Args({278, 242})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

@@ -21,7 +21,7 @@ if [[ ! -f $build/CMakeCache.txt ]]; then
     -DCMAKE_C_FLAGS="$sanitize -Wno-unknown-warning-option" \
     -DCMAKE_CXX_FLAGS="$sanitize -Wno-unknown-warning-option" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-    -DPOLYVIEW_BUILD_BENCH=OFF
+    -DPOLYVIEW_BUILD_BENCH=OFF -DPOLYVIEW_BUILD_FUZZ=ON
 fi
 cmake --build "$build" --parallel "$(nproc)"
 "$root/scripts/earth-bmp.sh" "$build/tests" >/dev/null
