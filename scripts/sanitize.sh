@@ -11,10 +11,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ASAN_BUILD_DIR:-$root/build-asan}
 "$root/scripts/install-deps.sh"
 
-# Undefined behaviour stops the program like a memory error does; frame
-# pointers give LeakSanitizer's fast unwinder whole stacks through our code.
-# -Wno-unknown-warning-option: the warning set is written for GCC.
-sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+# Undefined behaviour stops the program like a memory error does
+# (UBSAN_OPTIONS halt_on_error below; checks stay recoverable so that the
+# suppression file can work). Frame pointers give LeakSanitizer's fast unwinder
+# whole stacks through our code. -Wno-unknown-warning-option: the warning set
+# is written for GCC.
+sanitize="-fsanitize=address,undefined -fno-omit-frame-pointer"
 if [[ ! -f $build/CMakeCache.txt ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

@@ -106,7 +106,10 @@ public:
     // refused whatever their name). The bitmap takes the file's size and the
     // pixel format nearest to its depth. Raises EReadError when the file is
     // missing, unreadable, not a BMP file, truncated or larger than
-    // MaxLoadBytes once decoded; the bitmap is unchanged then.
+    // MaxLoadBytes once decoded (judged from its header, before decoding);
+    // the bitmap is unchanged then. Pixels a run-length file skips read as
+    // colour 0; channels of fewer than 8 bits span the full range (31 of 31
+    // reads 255).
     void LoadFromFile(const AnsiString& FileName);
     // Largest decoded image LoadFromFile accepts, in bytes (256 MiB).
     static constexpr std::int64_t MaxLoadBytes = std::int64_t{256} << 20;
@@ -114,9 +117,12 @@ public:
     // Writes the bitmap as a Windows BMP file at its pixel format: 14-byte file
     // header, 40-byte BITMAPINFOHEADER (positive height), the three colour
     // masks for 16 bits per pixel, a colour table for 1, 4 and 8, rows bottom
-    // first padded to 4 bytes. The file is written beside its final name and
-    // renamed into place when complete, so an existing file is kept when the
-    // write fails. Raises EFCreateError on failure, leaving no partial file.
+    // first padded to 4 bytes (the unused fourth byte of 32-bit pixels is 0).
+    // The file is written beside its final name, synced and renamed into
+    // place when complete, so an existing file is kept when the write fails;
+    // this needs a folder that can be written. Raises EFCreateError on
+    // failure (also for an existing file that may not be written), leaving no
+    // partial file.
     void SaveToFile(const AnsiString& FileName);
 
     // Row Y (top row 0) of the pixels in the layout of Image().format() (a
