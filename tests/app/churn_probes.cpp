@@ -83,14 +83,16 @@ std::size_t LiveListBlocks() {
     return Blocks().size();
 }
 
-int XDescendants(unsigned long window) {
-    auto* display = static_cast<Display*>(platform::Display());
+int XDescendants(unsigned long window) { return XDescendantsOn(platform::Display(), window); }
+
+int XDescendantsOn(void* connection, unsigned long window) {
+    auto* display = static_cast<Display*>(connection);
     if (display == nullptr || window == 0) return -1;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(display, window, &root, &parent, &children, &count)) return -1;
     int total = 0;
-    for (unsigned int i = 0; i < count; ++i) total += 1 + std::max(XDescendants(children[i]), 0);
+    for (unsigned int i = 0; i < count; ++i) total += 1 + std::max(XDescendantsOn(display, children[i]), 0);
     if (children != nullptr) XFree(children);
     return total;
 }

@@ -24,8 +24,10 @@ struct Resources {
 std::size_t LiveListBlocks();
 
 // X windows below `window` at any depth, asked of the server on the
-// binding's connection; -1 when the window is gone.
+// binding's connection (or on `display`, an Xlib Display*); -1 when the
+// window is gone.
 int XDescendants(unsigned long window);
+int XDescendantsOn(void* display, unsigned long window);
 
 Resources Count(unsigned long frameWindow);
 std::string Describe(const Resources& r);

@@ -8,7 +8,8 @@
 // malloc_trim, once after a warm start (the first windows load fonts, compile
 // the GL library's shaders and fill Qt's caches, which stay) and once after
 // the churn. Resident memory, not the heap's own count, is what the user
-// pays for, and it also sees what the GL library and the X library keep.
+// pays for, and it also sees what the GL library and the X library keep
+// outside the heap (mapped buffers, shared memory images).
 #include <QMdiSubWindow>
 #include <algorithm>
 #include <cstdio>
@@ -24,7 +25,13 @@ namespace {
 
 constexpr int kSerialWindows = 200;
 constexpr int kWindowsAtOnce = 20;
-constexpr int kWarmUpWindows = 8;
+// Resident memory settles only after many windows: each builds its fonts on
+// worker threads, whose malloc arenas stay, and the GL library keeps caches
+// of its own. Measured here: +5 MiB over the first 50 windows, +1.7 over the
+// next 100, +0.6 over the 200 after that.
+constexpr int kWarmUpWindows = 100;
+// Warm-up of the test that checks no memory figure.
+constexpr int kShortWarmUpWindows = 8;
 // Growth allowed over the warm start: the allocator's and the X library's
 // bookkeeping may settle a little higher, a leak of a window's resources
 // (a context's buffers alone are ~1 MiB each) may not.
@@ -94,13 +101,15 @@ TEST_F(SceneWindowChurn, TwoHundredWindowsOneAfterAnotherLeaveNothingBehind) {
                 double(warm) / (1 << 20), kWarmUpWindows, double(after) / (1 << 20), kSerialWindows);
     // AddressSanitizer keeps freed blocks resident in its quarantine; its
     // leak checker watches that build instead.
-    if (!churn::kAddressSanitizer) EXPECT_LT(after, warm + kMaxGrowthBytes);
+    if (!churn::kAddressSanitizer) {
+        EXPECT_LT(after, warm + kMaxGrowthBytes);
+    }
     EXPECT_TRUE(messages.entries.empty());
 }
 
 TEST_F(SceneWindowChurn, TwentyWindowsAtOnceClosedInRandomOrderLeaveNothingBehind) {
     MessageLog messages;
-    OpenAndCloseSerially(kWarmUpWindows);
+    OpenAndCloseSerially(kShortWarmUpWindows);
     const churn::Resources start = Now();
 
     std::mt19937 random(20240611);
