@@ -15,8 +15,9 @@
 //     average), per_window_trimmed, goal (the window's texture plus 8 MiB)
 //   BM_PanelParts/<part>: per_panel, per_panel_trimmed for part context (a
 //     panel with the scene's pixel format, no fonts), fonts (also the scene's
-//     outline and bitmap fonts), texture (a context and the earth texture
-//     uploaded as the scene does)
+//     outline and bitmap fonts), text (the fonts, and both texts drawn as the
+//     scene draws them), texture (a context and the earth texture uploaded as
+//     the scene does)
 // Run under a display, in a folder that holds earth.bmp.
 #include <benchmark/benchmark.h>
 
@@ -131,7 +132,7 @@ std::unique_ptr<QWidget> MakePanel(const std::string& part, long& paints, int in
     auto* panel = new TRenderPort(window.get());
     panel->setGeometry(0, 0, 278, 242);
     panel->setProperty("PFDFlags", 265);
-    const bool fonts = part == "fonts";
+    const bool fonts = part == "fonts" || part == "text";
     panel->setProperty("Font3D_Enabled", fonts);
     panel->setProperty("Font2D_Enabled", fonts);
     QFont outline("Brush Script MT");
@@ -156,9 +157,28 @@ std::unique_ptr<QWidget> MakePanel(const std::string& part, long& paints, int in
             }
         };
     }
-    panel->OnPaint = [&paints](TObject*) {
+    const bool drawText = part == "text";
+    panel->OnPaint = [&paints, panel, drawText](TObject*) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (drawText) {
+            // As the scene draws its texts: the outline text lit, the raster text unlit.
+            glEnable(GL_DEPTH_TEST);
+            glEnable(GL_LIGHTING);
+            glEnable(GL_LIGHT0);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glFrustum(-0.5, 0.5, -0.4, 0.4, 1.0, 20.0);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glTranslated(-2.0, 0.0, -4.0);
+            glRotatef(30.0f, 0.0f, 1.0f, 0.0f);
+            panel->Draw3DText("POLYVIEW");
+            glDisable(GL_LIGHTING);
+            glLoadIdentity();
+            glRasterPos3d(-0.4, 0.3, -1.5);
+            panel->Draw2DText("Raster Text");
+        }
         ++paints;
     };
     window->show();
@@ -183,7 +203,7 @@ int ProbePanelParts(const std::string& part) {
     bench::RunEventsFor(300);
     const double all = RssMiB();
     const double allTrimmed = TrimmedRssMiB();
-    if (part == "fonts") {
+    if (part == "fonts" || part == "text") {
         // Each panel's first child is its TRenderPort.
         int built = 0;
         for (auto& w : windows)
@@ -236,6 +256,7 @@ BENCHMARK(BM_SceneWindows)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_PanelParts(benchmark::State& state, const char* part) { ReportProbe(state, part); }
 BENCHMARK_CAPTURE(BM_PanelParts, context, "context")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PanelParts, fonts, "fonts")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PanelParts, text, "text")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PanelParts, texture, "texture")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

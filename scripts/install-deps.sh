@@ -10,6 +10,7 @@ packages=(
   libfontconfig-dev libfreetype-dev fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
   libgtest-dev libbenchmark-dev libftgl-dev
   xvfb xauth x11-utils openbox imagemagick xplanet-images poppler-utils desktop-file-utils
+  clang libclang-rt-14-dev python3-fonttools
 )
 
 missing=()
