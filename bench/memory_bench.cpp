@@ -16,8 +16,9 @@
 //   BM_PanelParts/<part>: per_panel, per_panel_trimmed for part context (a
 //     panel with the scene's pixel format, no fonts), fonts (also the scene's
 //     outline and bitmap fonts), text (the fonts, and both texts drawn as the
-//     scene draws them), texture (a context and the earth texture uploaded as
-//     the scene does)
+//     scene draws them), text_coarser (the same with the outline text flattened
+//     to 0.005 em), texture (a context and the earth texture uploaded as the
+//     scene does)
 // Run under a display, in a folder that holds earth.bmp.
 #include <benchmark/benchmark.h>
 
@@ -132,7 +133,9 @@ std::unique_ptr<QWidget> MakePanel(const std::string& part, long& paints, int in
     auto* panel = new TRenderPort(window.get());
     panel->setGeometry(0, 0, 278, 242);
     panel->setProperty("PFDFlags", 265);
-    const bool fonts = part == "fonts" || part == "text";
+    const bool fonts = part == "fonts" || part == "text" || part == "text_coarser";
+    // What-if: the outline text flattened to 0.005 em instead of one font unit.
+    if (part == "text_coarser") panel->setProperty("Font3D_MaxDeviation", 0.005);
     panel->setProperty("Font3D_Enabled", fonts);
     panel->setProperty("Font2D_Enabled", fonts);
     QFont outline("Brush Script MT");
@@ -157,7 +160,7 @@ std::unique_ptr<QWidget> MakePanel(const std::string& part, long& paints, int in
             }
         };
     }
-    const bool drawText = part == "text";
+    const bool drawText = part == "text" || part == "text_coarser";
     panel->OnPaint = [&paints, panel, drawText](TObject*) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -203,7 +206,7 @@ int ProbePanelParts(const std::string& part) {
     bench::RunEventsFor(300);
     const double all = RssMiB();
     const double allTrimmed = TrimmedRssMiB();
-    if (part == "fonts" || part == "text") {
+    if (part != "context" && part != "texture") {
         // Each panel's first child is its TRenderPort.
         int built = 0;
         for (auto& w : windows)
@@ -257,6 +260,7 @@ void BM_PanelParts(benchmark::State& state, const char* part) { ReportProbe(stat
 BENCHMARK_CAPTURE(BM_PanelParts, context, "context")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PanelParts, fonts, "fonts")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PanelParts, text, "text")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PanelParts, text_coarser, "text_coarser")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PanelParts, texture, "texture")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -62,14 +62,20 @@ bool SizePanel(bench::SceneHost& host, TChild& form, int width, int height) {
     return panel.size() == QSize(width, height);
 }
 
-void TimeSceneFrames(benchmark::State& state, bool with3DText) {
+// The scene as designed, or with its extruded text changed to show what the
+// text costs: none at all, or flattened to 0.005 em instead of one font unit.
+enum class Text { Designed, Omitted, Coarser };
+
+void TimeSceneFrames(benchmark::State& state, Text text) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     bench::SceneHost host;
     bench::SceneWindow& scene = host.Open();
     // Without its outline font the panel draws no 3D text; the rest of the
-    // frame is the same.
-    if (scene.form != nullptr && !with3DText) scene.form->RenderPort1->SetFont3D_Enabled(false);
+    // frame is the same. The font is built when the window is made.
+    if (scene.form != nullptr && text == Text::Omitted) scene.form->RenderPort1->SetFont3D_Enabled(false);
+    if (scene.form != nullptr && text == Text::Coarser)
+        scene.form->RenderPort1->SetFont3D_MaxDeviation(0.005f);
     if (scene.form == nullptr || !host.ShowAndWaitForFrames()) {
         state.SkipWithError("no scene window drew on this display");
         return;
@@ -140,16 +146,21 @@ void TimeSceneFrames(benchmark::State& state, bool with3DText) {
     state.counters["primitives"] = primitives;
 }
 
-void BM_SceneFrame(benchmark::State& state) { TimeSceneFrames(state, true); }
+void BM_SceneFrame(benchmark::State& state) { TimeSceneFrames(state, Text::Designed); }
 BENCHMARK(BM_SceneFrame)
     ->Args({278, 242})
     ->Args({1024, 768})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-// The same frame without the extruded text, to show what the text costs.
-void BM_SceneFrameWithout3DText(benchmark::State& state) { TimeSceneFrames(state, false); }
+// The same frame without the extruded text, and with a coarser one.
+void BM_SceneFrameWithout3DText(benchmark::State& state) { TimeSceneFrames(state, Text::Omitted); }
 BENCHMARK(BM_SceneFrameWithout3DText)
+    ->Args({278, 242})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+void BM_SceneFrameCoarser3DText(benchmark::State& state) { TimeSceneFrames(state, Text::Coarser); }
+BENCHMARK(BM_SceneFrameCoarser3DText)
     ->Args({278, 242})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

@@ -11,12 +11,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 failed=()
 
+# Each step runs only when the one before it succeeded (set -e does not hold
+# inside a command whose status is tested).
 run_suite() {
-  set -e
-  "$root/scripts/build.sh"
-  "$root/scripts/earth-bmp.sh" "$build/tests" >/dev/null
-  cd "$build"
-  "$root/scripts/with-display.sh" ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+  "$root/scripts/build.sh" &&
+    "$root/scripts/earth-bmp.sh" "$build/tests" >/dev/null &&
+    cd "$build" &&
+    "$root/scripts/with-display.sh" ctest --output-on-failure --parallel "$(nproc)" --timeout 600
 }
 ( run_suite ) || failed+=("the test suite")
 

@@ -3,6 +3,7 @@
 // server gone while the program shuts down. The program shows the panel's
 // messages or ends with an exit code; it never crashes, and what it holds is
 // freed as usual.
+#include <errno.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -164,12 +165,19 @@ protected:
             _exit(127);
         }
         close(ready[1]);
-        char number[16] = {};
-        const ssize_t n = read(ready[0], number, sizeof number - 1);
+        // The server writes its display number and a newline once it accepts
+        // connections; a signal may cut a read short.
+        std::string number;
+        char c = 0;
+        while (server_ > 0) {
+            const ssize_t n = read(ready[0], &c, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 || c == '\n') break;
+            number += c;
+        }
         close(ready[0]);
-        if (server_ < 0 || n <= 0) return false;
-        displayName_ = ":" + std::string(number, static_cast<std::size_t>(n));
-        while (!displayName_.empty() && (displayName_.back() == '\n')) displayName_.pop_back();
+        if (server_ <= 0 || number.empty()) return false;
+        displayName_ = ":" + number;
         display_ = XOpenDisplay(displayName_.c_str());
         return display_ != nullptr;
     }
