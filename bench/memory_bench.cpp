@@ -19,7 +19,9 @@
 //     scene draws them), text_coarser (the same with the outline text flattened
 //     to 0.005 em), texture (a context and the earth texture uploaded as the
 //     scene does)
-// Run under a display, in a folder that holds earth.bmp.
+// Run under a display, in a folder that holds earth.bmp. Run by hand,
+// `memory_bench --probe=windows` also tells on stderr which mappings grew and
+// how much of the growth the C library's allocator holds in use.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -32,11 +34,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "many_windows_scene.h"

@@ -3,7 +3,8 @@
 // release) and the X server's answer to one request after it, so the frame is
 // on screen when the clock stops. At the designed panel size (278 x 242) and
 // at 1024 x 768. The animation timer is stopped; every frame draws the same
-// picture.
+// picture. Two what-ifs at 278 x 242 show what the extruded text costs: the
+// frame without it, and with it flattened to 0.005 em instead of one font unit.
 //
 // Counters, in microseconds per frame, show the cost of each step:
 // current_us (making the context current), draw_us (the scene's OnPaint:
@@ -11,9 +12,8 @@
 // its work and the image goes to the server, and the release), server_us (the
 // round trip that waits for the server to have shown it); primitives is the
 // number of primitives (triangles, lines, points, bitmaps excluded) one frame
-// draws. surface_ok is 1
-// when the drawing surface had the panel's size before the run (0: it had to
-// be brought to size first, see the report). Run under a display.
+// draws. surface_ok is 1 when the drawing surface had the panel's size before
+// the run (0: it had to be brought to size first). Run under a display.
 #include <benchmark/benchmark.h>
 
 #define GL_GLEXT_PROTOTYPES 1

@@ -7,6 +7,7 @@
 
 #include "MDI_About.h"
 #include "MDI_Child.h"
+#include "classlib/Handlers.h"
 #include "mdi_arrange.h"
 
 TMain_Form* Main_Form = nullptr;
@@ -17,6 +18,15 @@ TMain_Form::TMain_Form(TComponent* Owner) : QMainWindow(qobject_cast<QWidget*>(O
     // screen (the generated set-up applies only the size to a top-level form).
     move(191, 246);
     designedOuterSize_ = size();
+    // The menu commands are bound here rather than in the form description:
+    // each runs through Guarded, so that an exception escaping one is shown
+    // before it could unwind the menu's code.
+    connect(Tile1, &QAction::triggered, this, Guarded([this] { Tile1Click(); }));
+    connect(Cascade1, &QAction::triggered, this, Guarded([this] { Cascade1Click(); }));
+    connect(ArrangeAll1, &QAction::triggered, this, Guarded([this] { ArrangeAll1Click(); }));
+    connect(New1, &QAction::triggered, this, Guarded([this] { New1Click(); }));
+    connect(Exit1, &QAction::triggered, this, Guarded([this] { Exit1Click(); }));
+    connect(About1, &QAction::triggered, this, Guarded([this] { About1Click(); }));
 }
 
 bool TMain_Form::event(QEvent* Event) {

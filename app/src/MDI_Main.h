@@ -1,7 +1,8 @@
 // TMain_Form, the MDI frame "POLYVIEW": every scene window lives in its
 // client area; its menu opens scene windows, arranges them, shows the About
 // box and ends the program. Its look and its menu are fixed by its form
-// description (MDI_Main.ui), which also binds the menu commands to the handlers.
+// description (MDI_Main.ui); the constructor binds the menu commands to the
+// handlers.
 #pragma once
 
 #include <QMainWindow>

@@ -70,10 +70,19 @@ BmpImage ReadBmp(QIODevice& device, std::int64_t maxBytes) {
         if (!result.error.empty()) return result;
     }
     WidenNarrowChannels(image, check.channelBits);
-    if (image.format() == QImage::Format_Indexed8 && image.colorCount() < 256) {
-        QList<QRgb> table = image.colorTable();
-        table.resize(256, qRgb(0, 0, 0));
-        image.setColorTable(table);
+    // A colour table shorter than the pixels' index range is padded with black,
+    // so that every reader of an index beyond it (the texture conversion, the
+    // canvas) sees the same colour. Qt gives a 1-bit file a two-entry format.
+    const bool indexed = image.format() == QImage::Format_Indexed8 ||
+                         image.format() == QImage::Format_Mono ||
+                         image.format() == QImage::Format_MonoLSB;
+    if (indexed) {
+        const int entries = image.format() == QImage::Format_Indexed8 ? 256 : 2;
+        if (image.colorCount() < entries) {
+            QList<QRgb> table = image.colorTable();
+            table.resize(entries, qRgb(0, 0, 0));
+            image.setColorTable(table);
+        }
     }
     result.image = std::move(image);
     result.bitsPerPixel = check.bitsPerPixel;

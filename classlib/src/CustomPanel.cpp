@@ -8,6 +8,10 @@
 // the X window and moves it, but a window's pixel format can be set only
 // once, so the panel destroys its window and makes a new one, running both
 // sequences as a re-created window would.
+//
+// Every entry from the toolkit (events, the window's filter, destruction)
+// runs the subclass's hooks through InvokeHandler, so that an exception
+// escaping a hook stops that operation and is shown without unwinding Qt.
 #include "classlib/ExtCtrls.h"
 
 #include <QEvent>
@@ -18,6 +22,7 @@
 #include <utility>
 
 #include "classlib/Bitmaps.h"  // the complete TCanvas, for canvas_'s deleter
+#include "classlib/Handlers.h"
 #include "platform/platform.h"
 #include "surface_expose_filter.h"
 
@@ -46,7 +51,7 @@ TCustomPanel::~TCustomPanel() {
     watchedWindow_ = nullptr;
     // A subclass that did not run DestroyWindowHandle gets WM_DESTROY here,
     // handled by the panel's own Dispatch.
-    windowDestroyed();
+    InvokeHandler([this] { windowDestroyed(); });
 }
 
 HWND TCustomPanel::Handle() {
@@ -102,7 +107,8 @@ void TCustomPanel::Dispatch(void* Message) { DefaultHandler(Message); }
 
 void TCustomPanel::DefaultHandler(void* Message) { static_cast<TMessage*>(Message)->Result = 0; }
 
-void TCustomPanel::DestroyWindowHandle() { windowDestroyed(); }
+// Called from destructors: nothing may escape.
+void TCustomPanel::DestroyWindowHandle() { InvokeHandler([this] { windowDestroyed(); }); }
 
 LRESULT TCustomPanel::send(UINT Msg, WPARAM WParam, LPARAM LParam) {
     TMessage message{Msg, WParam, LParam, 0};
@@ -169,14 +175,14 @@ bool TCustomPanel::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == watchedWindow_ && Event->type() == QEvent::PlatformSurface &&
         static_cast<QPlatformSurfaceEvent*>(Event)->surfaceEventType() ==
             QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
-        windowDestroyed();
+        InvokeHandler([this] { windowDestroyed(); });
     return QWidget::eventFilter(Watched, Event);
 }
 
 bool TCustomPanel::event(QEvent* Event) {
     switch (Event->type()) {
     case QEvent::WinIdChange:
-        windowIdChanged();
+        InvokeHandler([this] { windowIdChanged(); });
         break;
     case QEvent::ParentAboutToChange:
         reparenting_ = true;
@@ -185,10 +191,12 @@ bool TCustomPanel::event(QEvent* Event) {
     case QEvent::ParentChange: {
         const bool handled = QWidget::event(Event);
         reparenting_ = false;
-        if (std::exchange(recreateAfterReparent_, false))
-            recreateWindow();
-        else
-            windowIdChanged();  // a window Qt made while the parent changed
+        InvokeHandler([this] {
+            if (std::exchange(recreateAfterReparent_, false))
+                recreateWindow();
+            else
+                windowIdChanged();  // a window Qt made while the parent changed
+        });
         return handled;
     }
     default:
@@ -206,18 +214,23 @@ void TCustomPanel::paintEvent(QPaintEvent*) {
         paintDesignSurface();
         return;
     }
-    if (std::exchange(erasePending_, false)) send(WM_ERASEBKGND);
-    // A surface made while the X server still had an older size catches up here.
-    if (window_ != 0) platform::SyncSurfaceSize(window_, width(), height());
-    Paint();
+    InvokeHandler([this] {
+        if (std::exchange(erasePending_, false)) send(WM_ERASEBKGND);
+        // A surface made while the X server still had an older size catches up here.
+        if (window_ != 0) platform::SyncSurfaceSize(window_, width(), height());
+        Paint();
+    });
 }
 
 void TCustomPanel::paintDesignSurface() {
     if (designSurface_.size() != size()) designSurface_ = QImage(size(), QImage::Format_RGB32);
     if (designSurface_.isNull()) return;
     designSurface_.fill(Qt::black);
-    send(WM_ERASEBKGND);
-    Paint();
+    // What the hooks drew before one raised is shown all the same.
+    InvokeHandler([this] {
+        send(WM_ERASEBKGND);
+        Paint();
+    });
     QPainter(this).drawImage(0, 0, designSurface_);
 }
 
@@ -226,5 +239,5 @@ void TCustomPanel::resizeEvent(QResizeEvent* Event) {
     if (window_ == 0) return;  // no window yet: it is made at the new size
     // The toolkit knows the new size before the X server does.
     platform::SyncSurfaceSize(Handle(), width(), height());
-    Resize();
+    InvokeHandler([this] { Resize(); });
 }

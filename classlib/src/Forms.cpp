@@ -3,9 +3,8 @@
 #include "classlib/Forms.h"
 
 #include <QtGui/qguiapplication_platform.h>
-#include <exception>
 
-#include "classlib/Dialogs.h"
+#include "classlib/Handlers.h"
 #include "platform/platform.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -17,27 +16,24 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
 }
 
-namespace {
-
-void showException(const char* Text) {
-    try {
-        ShowErrorBox(Text);
-    } catch (...) {
-        // The box itself failed; there is no one left to tell.
-    }
+TApplication::~TApplication() {
+    // Qt closes its X connection once this object is gone; what the binding
+    // made on it (contexts, drawing surfaces) is freed before, while the
+    // server still answers. Windows Qt destroys later only find their
+    // handles without server resources.
+    platform::Shutdown();
 }
 
-}  // namespace
-
 bool TApplication::notify(QObject* Receiver, QEvent* Event) {
-    // The innermost dispatch catches: a handler that runs inside a nested loop
-    // (a modal dialog) is shown there once and never reaches the outer loop.
+    // The last resort: the project's handlers are called through
+    // InvokeHandler, which catches before the toolkit's code is unwound. What
+    // still arrives here (a handler of the toolkit's own kind, such as an
+    // event override) is shown once by the innermost dispatch, so one raised
+    // inside a nested loop (a modal dialog) never reaches the outer loop.
     try {
         return QApplication::notify(Receiver, Event);
-    } catch (const std::exception& error) {
-        showException(error.what());
     } catch (...) {
-        showException("Unknown exception");
+        ShowHandlerException();
     }
     return true;  // the operation that raised stops there; the program goes on
 }

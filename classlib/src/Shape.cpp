@@ -1,6 +1,8 @@
 // The shape control: paints its brush colour and reports mouse buttons.
 #include "classlib/Shape.h"
 
+#include "classlib/Handlers.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <optional>
@@ -58,13 +60,13 @@ void TShape::paintEvent(QPaintEvent*) {
 void TShape::mousePressEvent(QMouseEvent* Event) {
     if (const auto button = toMouseButton(Event->button())) {
         const QPoint at = Event->position().toPoint();
-        emit MouseDown(this, *button, toShiftState(*Event), at.x(), at.y());
+        InvokeHandler([&] { emit MouseDown(this, *button, toShiftState(*Event), at.x(), at.y()); });
     }
 }
 
 void TShape::mouseReleaseEvent(QMouseEvent* Event) {
     if (const auto button = toMouseButton(Event->button())) {
         const QPoint at = Event->position().toPoint();
-        emit MouseUp(this, *button, toShiftState(*Event), at.x(), at.y());
+        InvokeHandler([&] { emit MouseUp(this, *button, toShiftState(*Event), at.x(), at.y()); });
     }
 }

@@ -1,9 +1,14 @@
 // The standard controls, wired so that they report what the handlers expect.
 #include "classlib/StdCtrls.h"
 
+#include "classlib/Handlers.h"
+
+// The handlers bound to Click and Change run through InvokeHandler: the
+// toolkit's code that reports the change is never unwound by their exceptions.
+
 TCheckBox::TCheckBox(QWidget* Parent) : QCheckBox(Parent) {
     // Emitted for every change of the check state, whoever made it.
-    connect(this, &QCheckBox::stateChanged, this, [this](int) { emit Click(this); });
+    connect(this, &QCheckBox::stateChanged, this, [this](int) { InvokeHandler([this] { emit Click(this); }); });
 }
 
 bool TCheckBox::Checked() const { return checkState() == Qt::Checked; }
@@ -29,11 +34,11 @@ void TCheckBox::SetState(TCheckBoxState Value) {
 TRadioButton::TRadioButton(QWidget* Parent) : QRadioButton(Parent) {
     // toggled(true) comes after the auto-exclusive siblings have been unchecked.
     connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
-        if (checked) emit Click(this);
+        if (checked) InvokeHandler([this] { emit Click(this); });
     });
 }
 
 TTrackBar::TTrackBar(QWidget* Parent) : QSlider(Qt::Horizontal, Parent) {
     // valueChanged runs synchronously inside setValue, and only on a change.
-    connect(this, &QAbstractSlider::valueChanged, this, [this](int) { emit Change(this); });
+    connect(this, &QAbstractSlider::valueChanged, this, [this](int) { InvokeHandler([this] { emit Change(this); }); });
 }

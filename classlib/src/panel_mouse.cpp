@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "classlib/ExtCtrls.h"
+#include "classlib/Handlers.h"
 
 namespace {
 
@@ -43,13 +44,14 @@ void TCustomPanel::mousePressEvent(QMouseEvent* Event) {
     if (Event->flags() & Qt::MouseEventCreatedDoubleClick) return;
     if (*button == TMouseButton::mbLeft) clickPending_ = true;
     const QPoint at = Event->position().toPoint();
-    if (OnMouseDown) OnMouseDown(this, *button, shiftOf(*Event), at.x(), at.y());
+    if (OnMouseDown)
+        InvokeHandler([&] { OnMouseDown(this, *button, shiftOf(*Event), at.x(), at.y()); });
 }
 
 void TCustomPanel::mouseMoveEvent(QMouseEvent* Event) {
     Event->accept();
     const QPoint at = Event->position().toPoint();
-    if (OnMouseMove) OnMouseMove(this, shiftOf(*Event), at.x(), at.y());
+    if (OnMouseMove) InvokeHandler([&] { OnMouseMove(this, shiftOf(*Event), at.x(), at.y()); });
 }
 
 void TCustomPanel::mouseReleaseEvent(QMouseEvent* Event) {
@@ -59,10 +61,12 @@ void TCustomPanel::mouseReleaseEvent(QMouseEvent* Event) {
     const QPoint at = Event->position().toPoint();
     // A click is a left press and release both on the panel; it comes before
     // the release itself is reported.
+    // A click handler that raises stops the release there.
     if (*button == TMouseButton::mbLeft && std::exchange(clickPending_, false) &&
-        rect().contains(at) && OnClick)
-        OnClick(this);
-    if (OnMouseUp) OnMouseUp(this, *button, shiftOf(*Event), at.x(), at.y());
+        rect().contains(at) && OnClick && !InvokeHandler([this] { OnClick(this); }))
+        return;
+    if (OnMouseUp)
+        InvokeHandler([&] { OnMouseUp(this, *button, shiftOf(*Event), at.x(), at.y()); });
 }
 
 void TCustomPanel::mouseDoubleClickEvent(QMouseEvent* Event) {
@@ -70,9 +74,14 @@ void TCustomPanel::mouseDoubleClickEvent(QMouseEvent* Event) {
     Event->accept();
     const auto button = buttonOf(Event->button());
     if (!button) return;
-    if (*button == TMouseButton::mbLeft && OnDblClick) OnDblClick(this);
+    if (*button == TMouseButton::mbLeft && OnDblClick &&
+        !InvokeHandler([this] { OnDblClick(this); }))
+        return;
     const QPoint at = Event->position().toPoint();
     if (OnMouseDown)
-        OnMouseDown(this, *button,
-                    static_cast<TShiftState>(shiftOf(*Event) | 1u << ssDouble), at.x(), at.y());
+        InvokeHandler([&] {
+            OnMouseDown(this, *button,
+                        static_cast<TShiftState>(shiftOf(*Event) | 1u << ssDouble), at.x(),
+                        at.y());
+        });
 }

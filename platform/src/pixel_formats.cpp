@@ -81,6 +81,10 @@ std::vector<PixelFormat> ReadFormats() {
     if (!glXQueryExtension(display, &errorBase, &eventBase) ||
         !glXQueryVersion(display, &major, &minor) || (major == 1 && minor < 3))
         return formats;
+    // The first GLX call reads the server's configurations; when the server
+    // went away meanwhile, GLX keeps what it read half-done and the list of
+    // configurations must not be asked for.
+    if (x11::Broken(display)) return formats;
 
     const int screen = DefaultScreen(display);
     const int screenDepth = DefaultDepth(display, screen);

@@ -24,6 +24,11 @@ struct RenderContextObject : HandleObject {
     bool sharedFrom = false;
 };
 
+// Destroys the GLX context of every rendering context (with `display` null,
+// the connection is lost: only forgets them). The handles stay live, so that
+// their owners can still delete them; they bind to nothing any more.
+void DestroyAllGlxContexts(::Display* display);
+
 // A legacy GLX context (the full fixed-function pipeline) of `config`,
 // sharing the lists of `share` when not null; direct when the server allows.
 GLXContext CreateLegacyContext(::Display* display, GLXFBConfig config, bool rgba,

@@ -128,7 +128,7 @@ DWORD CreateSurface(HWND window, int format) {
 void ReapSurface(HWND window) {
     WindowSurface* s = FindSurface(window);
     if (!s || HasDeviceContext(window) || WindowExists(s->surface)) return;
-    FreeSurfaceResources(x11::Connection(), *s);
+    if (::Display* display = x11::Connection()) FreeSurfaceResources(display, *s);
     Surfaces().erase(window);
 }
 
@@ -136,6 +136,12 @@ void ReapSurfaces() {
     std::vector<HWND> windows;
     for (const auto& entry : Surfaces()) windows.push_back(entry.first);
     for (HWND window : windows) ReapSurface(window);
+}
+
+void FreeAllSurfaces(::Display* display) {
+    if (display)
+        for (const auto& entry : Surfaces()) FreeSurfaceResources(display, entry.second);
+    Surfaces().clear();
 }
 
 std::size_t SurfaceCount() { return Surfaces().size(); }

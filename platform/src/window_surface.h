@@ -48,6 +48,10 @@ void ReapSurfaces();
 // it is left.
 void ReapSurface(HWND window);
 
+// Frees every surface, whether its window is there or gone; with
+// `display` null (the connection is lost) only forgets them.
+void FreeAllSurfaces(::Display* display);
+
 std::size_t SurfaceCount();
 
 // Whether the X window `window` exists (one round trip).

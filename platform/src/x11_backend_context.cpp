@@ -65,6 +65,20 @@ RenderContextObject::~RenderContextObject() {
     trap.Sync();
 }
 
+void DestroyAllGlxContexts(::Display* display) {
+    ReleaseCurrent(display);
+    ForEachHandle(HandleKind::RenderContext, [display](HANDLE, HandleObject* object) {
+        auto* context = static_cast<RenderContextObject*>(object);
+        if (display && context->context) {
+            x11::ErrorTrap trap(display);
+            glXDestroyContext(display, context->context);
+            trap.Sync();
+        }
+        context->context = nullptr;
+        context->display = nullptr;
+    });
+}
+
 HGLRC X11Backend::wglCreateContext(HDC dc) {
     auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
     if (!object) return Fail(ERROR_INVALID_HANDLE, HGLRC{});
@@ -132,6 +146,8 @@ BOOL X11Backend::wglShareLists(HGLRC sourceHandle, HGLRC targetHandle) {
     auto* target = Find<RenderContextObject>(targetHandle, HandleKind::RenderContext);
     if (!source || !target) return Fail(ERROR_INVALID_HANDLE, 0);
     if (source == target) return 1;
+    // Contexts of a connection that is shut down or lost are gone.
+    if (!source->context || !target->context || !x11::Connection()) return Fail(ERROR_INVALID_HANDLE, 0);
     // GLX shares lists only when a context is made: the target is made anew
     // sharing the source's lists, which it may only while it can hold no
     // lists of its own (never made current) and no other context shares its.

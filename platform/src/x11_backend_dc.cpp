@@ -27,7 +27,11 @@ int X11Backend::ReleaseDC(HWND window, HDC dc) {
     // context is released only with the window it belongs to.
     if (object->device || object->window != window) return Fail(ERROR_DC_NOT_FOUND, 0);
     RemoveHandle(dc);
-    if (window != 0) ReapSurface(window);
+    // The surfaces of windows closed since are freed here too, not only this
+    // window's: a window is often destroyed after its last device context is
+    // released, and a program that closes many windows and opens none would
+    // otherwise keep all their surfaces.
+    ReapSurfaces();
     return 1;
 }
 

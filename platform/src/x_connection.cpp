@@ -1,6 +1,7 @@
 #include "x_connection.h"
 
 #include <GL/glx.h>
+#include <X11/Xlib-xcb.h>
 
 #include "platform/platform.h"
 
@@ -11,6 +12,7 @@ struct ConnectionState {
     ::Display* display = nullptr;
     bool toolkit = false;
     bool opened = false;  // tried to open $DISPLAY already
+    bool ended = false;   // Shutdown has run
 };
 
 ConnectionState& State() {
@@ -40,12 +42,31 @@ namespace x11 {
 
 ::Display* Connection() {
     ConnectionState& state = State();
+    if (state.ended) return nullptr;
     if (!state.display && !state.opened) {
         state.opened = true;
         state.display = XOpenDisplay(nullptr);
         if (state.display) XSetErrorHandler(IgnoreLateError);
     }
+    // Checked on every call: reading a flag costs nothing, and a request on a
+    // broken connection either ends the process (Xlib) or leaves GLX with
+    // half-read state that it follows into a crash.
+    if (state.display && Broken(state.display)) return nullptr;
     return state.display;
+}
+
+bool Broken(::Display* display) {
+    if (!display) return true;
+    xcb_connection_t* connection = XGetXCBConnection(display);
+    return !connection || xcb_connection_has_error(connection) != 0;
+}
+
+void EndConnection() {
+    ConnectionState& state = State();
+    if (state.ended) return;
+    state.ended = true;
+    if (state.display && !state.toolkit) XCloseDisplay(state.display);
+    state.display = nullptr;
 }
 
 bool IsToolkitConnection() {

@@ -10,8 +10,18 @@ namespace platform::x11 {
 
 // The connection every call uses: the toolkit's when one was passed with
 // UseDisplay, otherwise $DISPLAY, opened on first use. nullptr when no X
-// server can be reached.
+// server can be reached, when the connection has broken (the server went
+// away: GLX would then follow state it never finished reading) and after
+// Shutdown.
 ::Display* Connection();
+
+// True when the X server can no longer be reached on `display`: the
+// connection failed or broke, whichever request found it.
+bool Broken(::Display* display);
+
+// Makes Connection() answer nullptr from now on, and closes the connection
+// when the binding opened it itself. Part of Shutdown.
+void EndConnection();
 
 // True when the connection is the toolkit's: the toolkit reads its events, so
 // the binding may select events on its windows for the toolkit to route.

@@ -3,6 +3,7 @@
 #include "renderport/RenderPort.h"
 
 #include "classlib/Dialogs.h"
+#include "classlib/Handlers.h"
 #include "failure_messages.h"
 #include "palette_select.h"
 #include "pfd_flags.h"
@@ -30,7 +31,8 @@ void TRenderPort::WMCreate(TMessage& /*Message*/) {
     if (!wglMakeCurrent(FWindowDC, FRenderContext)) ShowFailureWithCode("wglMakeCurrent:");
     if (FFont3D_Enabled) Create3DFont();
     if (FFont2D_Enabled) Create2DFont();
-    OnInit(this);
+    // The context is released even when the callback raises.
+    InvokeHandler([this] { OnInit(this); });
     wglMakeCurrent(nullptr, nullptr);
 }
 

@@ -1,6 +1,7 @@
 // TRenderPort: window styles, painting through OnPaint, resizing through
 // OnResize, the background, context currency, buffer swaps and list sharing.
 #include "classlib/Bitmaps.h"
+#include "classlib/Handlers.h"
 #include "failure_messages.h"
 #include "palette_select.h"
 #include "renderport/RenderPort.h"
@@ -31,8 +32,10 @@ void TRenderPort::Paint() {
         ShowFailureWithCode("wglMakeCurrent:");
         return;
     }
-    OnPaint(this);
-    if (FGLSwapBuffers == Auto && FDoubleBuffer) ::SwapBuffers(FWindowDC);
+    // A callback that raises has its frame left unshown; the palette and the
+    // context are given back all the same.
+    const bool painted = InvokeHandler([this] { OnPaint(this); });
+    if (painted && FGLSwapBuffers == Auto && FDoubleBuffer) ::SwapBuffers(FWindowDC);
     if (oldPalette != nullptr) SelectPalette(FWindowDC, oldPalette, kSelectAsBackground);
     wglMakeCurrent(nullptr, nullptr);
 }
@@ -45,7 +48,7 @@ void TRenderPort::Resize() {
         ShowFailureWithCode("wglMakeCurrent:");
         return;
     }
-    OnResize(this);
+    InvokeHandler([this] { OnResize(this); });
     wglMakeCurrent(nullptr, nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "classlib/Exceptions.h"
+#include "classlib/Handlers.h"
 
 TChild* Child = nullptr;
 
@@ -61,7 +62,7 @@ TChild::TChild(TComponent* Owner) : QWidget(nullptr) {
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
+    connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(Timer1); }));
 
     ColorDialog1 = new TColorDialog(this);
     ColorDialog1->setObjectName("ColorDialog1");
@@ -73,7 +74,9 @@ TChild::TChild(TComponent* Owner) : QWidget(nullptr) {
 TChild::~TChild() {
     // Destroyed directly (by the application at the end, or by a test) rather
     // than with its MDI window: the empty window must not stay behind.
-    if (frame_ && !frameGoing_) frame_->deleteLater();
+    // Only the plain object pointer is used here: when the window is what
+    // deletes this form, it is already half destroyed.
+    if (!frameGoing_ && !frameObject_.isNull()) frameObject_->deleteLater();
 }
 
 void TChild::showInMDIFrame(QMdiArea& Client) {
@@ -81,6 +84,7 @@ void TChild::showInMDIFrame(QMdiArea& Client) {
     // bar and border around it.
     const QSize designed = size();
     frame_ = Client.addSubWindow(this);
+    frameObject_ = frame_.data();
     frame_->resize(designed.grownBy(frame_->contentsMargins()));
     // The window's frame announces its end before it deletes this form.
     connect(frame_, &QObject::destroyed, this, [this] { frameGoing_ = true; });

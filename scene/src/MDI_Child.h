@@ -97,6 +97,9 @@ private:
     void setTimer1Enabled(bool Enabled);
 
     QPointer<QMdiSubWindow> frame_;
+    // The same window as a plain object: while it is being destroyed it is no
+    // QMdiSubWindow any more, and frame_ must not be converted then.
+    QPointer<QObject> frameObject_;
     bool frameGoing_ = false;
 };
 

@@ -15,6 +15,7 @@
 #include "classlib/Exceptions.h"
 #include "classlib/ExtCtrls.h"
 #include "classlib/Forms.h"
+#include "classlib/Handlers.h"
 #include "message_collector.h"
 #include "platform/platform.h"
 
@@ -30,7 +31,9 @@ TEST(Application, HandsQtsXConnectionToTheBinding) {
     EXPECT_NE(qobject_cast<TApplication*>(qApp), nullptr);
 }
 
-// A widget whose handlers run the thrower.
+// A widget whose handlers run the thrower: an event override of the
+// toolkit's kind, which only the application's last resort catches, and a key
+// handler called as the project calls its handlers.
 class ThrowingWidget : public QWidget {
 public:
     Thrower thrower;
@@ -40,7 +43,7 @@ protected:
         if (e->type() == QEvent::User) thrower();
         return QWidget::event(e);
     }
-    void keyPressEvent(QKeyEvent*) override { thrower(); }
+    void keyPressEvent(QKeyEvent*) override { InvokeHandler(thrower); }
 };
 
 class ThrowingPanel : public TCustomPanel {
@@ -79,7 +82,7 @@ const Route kRoutes[] = {
     {"ButtonClickSlot",
      [](QWidget& host, const Thrower& thrower) {
          auto* button = new QPushButton("Go", &host);
-         QObject::connect(button, &QPushButton::clicked, thrower);
+         QObject::connect(button, &QPushButton::clicked, button, Guarded(thrower));
          button->show();
          QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
      }},

@@ -185,25 +185,34 @@ TEST(BitmapLoad, PixelsARunLengthStreamSkipsAreTheFirstColour) {
     }
 }
 
+// Every indexed depth: an index past a short colour table reads as black.
 TEST(BitmapLoad, IndicesPastAShortColourTableAreBlack) {
-    const Picture picture = Pattern(5, 2, {MakeRgb(10, 20, 30), MakeRgb(200, 100, 50)});
-    QByteArray bytes = WriteBmp(picture, {8});
-    // Keep two table entries (the header says so) and point a pixel at 200.
-    const int tableAt = 14 + 40;
-    QByteArray file = bytes.left(tableAt + 8);
-    QByteArray rows = bytes.mid(tableAt + 256 * 4);
-    rows[0] = char(200);  // bottom-left pixel
-    file.append(rows);
-    file = With32(file, 10, std::uint32_t(tableAt + 8));
-    file = With32(file, 2, std::uint32_t(file.size()));
-    file = With32(file, 46, 2);
+    struct ShortTable {
+        int bits;
+        int entries;
+        std::vector<Rgb> colours;
+    };
+    const ShortTable cases[] = {
+        {1, 1, {MakeRgb(10, 20, 30), MakeRgb(200, 100, 50)}},
+        {4, 3, SixColours()},
+        {8, 2, SixColours()},
+    };
     QTemporaryDir dir;
-    ASSERT_TRUE(WriteFile(dir.filePath("short.bmp"), file));
-    TBitmap bitmap;
-    bitmap.LoadFromFile(dir.filePath("short.bmp").toStdString());
-    EXPECT_EQ(bitmap.Canvas()->Pixels(0, 1), 0);
-    EXPECT_EQ(bitmap.Canvas()->Pixels(1, 1), AsTColor(picture.At(1, 1)));
-    EXPECT_EQ(bitmap.Canvas()->Pixels(0, 0), AsTColor(picture.At(0, 0)));
+    for (const ShortTable& c : cases) {
+        SCOPED_TRACE(c.bits);
+        const Picture picture = Pattern(7, 5, c.colours);
+        const std::vector<Rgb> table = TableOf(picture);
+        const QString path = dir.filePath(QString("short%1.bmp").arg(c.bits));
+        ASSERT_TRUE(WriteFile(path, WithShortColourTable(WriteBmp(picture, {c.bits}), c.bits, c.entries)));
+        TBitmap bitmap;
+        bitmap.LoadFromFile(path.toStdString());
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const Rgb colour = picture.At(x, y);
+                const TColor expected = IndexOf(table, colour) < c.entries ? AsTColor(colour) : 0;
+                ASSERT_EQ(bitmap.Canvas()->Pixels(x, y), expected) << "at " << x << ", " << y;
+            }
+    }
 }
 
 }  // namespace

@@ -257,4 +257,19 @@ inline Picture DecodeWithImageMagick(const QString& path, int width, int height)
     return picture;
 }
 
+// An uncompressed indexed file of WriteBmp with only the first `entries`
+// colours of its table (biClrUsed says so): pixels may index past the table.
+inline QByteArray WithShortColourTable(const QByteArray& file, int bits, int entries) {
+    const int tableAt = 14 + 40;
+    const auto put = [](QByteArray& bytes, int at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = char((value >> (8 * i)) & 0xFF);
+    };
+    QByteArray out = file.left(tableAt + 4 * entries);
+    out.append(file.mid(tableAt + (4 << bits)));
+    put(out, 2, std::uint32_t(out.size()));
+    put(out, 10, std::uint32_t(tableAt + 4 * entries));
+    put(out, 46, std::uint32_t(entries));
+    return out;
+}
+
 }  // namespace bmptest

@@ -158,15 +158,22 @@ TEST_F(RenderContexts, WindowThatWentAwayGivesErrorCodesNotAnExit) {
 }
 
 TEST_F(RenderContexts, WindowGoingAwayWhileCurrentIsSurvived) {
-    GLTestWindow window;
-    ASSERT_TRUE(window.ready());
-    ASSERT_TRUE(window.makeCurrent());
-    window.window().destroy();
-    Clear(1, 0, 0);
-    SetLastError(0);
-    EXPECT_FALSE(SwapBuffers(window.dc()));
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
-    glFinish();
+    const std::size_t handles = platform::LiveHandleCount();
+    const std::size_t surfaces = platform::LiveSurfaceCount();
+    {
+        GLTestWindow window;
+        ASSERT_TRUE(window.ready());
+        ASSERT_TRUE(window.makeCurrent());
+        window.window().destroy();
+        Clear(1, 0, 0);
+        SetLastError(0);
+        EXPECT_FALSE(SwapBuffers(window.dc()));
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+        glFinish();
+    }
+    // Context and DC are freed as usual, and the surface with its last DC.
+    EXPECT_EQ(platform::LiveHandleCount(), handles);
+    EXPECT_LE(platform::LiveSurfaceCount(), surfaces);
 }
 
 TEST_F(RenderContexts, ContextNeedsAPixelFormat) {

@@ -56,12 +56,14 @@ public:
     TestWindow(const TestWindow&) = delete;
     TestWindow& operator=(const TestWindow&) = delete;
 
+    // Still the window's id after destroy(): what it was made with is
+    // released with that id (ReleaseDC checks the window a DC belongs to).
     HWND id() const { return id_; }
     void destroy() {
-        if (!id_) return;
+        if (destroyed_) return;
         XDestroyWindow(Dpy(), id_);
         XSync(Dpy(), False);
-        id_ = 0;
+        destroyed_ = true;
     }
     void resize(int width, int height) {
         XResizeWindow(Dpy(), id_, static_cast<unsigned>(width), static_cast<unsigned>(height));
@@ -70,6 +72,7 @@ public:
 
 private:
     HWND id_ = 0;
+    bool destroyed_ = false;
 };
 
 // A window with its pixel format chosen for `request` and set, a rendering

@@ -104,14 +104,24 @@ TEST_F(BmpTexture, APaletteFileGivesItsColoursWhateverItsDepth) {
 // Every depth, row order and compression gives what the per-pixel query gives.
 TEST_F(BmpTexture, EqualsThePerPixelQueryForEveryKindOfFile) {
     const Picture picture = Pattern(13, 6);
-    const std::vector<std::pair<const char*, Layout>> layouts{
+    // tableEntries: the colour table is cut to so many entries, and pixels
+    // index past it.
+    struct Kind {
+        const char* name;
+        Layout layout;
+        int tableEntries = 0;
+    };
+    const std::vector<Kind> kinds{
         {"1", {1}}, {"4", {4}}, {"8", {8}}, {"16", {16, false, Compression::None, true}},
         {"16m", {16, false, Compression::BitFields}}, {"24", {24}}, {"32", {32}},
         {"rle4", {4, false, Compression::Rle}}, {"rle8", {8, false, Compression::Rle}},
-        {"8td", {8, true}}, {"24td", {24, true}}, {"32td", {32, true}}};
-    for (const auto& [name, layout] : layouts) {
+        {"8td", {8, true}}, {"24td", {24, true}}, {"32td", {32, true}},
+        {"1short", {1}, 1}, {"4short", {4}, 3}, {"8short", {8}, 3}};
+    for (const auto& [name, layout, tableEntries] : kinds) {
         const Picture used = layout.bits == 1 ? Pattern(13, 6, {MakeRgb(0, 0, 0), MakeRgb(0, 128, 255)}) : picture;
-        const QString path = Write(name, WriteBmp(used, layout));
+        QByteArray file = WriteBmp(used, layout);
+        if (tableEntries > 0) file = WithShortColourTable(file, layout.bits, tableEntries);
+        const QString path = Write(name, file);
         for (bool alpha : {false, true}) {
             SCOPED_TRACE(std::string(name) + (alpha ? " RGBA" : " RGB"));
             const Texture t = Load(path, alpha);

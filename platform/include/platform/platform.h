@@ -17,6 +17,14 @@ namespace platform {
 void UseDisplay(void* xDisplay);
 void* Display();
 
+// Frees what the binding holds on the X server (the GLX contexts of rendering
+// contexts, the drawing surfaces with their GLX windows and colormaps) and
+// stops using the connection, closing it when the binding opened it. A host
+// calls it before it closes the connection it passed with UseDisplay. Handles
+// stay valid to be freed; every call that needs the X server fails afterwards,
+// as without a server.
+void Shutdown();
+
 // Number of live entries of the handle table (device contexts, rendering
 // contexts, palettes, fonts, devices), stock objects excluded.
 std::size_t LiveHandleCount();
