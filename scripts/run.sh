@@ -16,9 +16,9 @@ shot=$rundir/polyview-screenshot.png
 "$root/scripts/with-display.sh" bash -c '
   # A window manager gives the frame its title bar, as on a desktop.
   openbox >/dev/null 2>&1 & wm=$!
-  sleep 0.5
+  sleep 1
   "$1" & pid=$!
-  sleep "${POLYVIEW_SHOT_DELAY:-4}"
+  sleep "6"
   import -window root "$2"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true

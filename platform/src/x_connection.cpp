@@ -3,6 +3,7 @@
 #include <GL/glx.h>
 #include <X11/Xlib-xcb.h>
 
+#include "pixel_formats.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -34,6 +35,12 @@ void UseDisplay(void* xDisplay) {
     state.display = static_cast<::Display*>(xDisplay);
     state.toolkit = true;
     state.opened = true;
+    // The GL library sets up its state of a connection on its first call and
+    // crashes when the server goes away midway, before the connection can be
+    // seen to be broken. Done here, while the host starts up on a connection
+    // it has just used, the pixel formats read by a window made much later
+    // come from that state with no further request.
+    PixelFormats();
 }
 
 void* Display() { return x11::Connection(); }

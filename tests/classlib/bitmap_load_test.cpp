@@ -201,7 +201,7 @@ TEST(BitmapLoad, IndicesPastAShortColourTableAreBlack) {
     for (const ShortTable& c : cases) {
         SCOPED_TRACE(c.bits);
         const Picture picture = Pattern(7, 5, c.colours);
-        const std::vector<Rgb> table = TableOf(picture);
+        const std::vector<Rgb> table = detail::TableOf(picture);
         const QString path = dir.filePath(QString("short%1.bmp").arg(c.bits));
         ASSERT_TRUE(WriteFile(path, WithShortColourTable(WriteBmp(picture, {c.bits}), c.bits, c.entries)));
         TBitmap bitmap;
@@ -209,7 +209,7 @@ TEST(BitmapLoad, IndicesPastAShortColourTableAreBlack) {
         for (int y = 0; y < picture.height; ++y)
             for (int x = 0; x < picture.width; ++x) {
                 const Rgb colour = picture.At(x, y);
-                const TColor expected = IndexOf(table, colour) < c.entries ? AsTColor(colour) : 0;
+                const TColor expected = detail::IndexOf(table, colour) < c.entries ? AsTColor(colour) : 0;
                 ASSERT_EQ(bitmap.Canvas()->Pixels(x, y), expected) << "at " << x << ", " << y;
             }
     }
