@@ -2,6 +2,7 @@
 
 #include FT_OUTLINE_H
 
+#include "glyph_complexity.h"
 #include "glyph_outline.h"
 
 namespace platform::glyphs {
@@ -63,6 +64,13 @@ bool LoadOutlineGlyph(FT_Face face, FT_UInt index, double deviation, SyntheticSt
 }
 
 void FillOutlineGlyph(double extrusion, FaceTessellator& tessellator, OutlineGlyph* glyph) {
+    // Drawn empty, with its metrics: the pen still advances past it.
+    if (TooComplexToFill(glyph->contours)) {
+        glyph->contours.clear();
+        glyph->face = {};
+        glyph->mesh = {};
+        return;
+    }
     glyph->face = tessellator.Fill(glyph->contours);
     glyph->mesh = BuildGlyphMesh(glyph->face, glyph->contours, extrusion);
 }

@@ -12,6 +12,7 @@
 
 #include "font_faces.h"
 #include "font_lookup.h"
+#include "glyph_complexity.h"
 #include "glyph_extrusion.h"
 #include "glyph_flatten.h"
 #include "glyph_outline.h"
@@ -243,6 +244,43 @@ TEST(GlyphTessellation, FollowsTheNonZeroRule) {
     // A bow tie crosses itself: GLU adds the crossing point and fills both loops.
     const FaceMesh bow = tessellator.Fill({{{0, 0}, {2, 2}, {2, 0}, {0, 2}}});
     EXPECT_NEAR(TriangleArea(bow), 2.0, 1e-9);
+}
+
+namespace {
+// A star polygon of `points` corners, each joined to the one `step` further
+// round: its edges cross one another about points * (step - 1) times.
+Contour Star(int points, int step) {
+    Contour star;
+    for (int i = 0; i < points; ++i) {
+        const double angle = 2.0 * M_PI * double((i * step) % points) / points;
+        star.push_back({0.5 + 0.4 * std::cos(angle), 0.5 + 0.4 * std::sin(angle)});
+    }
+    return star;
+}
+}  // namespace
+
+TEST(GlyphFillBound, GlyphsBeyondReasonAreDrawnEmptyButStillAdvance) {
+    const Contour square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const Contour shifted{{0.5, 0.5}, {1.5, 0.5}, {1.5, 1.5}, {0.5, 1.5}};
+    EXPECT_FALSE(TooComplexToFill({square, shifted})) << "overlapping contours cross twice";
+    EXPECT_FALSE(TooComplexToFill({Star(5, 2)}));
+    Contour fine;  // a finely flattened circle
+    for (int i = 0; i < 10000; ++i)
+        fine.push_back({std::cos(2.0 * M_PI * i / 10000), std::sin(2.0 * M_PI * i / 10000)});
+    EXPECT_FALSE(TooComplexToFill({fine}));
+    EXPECT_TRUE(TooComplexToFill({Star(1001, 500)})) << "a quarter million crossings";
+    fine.resize(kMaxFillPoints + 1, {2.0, 2.0});
+    EXPECT_TRUE(TooComplexToFill({fine})) << "too many points";
+
+    OutlineGlyph star;
+    star.contours = {Star(1001, 500)};
+    star.metrics.gmfCellIncX = 0.75f;
+    FaceTessellator tessellator;
+    FillOutlineGlyph(0.1, tessellator, &star);
+    EXPECT_TRUE(star.contours.empty());
+    EXPECT_TRUE(star.face.primitives.empty());
+    EXPECT_TRUE(star.mesh.primitives.empty());
+    EXPECT_EQ(star.metrics.gmfCellIncX, 0.75f);
 }
 
 namespace {
