@@ -38,7 +38,10 @@ endforeach()
 
 get_filename_component(source ${CMAKE_CURRENT_LIST_DIR} ABSOLUTE)
 run(${CMAKE_COMMAND} -S ${source} -B ${build} -G ${GENERATOR}
-    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+    -DCMAKE_CXX_COMPILER=${CONSUMER_CXX_COMPILER}
+    "-DCMAKE_CXX_FLAGS=${CONSUMER_CXX_FLAGS}"
+    "-DCMAKE_EXE_LINKER_FLAGS=${CONSUMER_LINKER_FLAGS}")
 file(STRINGS ${build}/CMakeCache.txt found REGEX "^RenderPort_DIR:")
 string(FIND "${found}" "${prefix}/" at)
 if(at EQUAL -1)
