@@ -91,12 +91,3 @@ void BM_SaveRenderPortToFile(benchmark::State& state) {
 BENCHMARK(BM_SaveRenderPortToFile)->Args({278, 242})->Args({1024, 768})->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    TApplication app(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
