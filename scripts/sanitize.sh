@@ -47,4 +47,14 @@ if [[ -f $dri ]]; then export LD_PRELOAD=$dri; fi
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 
 cd "$build"
-"$root/scripts/with-display.sh" ctest --output-on-failure --parallel "$(nproc)" --timeout 900 "$@"
+# Mesa's software driver leaks in GL_FEEDBACK render mode (about 0.5 MiB per
+# context; a bare GLX program that frees everything shows the same). These
+# tests read glyph geometry back through feedback mode, so they run with leak
+# checking off; every other sanitizer check stays on for them.
+feedback_tests='^(OutlineText\.(FeedbackAndSelectionSeeEveryTriangle|LineFormatDrawsTheContours|FontDeletedAfterSelectionStillDraws)|GlyphLists\.NullMetricsAndUnselectedDCsAreFine)$'
+status=0
+ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" "$root/scripts/with-display.sh" \
+  ctest --output-on-failure --timeout 900 -R "$feedback_tests" || status=1
+"$root/scripts/with-display.sh" ctest --output-on-failure --parallel "$(nproc)" --timeout 900 \
+  -E "$feedback_tests" "$@" || status=1
+exit $status
