@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "dc_object.h"
+#include "platform/platform.h"
 #include "x_connection.h"
 
 namespace platform {
@@ -57,6 +59,27 @@ void FreeSurfaceResources(::Display* display, const WindowSurface& s) {
     trap.Sync();
 }
 
+struct WindowExtent {
+    unsigned width = 0;
+    unsigned height = 0;
+};
+
+// The size of the X window `window`, or nothing when it is gone (one round
+// trip).
+std::optional<WindowExtent> WindowSize(::Display* display, ::Window window) {
+    x11::ErrorTrap trap(display);
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    WindowExtent size;
+    if (!XGetGeometry(display, window, &root, &x, &y, &size.width, &size.height, &border, &depth) ||
+        trap.Error())
+        return std::nullopt;
+    return size;
+}
+
 }  // namespace
 
 WindowSurface* FindSurface(HWND window) {
@@ -67,17 +90,7 @@ WindowSurface* FindSurface(HWND window) {
 
 bool WindowExists(::Window window) {
     ::Display* display = x11::Connection();
-    if (!display || !window) return false;
-    x11::ErrorTrap trap(display);
-    Window root = 0;
-    int x = 0;
-    int y = 0;
-    unsigned width = 0;
-    unsigned height = 0;
-    unsigned border = 0;
-    unsigned depth = 0;
-    const Status status = XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth);
-    return status != 0 && trap.Error() == 0;
+    return display && window && WindowSize(display, window);
 }
 
 DWORD CreateSurface(HWND window, int format) {
@@ -144,13 +157,11 @@ void FreeAllSurfaces(::Display* display) {
     Surfaces().clear();
 }
 
-std::size_t SurfaceCount() { return Surfaces().size(); }
-
 void ForEachSurface(const std::function<void(WindowSurface&)>& visit) {
     for (auto& entry : Surfaces()) visit(entry.second);
 }
 
-std::size_t LiveSurfaceCount() { return SurfaceCount(); }
+std::size_t LiveSurfaceCount() { return Surfaces().size(); }
 
 namespace {
 void ResizeSurface(::Display* display, WindowSurface& s, int width, int height) {
@@ -169,20 +180,9 @@ void SyncSurfaceSize(HWND window) {
     WindowSurface* s = FindSurface(window);
     ::Display* display = x11::Connection();
     if (!s || !display) return;
-    Window root = 0;
-    int x = 0;
-    int y = 0;
-    unsigned width = 0;
-    unsigned height = 0;
-    unsigned border = 0;
-    unsigned depth = 0;
-    {
-        x11::ErrorTrap trap(display);
-        if (!XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth) ||
-            trap.Error())
-            return;  // gone: the surface went with it
-    }
-    ResizeSurface(display, *s, static_cast<int>(width), static_cast<int>(height));
+    const std::optional<WindowExtent> size = WindowSize(display, window);
+    if (!size) return;  // gone: the surface went with it
+    ResizeSurface(display, *s, static_cast<int>(size->width), static_cast<int>(size->height));
 }
 
 void SyncSurfaceSize(HWND window, int width, int height) {

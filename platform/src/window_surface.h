@@ -14,7 +14,6 @@
 
 #include <GL/glx.h>
 
-#include <cstddef>
 #include <functional>
 
 #include "pixel_formats.h"
@@ -51,8 +50,6 @@ void ReapSurface(HWND window);
 // Frees every surface, whether its window is there or gone; with
 // `display` null (the connection is lost) only forgets them.
 void FreeAllSurfaces(::Display* display);
-
-std::size_t SurfaceCount();
 
 // Whether the X window `window` exists (one round trip).
 bool WindowExists(::Window window);
