@@ -95,6 +95,10 @@ private:
     void showInMDIFrame(QMdiArea& Client);
     // Timer1's Enabled: enabling a running timer leaves its interval running.
     void setTimer1Enabled(bool Enabled);
+    // One scale bar's Change: with Link checked all three scales follow it and
+    // the two other bars are set to its position, in that order; else only its
+    // own scale changes. Then a repaint.
+    void scaleBarChange(TTrackBar& Own, float& OwnScale, TTrackBar& Other1, TTrackBar& Other2);
 
     QPointer<QMdiSubWindow> frame_;
     // The same window as a plain object: while it is being destroyed it is no

@@ -4,20 +4,21 @@
 #include <GL/gl.h>
 
 #include "MDI_Child.h"
+#include "scene_gl_state.h"
+
+using namespace scene_state;
 
 namespace {
 
-constexpr float kScalePerStep = 0.02f;
 constexpr float kTurnPerTick = 5.0f;     // degrees
 constexpr float kTurnPerPixel = 0.2f;    // degrees
 constexpr GLfloat kAntialiasedLineWidth = 1.25f;
-constexpr GLfloat kPlainLineWidth = 1.0f;
 
-void setCapability(GLenum Capability, bool Enabled) {
-    if (Enabled)
-        glEnable(Capability);
-    else
-        glDisable(Capability);
+void setPolygonMode(TRenderPort& Port, GLenum Mode) {
+    Port.MakeRenderPortCurrent();
+    glPolygonMode(GL_FRONT_AND_BACK, Mode);
+    Port.MakeRenderPortNotCurrent();
+    Port.Repaint();
 }
 
 }  // namespace
@@ -25,34 +26,22 @@ void setCapability(GLenum Capability, bool Enabled) {
 // ---------------------------------------------------------------- render mode
 
 void TChild::VerticiesClick(TObject*) {
-    if (!Verticies->Checked()) return;
-    RenderPort1->MakeRenderPortCurrent();
-    glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
-    RenderPort1->MakeRenderPortNotCurrent();
-    RenderPort1->Repaint();
+    if (Verticies->Checked()) setPolygonMode(*RenderPort1, GL_POINT);
 }
 
 void TChild::WireframeClick(TObject*) {
-    if (!Wireframe->Checked()) return;
-    RenderPort1->MakeRenderPortCurrent();
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    RenderPort1->MakeRenderPortNotCurrent();
-    RenderPort1->Repaint();
+    if (Wireframe->Checked()) setPolygonMode(*RenderPort1, GL_LINE);
 }
 
 void TChild::SolidClick(TObject*) {
-    if (!Solid->Checked()) return;
-    RenderPort1->MakeRenderPortCurrent();
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    RenderPort1->MakeRenderPortNotCurrent();
-    RenderPort1->Repaint();
+    if (Solid->Checked()) setPolygonMode(*RenderPort1, GL_FILL);
 }
 
 // ---------------------------------------------------------------- options
 
 void TChild::LightingClick(TObject*) {
     RenderPort1->MakeRenderPortCurrent();
-    setCapability(GL_LIGHTING, Lighting->Checked());
+    SetCapability(GL_LIGHTING, Lighting->Checked());
     RenderPort1->MakeRenderPortNotCurrent();
     RenderPort1->Repaint();
 }
@@ -66,24 +55,14 @@ void TChild::SmoothClick(TObject*) {
 
 void TChild::AntialiasingClick(TObject*) {
     RenderPort1->MakeRenderPortCurrent();
-    const bool antialiased = Antialiasing->Checked();
-    if (antialiased) {
-        glEnable(GL_LINE_SMOOTH);
-        glEnable(GL_BLEND);
-    } else {
-        glDisable(GL_LINE_SMOOTH);
-        glDisable(GL_BLEND);
-    }
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
-    glLineWidth(antialiased ? kAntialiasedLineWidth : kPlainLineWidth);
+    SetLineAntialiasing(Antialiasing->Checked(), kAntialiasedLineWidth);
     RenderPort1->MakeRenderPortNotCurrent();
     RenderPort1->Repaint();
 }
 
 void TChild::TextureClick(TObject*) {
     RenderPort1->MakeRenderPortCurrent();
-    setCapability(GL_TEXTURE_2D, Texture->Checked());
+    SetCapability(GL_TEXTURE_2D, Texture->Checked());
     RenderPort1->MakeRenderPortNotCurrent();
     RenderPort1->Repaint();
 }
@@ -123,47 +102,27 @@ void TChild::ObjectColorMouseUp(TObject*, TMouseButton, TShiftState, int, int) {
 // runs that bar's handler before the setter returns, and each nested handler
 // finds the bars it sets already in place except the one not yet reached.
 
-void TChild::RotXChange(TObject*) {
+void TChild::scaleBarChange(TTrackBar& Own, float& OwnScale, TTrackBar& Other1,
+                            TTrackBar& Other2) {
     if (Link->Checked()) {
-        const float scale = static_cast<float>(RotX->Position()) * kScalePerStep;
+        const float scale = ScaleAt(Own.Position());
         ScaleZ = scale;
         ScaleY = scale;
         ScaleX = scale;
-        RotY->SetPosition(RotX->Position());
-        RotZ->SetPosition(RotX->Position());
+        // Own's position is read again: a nested handler may have moved it.
+        Other1.SetPosition(Own.Position());
+        Other2.SetPosition(Own.Position());
     } else {
-        ScaleX = static_cast<float>(RotX->Position()) * kScalePerStep;
+        OwnScale = ScaleAt(Own.Position());
     }
     RenderPort1->Repaint();
 }
 
-void TChild::RotYChange(TObject*) {
-    if (Link->Checked()) {
-        const float scale = static_cast<float>(RotY->Position()) * kScalePerStep;
-        ScaleZ = scale;
-        ScaleY = scale;
-        ScaleX = scale;
-        RotX->SetPosition(RotY->Position());
-        RotZ->SetPosition(RotY->Position());
-    } else {
-        ScaleY = static_cast<float>(RotY->Position()) * kScalePerStep;
-    }
-    RenderPort1->Repaint();
-}
+void TChild::RotXChange(TObject*) { scaleBarChange(*RotX, ScaleX, *RotY, *RotZ); }
 
-void TChild::RotZChange(TObject*) {
-    if (Link->Checked()) {
-        const float scale = static_cast<float>(RotZ->Position()) * kScalePerStep;
-        ScaleZ = scale;
-        ScaleY = scale;
-        ScaleX = scale;
-        RotX->SetPosition(RotZ->Position());
-        RotY->SetPosition(RotZ->Position());
-    } else {
-        ScaleZ = static_cast<float>(RotZ->Position()) * kScalePerStep;
-    }
-    RenderPort1->Repaint();
-}
+void TChild::RotYChange(TObject*) { scaleBarChange(*RotY, ScaleY, *RotX, *RotZ); }
+
+void TChild::RotZChange(TObject*) { scaleBarChange(*RotZ, ScaleZ, *RotX, *RotY); }
 
 // ---------------------------------------------------------------- animation
 

@@ -7,6 +7,9 @@
 #include <cstddef>
 
 #include "MDI_Child.h"
+#include "scene_gl_state.h"
+
+using namespace scene_state;
 
 namespace {
 
@@ -16,7 +19,6 @@ constexpr double kFieldOfView = 45.0;  // vertical, degrees
 constexpr double kNearPlane = 1.0;
 constexpr double kFarPlane = 20.0;
 constexpr GLfloat kInitialLineWidth = 1.5f;
-constexpr float kScalePerStep = 0.02f;
 constexpr std::uint8_t kTextureAlpha = 128;
 constexpr const char* kTextureFile = "earth.bmp";
 
@@ -54,21 +56,8 @@ void TChild::RenderPort1Init(TObject*) {
 
     glShadeModel(Smooth->Checked() ? GL_SMOOTH : GL_FLAT);
 
-    if (Antialiasing->Checked()) {
-        glEnable(GL_LINE_SMOOTH);
-        glEnable(GL_BLEND);
-    } else {
-        glDisable(GL_LINE_SMOOTH);
-        glDisable(GL_BLEND);
-    }
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
-    glLineWidth(Antialiasing->Checked() ? kInitialLineWidth : 1.0f);
-
-    if (Texture->Checked())
-        glEnable(GL_TEXTURE_2D);
-    else
-        glDisable(GL_TEXTURE_2D);
+    SetLineAntialiasing(Antialiasing->Checked(), kInitialLineWidth);
+    SetCapability(GL_TEXTURE_2D, Texture->Checked());
 
     // Normals stay unit length under the per-axis scaling of the drawing.
     glEnable(GL_NORMALIZE);
@@ -81,17 +70,14 @@ void TChild::RenderPort1Init(TObject*) {
     glLightfv(GL_LIGHT0, GL_SPECULAR, kLightSpecular);
     glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, 1.0f);
     glEnable(GL_LIGHT0);
-    if (Lighting->Checked())
-        glEnable(GL_LIGHTING);
-    else
-        glDisable(GL_LIGHTING);
+    SetCapability(GL_LIGHTING, Lighting->Checked());
 
     ColorToRGBA(BackgroundColor->BrushColor(), BackgroundRGBA);
     ColorToRGBA(ObjectColor->BrushColor(), ObjectRGBA);
 
-    ScaleX = static_cast<float>(RotX->Position()) * kScalePerStep;
-    ScaleY = static_cast<float>(RotY->Position()) * kScalePerStep;
-    ScaleZ = static_cast<float>(RotZ->Position()) * kScalePerStep;
+    ScaleX = ScaleAt(RotX->Position());
+    ScaleY = ScaleAt(RotY->Position());
+    ScaleZ = ScaleAt(RotZ->Position());
 
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
 
