@@ -14,6 +14,7 @@
 
 #include "classlib/Forms.h"
 #include "renderport/RenderPort.h"
+#include "side_by_side.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ void Compare(benchmark::State& state, bool alpha) {
     QWidget owner;
     TRenderPort port(&owner);
     const QString path = QString::fromStdString(earthPath);
-    Clock::duration loaderTime{};
-    Clock::duration qtTime{};
+    bench::SideBySide times;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         BMPTexture* texture = port.LoadBMPTexture(earthPath, alpha);
@@ -42,16 +42,9 @@ void Compare(benchmark::State& state, bool alpha) {
         benchmark::DoNotOptimize(texture->Data[0]);
         benchmark::DoNotOptimize(image.constBits());
         DestroyBMPTexture(texture);
-        loaderTime += t1 - t0;
-        qtTime += t2 - t1;
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        times.Add(state, t0, t1, t2);
     }
-    const double loads = static_cast<double>(state.iterations());
-    const double loaderMs = std::chrono::duration<double, std::milli>(loaderTime).count() / loads;
-    const double qtMs = std::chrono::duration<double, std::milli>(qtTime).count() / loads;
-    state.counters["loader_ms"] = loaderMs;
-    state.counters["qt_ms"] = qtMs;
-    state.counters["ratio"] = loaderMs / qtMs;
+    times.Report<std::milli>(state, "loader_ms", "qt_ms");
 }
 
 void BM_LoadBMPTextureRgbAgainstQt(benchmark::State& state) { Compare(state, false); }

@@ -30,6 +30,7 @@
 #include "glyph_outline_builder.h"
 #include "platform/platform.h"
 #include "platform/winapi.h"
+#include "side_by_side.h"
 
 namespace {
 
@@ -226,8 +227,6 @@ double OurDrawnTriangles() {
     return drawn;
 }
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
 void BM_BuildOutlineFontAgainstFTGL(benchmark::State& state) {
     GLWindow window;
     const std::string file = FontFile();
@@ -236,7 +235,7 @@ void BM_BuildOutlineFontAgainstFTGL(benchmark::State& state) {
         return;
     }
     std::vector<GLYPHMETRICSFLOAT> metrics(kCount);
-    Clock::duration ours{}, ftgl{};
+    bench::SideBySide times;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         const GLuint base = BuildOurs(window.dc(), metrics);
@@ -249,14 +248,9 @@ void BM_BuildOutlineFontAgainstFTGL(benchmark::State& state) {
         }
         glDeleteLists(base, kCount);
         font.reset();
-        ours += t1 - t0;
-        ftgl += t2 - t1;
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        times.Add(state, t0, t1, t2);
     }
-    const double n = double(state.iterations());
-    state.counters["ours_ms"] = Ms(ours) / n;
-    state.counters["ftgl_ms"] = Ms(ftgl) / n;
-    state.counters["ratio"] = Ms(ours) / Ms(ftgl);
+    times.Report<std::milli>(state, "ours_ms", "ftgl_ms");
 }
 BENCHMARK(BM_BuildOutlineFontAgainstFTGL)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -286,21 +280,16 @@ void BM_DrawPolyviewAgainstFTGL(benchmark::State& state) {
         DrawFtgl(*font, width, lines);
     }
 
-    Clock::duration ours{}, ftgl{};
+    bench::SideBySide times;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         DrawOurs(base, width, lines);
         const auto t1 = Clock::now();
         DrawFtgl(*font, width, lines);
         const auto t2 = Clock::now();
-        ours += t1 - t0;
-        ftgl += t2 - t1;
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        times.Add(state, t0, t1, t2);
     }
-    const double n = double(state.iterations());
-    state.counters["ours_us"] = Ms(ours) * 1000 / n;
-    state.counters["ftgl_us"] = Ms(ftgl) * 1000 / n;
-    state.counters["ratio"] = Ms(ours) / Ms(ftgl);
+    times.Report<std::micro>(state, "ours_us", "ftgl_us");
     glDeleteLists(base, kCount);
 }
 // One line as the scene draws it, and fifty, where the text itself outweighs

@@ -17,6 +17,7 @@
 #include "classlib/Bitmaps.h"
 #include "classlib/Forms.h"
 #include "renderport/RenderPort.h"
+#include "side_by_side.h"
 
 namespace {
 
@@ -39,8 +40,7 @@ void BM_SaveBitmapAgainstQt(benchmark::State& state) {
     bitmap.Assign(picture);
     const std::string ours = dir.filePath("bitmap.bmp").toStdString();
     const QString theirs = dir.filePath("qt.bmp");
-    Clock::duration bitmapTime{};
-    Clock::duration qtTime{};
+    bench::SideBySide times;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         bitmap.SaveToFile(ours);
@@ -50,16 +50,9 @@ void BM_SaveBitmapAgainstQt(benchmark::State& state) {
             return;
         }
         const auto t2 = Clock::now();
-        bitmapTime += t1 - t0;
-        qtTime += t2 - t1;
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        times.Add(state, t0, t1, t2);
     }
-    const double saves = static_cast<double>(state.iterations());
-    const double bitmapUs = std::chrono::duration<double, std::micro>(bitmapTime).count() / saves;
-    const double qtUs = std::chrono::duration<double, std::micro>(qtTime).count() / saves;
-    state.counters["bitmap_us"] = bitmapUs;
-    state.counters["qt_us"] = qtUs;
-    state.counters["ratio"] = bitmapUs / qtUs;
+    times.Report<std::micro>(state, "bitmap_us", "qt_us");
     state.counters["bits"] = bitmap.PixelFormat() == pf32bit ? 32 : 16;
 }
 BENCHMARK(BM_SaveBitmapAgainstQt)->Args({278, 242})->Args({1024, 768})->UseManualTime()->Unit(benchmark::kMicrosecond);

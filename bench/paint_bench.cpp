@@ -20,6 +20,7 @@
 #include "classlib/Forms.h"
 #include "platform/platform.h"
 #include "renderport/RenderPort.h"
+#include "side_by_side.h"
 
 // Last: Xlib's macros would clash with the toolkit's names.
 #include <X11/Xlib.h>
@@ -126,8 +127,7 @@ void BM_PanelPaintAgainstQOpenGLWidget(benchmark::State& state) {
         RoundTrip(display, widgetShows, widget.frame, paintWidget);
     }
 
-    Clock::duration panelTime{};
-    Clock::duration widgetTime{};
+    bench::SideBySide times;
     for (auto _ : state) {
         ++panelFrame;
         ++widget.frame;
@@ -136,16 +136,9 @@ void BM_PanelPaintAgainstQOpenGLWidget(benchmark::State& state) {
         const auto t1 = Clock::now();
         RoundTrip(display, widgetShows, widget.frame, paintWidget);
         const auto t2 = Clock::now();
-        panelTime += t1 - t0;
-        widgetTime += t2 - t1;
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        times.Add(state, t0, t1, t2);
     }
-    const double frames = static_cast<double>(state.iterations());
-    const double panelUs = std::chrono::duration<double, std::micro>(panelTime).count() / frames;
-    const double widgetUs = std::chrono::duration<double, std::micro>(widgetTime).count() / frames;
-    state.counters["panel_us"] = panelUs;
-    state.counters["widget_us"] = widgetUs;
-    state.counters["ratio"] = panelUs / widgetUs;
+    times.Report<std::micro>(state, "panel_us", "widget_us");
 }
 BENCHMARK(BM_PanelPaintAgainstQOpenGLWidget)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -16,27 +16,19 @@ seconds=${FUZZ_SECONDS:-60}
 targets=("$@")
 if ((${#targets[@]} == 0)); then targets=(bmp_texture glyph_outline); fi
 "$root/scripts/install-deps.sh"
+. "$root/scripts/clang-sanitizers.sh"
 
 # The whole project is instrumented for coverage, so that the fuzzer sees
 # which branches of the loader and the geometry an input reached.
-sanitize="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-if [[ ! -f $build/CMakeCache.txt ]]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_C_FLAGS="$sanitize -Wno-unknown-warning-option" \
-    -DCMAKE_CXX_FLAGS="$sanitize -Wno-unknown-warning-option" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-    -DPOLYVIEW_BUILD_FUZZ=ON -DPOLYVIEW_BUILD_TESTS=OFF -DPOLYVIEW_BUILD_BENCH=OFF >/dev/null
-fi
+configure_sanitized "$build" "-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
+  -DPOLYVIEW_BUILD_FUZZ=ON -DPOLYVIEW_BUILD_TESTS=OFF -DPOLYVIEW_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target make_bmp_seeds "${targets[@]/%/_fuzz}"
 
 seeds=$build/seeds
 "$root/fuzz/make-seeds.sh" "$build" "$seeds"
 
-supp=$root/tests/sanitizers
-export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1
-export LSAN_OPTIONS=suppressions=$supp/lsan.supp:print_suppressions=0
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp
+# shellcheck disable=SC2119  # the common options, none added
+export_sanitizer_options
 limits=$(sed -n 's/^POLYVIEW_FUZZ_LIMITS:STRING=//p' "$build/CMakeCache.txt" | tr ';' ' ')
 
 status=0
