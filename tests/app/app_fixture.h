@@ -5,71 +5,32 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
-#include <string>
-#include <vector>
 
 #include "MDI_About.h"
 #include "MDI_Child.h"
 #include "MDI_Main.h"
 #include "classlib/Dialogs.h"
+#include "form_test_support.h"
 #include "startup.h"
 
 namespace apptest {
 
-inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
-inline void RunDeferredDeletes() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-// Collects every message box shown while it lives.
-class MessageLog {
-public:
-    MessageLog() {
-        previous_ = SetMessageSink([this](TMessageKind kind, const AnsiString& text) {
-            entries.push_back({kind, text});
-        });
-    }
-    ~MessageLog() { SetMessageSink(previous_); }
-    MessageLog(const MessageLog&) = delete;
-    MessageLog& operator=(const MessageLog&) = delete;
-
-    struct Entry {
-        TMessageKind kind;
-        std::string text;
-    };
-    std::vector<Entry> entries;
-
-private:
-    TMessageSink previous_;
-};
+using testsupport::MessageLog;
+using testsupport::RunDeferredDeletes;
+using testsupport::WaitFor;
 
 // The frame and the hidden About box, as the entry routine makes them, in an
 // empty working folder; the frame is shown as the message loop would show it.
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousDir_ = QDir::currentPath();
-        ASSERT_TRUE(workDir_.isValid());
-        QDir::setCurrent(workDir_.path());
+        ASSERT_TRUE(workFolder_.Enter());
         LoadApplicationIcon();
         Main_Form = frame_ = new TMain_Form(qApp);
         About = about_ = new TAbout(qApp);
@@ -82,7 +43,7 @@ protected:
         RunDeferredDeletes();
         Main_Form = nullptr;
         About = nullptr;
-        QDir::setCurrent(previousDir_);
+        workFolder_.Leave();
     }
 
     QList<QMdiSubWindow*> SceneWindows() const { return frame_->ClientArea->subWindowList(); }
@@ -97,10 +58,7 @@ protected:
 
     QPointer<TMain_Form> frame_;
     QPointer<TAbout> about_;
-    QTemporaryDir workDir_;
-
-private:
-    QString previousDir_;
+    testsupport::WorkingFolder workFolder_;
 };
 
 }  // namespace apptest

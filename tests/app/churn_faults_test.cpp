@@ -25,6 +25,8 @@
 // After Qt's headers: Xlib's macros would clash with them.
 #include <X11/Xlib.h>
 
+#include "x_close_request.h"
+
 using namespace apptest;
 
 namespace {
@@ -225,20 +227,6 @@ protected:
         return 0;
     }
 
-    void CloseFrame(Window frame) {
-        const Atom protocols = XInternAtom(display_, "WM_PROTOCOLS", False);
-        const Atom deleteWindow = XInternAtom(display_, "WM_DELETE_WINDOW", False);
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = frame;
-        event.xclient.message_type = protocols;
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(deleteWindow);
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display_, frame, False, NoEventMask, &event);
-        XSync(display_, False);
-    }
-
     QTemporaryDir workDir_;
     QProcess program_;
     pid_t server_ = -1;
@@ -255,7 +243,7 @@ TEST_P(ServerGoneDuringShutdown, ProgramEndsWithAnExitCodeNotASignal) {
     ASSERT_NE(frame, 0u) << "polyview did not show its frame";
     const int delay = GetParam();
     if (delay >= 0) {
-        CloseFrame(frame);
+        RequestClose(display_, frame);
         if (delay > 0) QThread::msleep(static_cast<unsigned long>(delay));
     }
     XCloseDisplay(display_);

@@ -16,6 +16,8 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include "x_close_request.h"
+
 namespace {
 
 class ProgramProcess : public ::testing::Test {
@@ -178,17 +180,7 @@ TEST_F(ProgramProcess, CloseBoxEndsWithCodeZero) {
     Start();
     const Window frame = FindFrame();
     ASSERT_NE(frame, None);
-    const Atom protocols = XInternAtom(display_, "WM_PROTOCOLS", False);
-    const Atom deleteWindow = XInternAtom(display_, "WM_DELETE_WINDOW", False);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = frame;
-    event.xclient.message_type = protocols;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(deleteWindow);
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, frame, False, NoEventMask, &event);
-    XSync(display_, False);
+    apptest::RequestClose(display_, frame);
     ASSERT_TRUE(program_.waitForFinished(15000));
     EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program_.exitCode(), 0);

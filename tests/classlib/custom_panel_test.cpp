@@ -17,11 +17,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// Waits until the panel has painted, which needs its window shown on screen.
-bool waitForPaint(const PanelLog& log) {
-    return QTest::qWaitFor([&] { return Count(log, "Paint") >= 1; });
-}
-
 class CustomPanel : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -32,7 +27,7 @@ protected:
     void showHost() {
         host.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-        ASSERT_TRUE(waitForPaint(*log));
+        ASSERT_TRUE(WaitForPaint(*log));
         Settle();
     }
 
@@ -96,7 +91,7 @@ TEST_F(CustomPanel, RepaintPaintsBeforeItReturnsAndInvalidateLater) {
     log->clear();
     panel->Invalidate();
     EXPECT_TRUE(log->empty());
-    EXPECT_TRUE(waitForPaint(*log));
+    EXPECT_TRUE(WaitForPaint(*log));
     Settle();
     EXPECT_EQ(Count(*log, "WM_ERASEBKGND"), 0);
 }
@@ -139,7 +134,7 @@ TEST(CustomPanelOwner, ItsWindowGoesWithTheWindowOfItsOwner) {
     new RecordingPanel(host.get(), log);
     host->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
-    ASSERT_TRUE(waitForPaint(*log));
+    ASSERT_TRUE(WaitForPaint(*log));
     log->clear();
     host.reset();
     ASSERT_EQ(Names(*log), Strings{"WM_DESTROY"});
@@ -175,7 +170,7 @@ TEST_F(CustomPanel, ReparentingToAnotherTopLevelWindowMakesANewWindow) {
 
     panel->setParent(&other);
     panel->show();
-    ASSERT_TRUE(waitForPaint(*log));
+    ASSERT_TRUE(WaitForPaint(*log));
     Settle();
 
     expectRecreated(*log, before);
@@ -199,7 +194,7 @@ TEST_F(CustomPanel, ReparentingToAHiddenWindowPaintsOnlyOnceThatIsShown) {
 
     hidden.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&hidden));
-    ASSERT_TRUE(waitForPaint(*log));
+    ASSERT_TRUE(WaitForPaint(*log));
     Settle();
     expectRecreated(*log, before);
 }
@@ -217,7 +212,7 @@ TEST(CustomPanelInMdi, MovingItsTopLevelFormIntoAnMdiAreaKeepsItsWindow) {
     panel->setGeometry(5, 5, 100, 80);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-    ASSERT_TRUE(waitForPaint(*log));
+    ASSERT_TRUE(WaitForPaint(*log));
     Settle();
     const HWND before = panel->Handle();
     log->clear();

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <vector>
 
+#include "format_request.h"
 #include "platform/platform.h"
 #include "recording_panel.h"
 
@@ -23,12 +24,8 @@ protected:
         auto* message = static_cast<TMessage*>(Message);
         if (message->Msg == WM_CREATE) {
             dc_ = GetDC(Handle());
-            PIXELFORMATDESCRIPTOR request{};
-            request.nSize = sizeof request;
-            request.nVersion = 1;
-            request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-            request.cColorBits = 24;
-            request.cDepthBits = 16;
+            const PIXELFORMATDESCRIPTOR request = testsupport::Request(
+                PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER, 24, 16);
             const int format = ChoosePixelFormat(dc_, &request);
             formatSet = format != 0 && SetPixelFormat(dc_, format, &request) == 1;
         } else if (message->Msg == WM_DESTROY && dc_ != nullptr) {
@@ -72,7 +69,7 @@ TEST_F(PanelSurface, FollowsThePanelsSize) {
 TEST_F(PanelSurface, InvalidatingTheWindowRepaintsThePanel) {
     ASSERT_TRUE(InvalidateRect(panel->Handle(), nullptr, 1));
     EXPECT_EQ(Count(*log, "Paint"), 0);  // the expose comes through the event loop
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Count(*log, "Paint") >= 1; }));
+    EXPECT_TRUE(WaitForPaint(*log));
     EXPECT_EQ(Count(*log, "WM_ERASEBKGND"), 0);
 }
 
@@ -87,7 +84,7 @@ TEST_F(PanelSurface, UncoveringThePanelRepaintsIt) {
     log->clear();
 
     cover.hide();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Count(*log, "Paint") >= 1; }));
+    EXPECT_TRUE(WaitForPaint(*log));
 }
 
 }  // namespace

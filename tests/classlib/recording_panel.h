@@ -92,3 +92,8 @@ inline void Settle() {
     QTest::qWait(30);
     QCoreApplication::processEvents();
 }
+
+// Waits until the panel has painted, which needs its window shown on screen.
+inline bool WaitForPaint(const PanelLog& log) {
+    return QTest::qWaitFor([&] { return Count(log, "Paint") >= 1; });
+}

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "format_request.h"
 #include "platform/platform.h"
 #include "platform/winapi.h"
 
@@ -21,19 +22,9 @@ inline ::Display* Dpy() { return static_cast<::Display*>(platform::Display()); }
 
 inline int ScreenDepth() { return DefaultDepth(Dpy(), DefaultScreen(Dpy())); }
 
-// A request as the panel makes it: nSize 40, nVersion 1, the flags, the pixel
-// type, colour and depth bits, and 0 elsewhere.
-inline PIXELFORMATDESCRIPTOR Request(DWORD flags, BYTE colourBits = 32, BYTE depthBits = 32,
-                                     BYTE pixelType = PFD_TYPE_RGBA) {
-    PIXELFORMATDESCRIPTOR d{};
-    d.nSize = sizeof d;
-    d.nVersion = 1;
-    d.dwFlags = flags;
-    d.iPixelType = pixelType;
-    d.cColorBits = colourBits;
-    d.cDepthBits = depthBits;
-    return d;
-}
+// Requests as the panel makes them.
+using testsupport::Request;
+
 inline constexpr DWORD kPanelFlags = 0x25;  // draw to window, OpenGL, double buffer
 inline constexpr DWORD kGdiFlags = 0x34;    // draw to window, GDI, OpenGL
 

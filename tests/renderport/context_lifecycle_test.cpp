@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "call_recorder.h"
+#include "format_request.h"
 #include "panel_test_util.h"
 
 namespace {
@@ -14,18 +15,7 @@ using rptest::AnyContextCurrent;
 using rptest::CallRecorder;
 using rptest::MessageLog;
 using rptest::PanelHost;
-
-PIXELFORMATDESCRIPTOR Request(DWORD flags, BYTE colorBits, BYTE depthBits, BYTE pixelType = 0) {
-    PIXELFORMATDESCRIPTOR d;
-    std::memset(&d, 0, sizeof d);
-    d.nSize = 40;
-    d.nVersion = 1;
-    d.dwFlags = flags;
-    d.iPixelType = pixelType;
-    d.cColorBits = colorBits;
-    d.cDepthBits = depthBits;
-    return d;
-}
+using testsupport::Request;
 
 bool SameBytes(const PIXELFORMATDESCRIPTOR& a, const PIXELFORMATDESCRIPTOR& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;

@@ -1,12 +1,11 @@
 // The logical palette of palette-based formats and the palette messages.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <memory>
 #include <tuple>
 
 #include "call_recorder.h"
 #include "fault_backend.h"
+#include "format_request.h"
 #include "panel_test_util.h"
 
 namespace {
@@ -17,12 +16,8 @@ using rptest::PanelHost;
 
 PIXELFORMATDESCRIPTOR PaletteFormat(BYTE colorBits, BYTE red, BYTE redShift, BYTE green,
                                     BYTE greenShift, BYTE blue, BYTE blueShift) {
-    PIXELFORMATDESCRIPTOR d;
-    std::memset(&d, 0, sizeof d);
-    d.nSize = 40;
-    d.nVersion = 1;
-    d.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_NEED_PALETTE;
-    d.cColorBits = colorBits;
+    PIXELFORMATDESCRIPTOR d = testsupport::Request(
+        PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_NEED_PALETTE, colorBits, 0);
     d.cRedBits = red;
     d.cRedShift = redShift;
     d.cGreenBits = green;
@@ -161,11 +156,11 @@ TEST(PaletteFormat, PanelBuildsSelectsAndDeletesItsPalette) {
     ScopedFaultBackend faults;
     faults.overrideGranted(FaultBackend::PaletteFormat332());
     CallRecorder recorder;
-    auto host = std::make_unique<PanelHost>();
+    PanelHost host;
     int paints = 0;
-    host->panel().OnPaint = [&](TObject*) { ++paints; };
-    ASSERT_TRUE(host->Show());
-    rptest::MessagePanel& panel = host->panel();
+    host.panel().OnPaint = [&](TObject*) { ++paints; };
+    ASSERT_TRUE(host.Show());
+    rptest::MessagePanel& panel = host.panel();
     ASSERT_NE(panel.RenderContext(), nullptr);
     ASSERT_NE(panel.GLPalette(), nullptr);
     ASSERT_EQ(recorder.palettes.size(), 1u);
@@ -192,7 +187,7 @@ TEST(PaletteFormat, PanelBuildsSelectsAndDeletesItsPalette) {
 
     // Destruction deletes the palette after the context.
     recorder.Clear();
-    host.reset();
+    host.Destroy();
     const std::vector<std::string> release = {"wglMakeCurrent(null)", "wglDeleteContext",
                                               "DeleteObject", "ReleaseDC"};
     EXPECT_EQ(recorder.calls, release);

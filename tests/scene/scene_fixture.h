@@ -6,13 +6,9 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -23,6 +19,7 @@
 #include "MDI_Child.h"
 #include "classlib/ColorDialog.h"
 #include "classlib/Dialogs.h"
+#include "form_test_support.h"
 #include "platform/platform.h"
 
 namespace scenetest {
@@ -60,44 +57,9 @@ inline bool IsLitGrey(const unsigned char* p) {
     return p[0] > 60 && std::abs(p[0] - p[1]) < 12 && std::abs(p[1] - p[2]) < 12;
 }
 
-// Runs the event loop until `done` or `timeoutMs` has passed.
-inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
-// Lets deferred deletions (closed windows) run.
-inline void RunDeferredDeletes() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-// Collects every message box shown while it lives.
-class MessageLog {
-public:
-    MessageLog() {
-        previous_ = SetMessageSink([this](TMessageKind kind, const AnsiString& text) {
-            entries.push_back({kind, text});
-        });
-    }
-    ~MessageLog() { SetMessageSink(previous_); }
-    MessageLog(const MessageLog&) = delete;
-    MessageLog& operator=(const MessageLog&) = delete;
-
-    struct Entry {
-        TMessageKind kind;
-        std::string text;
-    };
-    std::vector<Entry> entries;
-
-private:
-    TMessageSink previous_;
-};
+using testsupport::MessageLog;
+using testsupport::RunDeferredDeletes;
+using testsupport::WaitFor;
 
 // Answers the colour dialogs while it lives; records the colour each opened with.
 class ColourAnswers {
@@ -147,9 +109,7 @@ private:
 class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousDir_ = QDir::currentPath();
-        ASSERT_TRUE(workDir_.isValid());
-        QDir::setCurrent(workDir_.path());
+        ASSERT_TRUE(workFolder_.Enter());
         frame_ = new QMainWindow;
         client_ = new QMdiArea;
         frame_->setCentralWidget(client_);
@@ -161,7 +121,7 @@ protected:
     void TearDown() override {
         delete frame_.data();
         RunDeferredDeletes();
-        QDir::setCurrent(previousDir_);
+        workFolder_.Leave();
     }
 
     // A new scene window, shown, with its context made and its first frame drawn.
@@ -184,9 +144,9 @@ protected:
     }
 
     // The working folder the test program was started in.
-    QString previousDirectory() const { return previousDir_; }
+    QString previousDirectory() const { return workFolder_.previous(); }
     // Path of a file in the test's working folder.
-    QString WorkFile(const QString& name) const { return workDir_.filePath(name); }
+    QString WorkFile(const QString& name) const { return workFolder_.filePath(name); }
 
     // Repaints the panel and reads back the frame it drew: the back buffer,
     // read inside the paint just before the panel swaps it onto the screen
@@ -241,10 +201,7 @@ protected:
 
     QPointer<QMainWindow> frame_;
     QMdiArea* client_ = nullptr;
-    QTemporaryDir workDir_;
-
-private:
-    QString previousDir_;
+    testsupport::WorkingFolder workFolder_;
 };
 
 }  // namespace scenetest
