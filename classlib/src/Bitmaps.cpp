@@ -4,26 +4,16 @@
 #include <vector>
 
 #include "Bitmaps_dib.h"
+#include "Bitmaps_format.h"
 #include "Canvas_pixels.h"
 #include "classlib/Bitmaps.h"
 #include "classlib/Exceptions.h"
 
 using classlib::canvas::NearestIndex;
 namespace dib = classlib::dib;
+using dib::BitsOf;
 
 namespace {
-
-int bitsOf(TPixelFormat format) {
-    switch (format) {
-        case pf1bit: return 1;
-        case pf4bit: return 4;
-        case pf8bit: return 8;
-        case pf15bit: return 15;
-        case pf16bit: return 16;
-        case pf24bit: return 24;
-        default: return 32;
-    }
-}
 
 TPixelFormat resolve(TPixelFormat format) {
     if (format != pfDevice && format != pfCustom) return format;
@@ -38,7 +28,7 @@ TPixelFormat resolve(TPixelFormat format) {
 
 // A new image of `format`'s storage, all white.
 QImage blankImage(int width, int height, TPixelFormat format) {
-    const int bits = bitsOf(format);
+    const int bits = BitsOf(format);
     QImage image;
     switch (bits) {
         case 1: image = QImage(width, height, QImage::Format_Mono); break;
@@ -125,7 +115,7 @@ void TBitmap::reformat(int Width, int Height, TPixelFormat Format) {
         if (next.isNull()) throw Exception("Out of memory for a bitmap of " + std::to_string(Width) +
                                            " x " + std::to_string(Height) + " pixels");
         if (!image_.isNull()) {
-            const QImage old = dib::ConvertForDepth(image_, bitsOf(Format), dib::FallbackTable(bitsOf(Format)));
+            const QImage old = dib::ConvertForDepth(image_, BitsOf(Format));
             const int rows = std::min(Height, old.height());
             const int columns = std::min(Width, old.width());
             if (old.format() == QImage::Format_Indexed8) {
@@ -168,14 +158,14 @@ std::uint8_t* TBitmap::ScanLine(int Y) {
 HBITMAP TBitmap::Handle() const {
     if (image_.isNull()) return nullptr;
     handle_.Image = &image_;
-    handle_.BitsPerPixel = bitsOf(format_);
+    handle_.BitsPerPixel = BitsOf(format_);
     return &handle_;
 }
 
 HPALETTE TBitmap::Palette() {
-    if (palette_ || image_.isNull() || bitsOf(format_) > 8) return palette_;
+    if (palette_ || image_.isNull() || BitsOf(format_) > 8) return palette_;
     const QList<QRgb> table =
-        image_.colorCount() > 0 ? image_.colorTable() : dib::FallbackTable(bitsOf(format_));
+        image_.colorCount() > 0 ? image_.colorTable() : dib::FallbackTable(BitsOf(format_));
     std::vector<unsigned char> block(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * table.size());
     auto* logical = reinterpret_cast<LOGPALETTE*>(block.data());
     logical->palVersion = 0x300;
@@ -194,8 +184,7 @@ void TBitmap::releasePalette() {
 }
 
 void TBitmap::Assign(const QImage& Image) {
-    QImage next = Image.isNull() ? QImage()
-                                 : dib::ConvertForDepth(Image, bitsOf(format_), dib::FallbackTable(bitsOf(format_)));
+    QImage next = Image.isNull() ? QImage() : dib::ConvertForDepth(Image, BitsOf(format_));
     if (!Image.isNull() && next.isNull()) throw Exception("Out of memory for a bitmap");
     releasePalette();
     image_ = next;
@@ -219,8 +208,8 @@ bool GetDIB(HBITMAP Bitmap, HPALETTE, void* BitmapInfo, void* Bits) {
     const int bits = Bitmap->BitsPerPixel;
     const dib::DibLayout layout = dib::LayoutOf(*Bitmap->Image, bits);
     if (layout.infoSize == 0) return false;
-    const QImage stored = dib::ConvertForDepth(*Bitmap->Image, bits, dib::FallbackTable(bits));
+    const QImage stored = dib::ConvertForDepth(*Bitmap->Image, bits);
     if (stored.isNull() && !Bitmap->Image->isNull()) return false;
-    dib::EncodeDib(stored, layout, {}, BitmapInfo, Bits);
+    dib::EncodeDib(stored, layout, BitmapInfo, Bits);
     return true;
 }

@@ -94,7 +94,8 @@ DibLayout LayoutOf(const QImage& image, int bitsPerPixel) {
     return layout;
 }
 
-QImage ConvertForDepth(const QImage& image, int bitsPerPixel, const QList<QRgb>& fallbackTable) {
+QImage ConvertForDepth(const QImage& image, int bitsPerPixel) {
+    const QList<QRgb>& fallbackTable = FallbackTable(bitsPerPixel);
     switch (bitsPerPixel) {
         case 1:
             if (image.format() == QImage::Format_Mono) return image;
@@ -122,8 +123,7 @@ QImage ConvertForDepth(const QImage& image, int bitsPerPixel, const QList<QRgb>&
     }
 }
 
-void EncodeDib(const QImage& image, const DibLayout& layout, const QList<QRgb>& table,
-               void* info, void* bits) {
+void EncodeDib(const QImage& image, const DibLayout& layout, void* info, void* bits) {
     auto* out = static_cast<unsigned char*>(info);
     std::memset(out, 0, layout.infoSize);
     put32(out + 0, kInfoHeaderSize);
@@ -138,7 +138,7 @@ void EncodeDib(const QImage& image, const DibLayout& layout, const QList<QRgb>& 
 
     unsigned char* after = out + kInfoHeaderSize;
     if (layout.colourEntries > 0) {
-        const QList<QRgb>& colours = table.isEmpty() ? image.colorTable() : table;
+        const QList<QRgb> colours = image.colorTable();
         for (int i = 0; i < layout.colourEntries && i < colours.size(); ++i) {
             after[4 * i + 0] = static_cast<unsigned char>(qBlue(colours[i]));
             after[4 * i + 1] = static_cast<unsigned char>(qGreen(colours[i]));

@@ -29,15 +29,13 @@ DibLayout LayoutOf(const QImage& image, int bitsPerPixel);
 
 // The image as it is stored at `bitsPerPixel`: Mono, Indexed8 (4 and 8 bits),
 // RGB555, RGB16, BGR888 or RGB32. Indexed depths keep the image's colour table
-// when it has one that fits, else map to `fallbackTable`.
-QImage ConvertForDepth(const QImage& image, int bitsPerPixel, const QList<QRgb>& fallbackTable);
+// when it has one that fits, else map to the depth's FallbackTable.
+QImage ConvertForDepth(const QImage& image, int bitsPerPixel);
 
-// Writes the information block (layout.infoSize bytes) and the pixel block
-// (layout.imageSize bytes). `table`, when not empty, replaces the image's
-// colour table of an indexed depth. `image` must already be in the form
-// ConvertForDepth gives.
-void EncodeDib(const QImage& image, const DibLayout& layout, const QList<QRgb>& table,
-               void* info, void* bits);
+// Writes the information block (layout.infoSize bytes, an indexed depth's
+// colour table being the image's own) and the pixel block (layout.imageSize
+// bytes). `image` must already be in the form ConvertForDepth gives.
+void EncodeDib(const QImage& image, const DibLayout& layout, void* info, void* bits);
 
 // The size of the information block `info` claims (header, table, masks), or
 // 0 when the header is not one this system reads.

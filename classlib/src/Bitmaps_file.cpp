@@ -7,11 +7,13 @@
 #include <cstring>
 
 #include "Bitmaps_dib.h"
+#include "Bitmaps_format.h"
 #include "Bitmaps_reader.h"
 #include "classlib/Bitmaps.h"
 #include "classlib/Exceptions.h"
 
 namespace dib = classlib::dib;
+using dib::BitsOf;
 
 namespace {
 
@@ -25,18 +27,6 @@ TPixelFormat formatForDepth(int bits) {
         case 16: return pf16bit;
         case 24: return pf24bit;
         default: return pf32bit;
-    }
-}
-
-int bitsOf(TPixelFormat format) {
-    switch (format) {
-        case pf1bit: return 1;
-        case pf4bit: return 4;
-        case pf8bit: return 8;
-        case pf15bit: return 15;
-        case pf16bit: return 16;
-        case pf24bit: return 24;
-        default: return 32;
     }
 }
 
@@ -73,8 +63,8 @@ void TBitmap::SaveToFile(const AnsiString& FileName) {
     const QByteArray local = name.toLocal8Bit();
     if (QFile::exists(name) && ::access(local.constData(), W_OK) != 0) throw fail(QStringLiteral("Access denied"));
 
-    const int bits = bitsOf(format_);
-    const QImage stored = image_.isNull() ? image_ : dib::ConvertForDepth(image_, bits, dib::FallbackTable(bits));
+    const int bits = BitsOf(format_);
+    const QImage stored = image_.isNull() ? image_ : dib::ConvertForDepth(image_, bits);
     if (stored.isNull() && !image_.isNull()) throw fail(QStringLiteral("Out of memory"));
     const dib::DibLayout layout = dib::LayoutOf(stored, bits);
     if (layout.infoSize == 0) throw fail(QStringLiteral("The bitmap is too large for a BMP file"));
@@ -93,7 +83,7 @@ void TBitmap::SaveToFile(const AnsiString& FileName) {
     put16(p + 6, 0);
     put16(p + 8, 0);
     put32(p + 10, fileHeaderSize + layout.infoSize);
-    dib::EncodeDib(stored, layout, {}, p + fileHeaderSize, p + fileHeaderSize + layout.infoSize);
+    dib::EncodeDib(stored, layout, p + fileHeaderSize, p + fileHeaderSize + layout.infoSize);
 
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly)) throw fail(file.errorString());

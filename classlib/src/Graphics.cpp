@@ -19,6 +19,14 @@ int mulDiv(int a, int b, int c) {
     return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
 }
 
+// Stores `value` in `field`; whether that changed it.
+template <typename T>
+bool replace(T& field, const T& value) {
+    if (value == field) return false;
+    field = value;
+    return true;
+}
+
 }  // namespace
 
 TFont::TFont() = default;
@@ -33,15 +41,11 @@ void TFont::releaseHandle() {
 }
 
 void TFont::SetName(const AnsiString& Name) {
-    if (Name == name_) return;
-    name_ = Name;
-    releaseHandle();
+    if (replace(name_, Name)) releaseHandle();
 }
 
 void TFont::SetHeight(int Height) {
-    if (Height == height_) return;
-    height_ = Height;
-    releaseHandle();
+    if (replace(height_, Height)) releaseHandle();
 }
 
 int TFont::Size() const { return -mulDiv(height_, kPointsPerInch, kPixelsPerInch); }
@@ -49,15 +53,11 @@ int TFont::Size() const { return -mulDiv(height_, kPointsPerInch, kPixelsPerInch
 void TFont::SetSize(int Points) { SetHeight(-mulDiv(Points, kPixelsPerInch, kPointsPerInch)); }
 
 void TFont::SetStyle(TFontStyles Style) {
-    if (Style == style_) return;
-    style_ = Style;
-    releaseHandle();
+    if (replace(style_, Style)) releaseHandle();
 }
 
 void TFont::SetCharset(TFontCharset Charset) {
-    if (Charset == charset_) return;
-    charset_ = Charset;
-    releaseHandle();
+    if (replace(charset_, Charset)) releaseHandle();
 }
 
 // The colour is no part of the window-system font: the handle stays.

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "glyph_lists.h"
 #include "glyph_text.h"
 #include "renderport/RenderPort.h"
 
@@ -36,13 +37,7 @@ OpenGLFont2D* TRenderPort::Create2DFont(TFont* Font, std::int32_t FirstGlyph,
     record->NumGlyphs = NumGlyphs;
     record->ListBase = listBase;
 
-    // A window-system font of its own, made from the description's handle;
-    // the description and its handle stay untouched.
-    LOGFONTA description{};
-    GetObjectA(Font->Handle(), sizeof(LOGFONTA), &description);
-    HFONT font = CreateFontIndirectA(&description);
-    SelectObject(FWindowDC, font);
-
+    HFONT font = SelectFontCopy(FWindowDC, *Font);
     // The record is returned whether or not the generation succeeds.
     wglUseFontBitmapsA(FWindowDC, static_cast<DWORD>(FirstGlyph), static_cast<DWORD>(NumGlyphs),
                        listBase);
@@ -56,9 +51,9 @@ void TRenderPort::Draw2DText(const AnsiString& Text) { Draw2DText(FFont2D, Text)
 // glyph list moves the position on to the next glyph. Only the list base is
 // restored.
 void TRenderPort::Draw2DText(const OpenGLFont2D* Font2D, const AnsiString& Text) {
-    const std::size_t length = GlyphTextLength(Text);
-    if (Font2D == nullptr || length == 0) return;
-    if (!AllGlyphsInBlock(Text, length, Font2D->FirstGlyph, Font2D->NumGlyphs)) return;
+    if (Font2D == nullptr) return;
+    const std::size_t length = BlockTextLength(Text, Font2D->FirstGlyph, Font2D->NumGlyphs);
+    if (length == 0) return;
     glPushAttrib(GL_LIST_BIT);
     glListBase(Font2D->ListBase - static_cast<GLuint>(Font2D->FirstGlyph));
     glCallLists(static_cast<GLsizei>(length), GL_UNSIGNED_BYTE, Text.data());

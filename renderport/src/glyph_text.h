@@ -26,10 +26,11 @@ inline std::int64_t GlyphIndex(unsigned Code, std::int32_t First, std::int32_t C
     return index >= 0 && index < Count ? index : -1;
 }
 
-// Whether every character before the first zero byte lies in the block.
-inline bool AllGlyphsInBlock(const AnsiString& Text, std::size_t Length, std::int32_t First,
-                             std::int32_t Count) {
-    for (std::size_t i = 0; i < Length; ++i)
-        if (GlyphIndex(GlyphCode(Text, i), First, Count) < 0) return false;
-    return true;
+// The number of characters of `Text` before its first zero byte when every
+// one of them lies in the block, else 0: a text to draw whole or not at all.
+inline std::size_t BlockTextLength(const AnsiString& Text, std::int32_t First, std::int32_t Count) {
+    const std::size_t length = GlyphTextLength(Text);
+    for (std::size_t i = 0; i < length; ++i)
+        if (GlyphIndex(GlyphCode(Text, i), First, Count) < 0) return 0;
+    return length;
 }

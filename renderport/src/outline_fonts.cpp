@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "glyph_lists.h"
 #include "glyph_text.h"
 #include "renderport/RenderPort.h"
 
@@ -46,13 +47,7 @@ OpenGLFont3D* TRenderPort::Create3DFont(TFont* Font, std::int32_t FirstGlyph,
     record->ListBase = listBase;
     record->GlyphMetrics = metrics;
 
-    // A window-system font of its own, made from the description's handle;
-    // the description and its handle stay untouched.
-    LOGFONTA description{};
-    GetObjectA(Font->Handle(), sizeof(LOGFONTA), &description);
-    HFONT font = CreateFontIndirectA(&description);
-    SelectObject(FWindowDC, font);
-
+    HFONT font = SelectFontCopy(FWindowDC, *Font);
     // The record is returned whether or not the generation succeeds.
     wglUseFontOutlinesA(FWindowDC, static_cast<DWORD>(FirstGlyph), static_cast<DWORD>(NumGlyphs),
                         listBase, MaxDeviation, Extrusion, Format, metrics);
@@ -92,9 +87,9 @@ void TRenderPort::Draw3DText(const AnsiString& Text) { Draw3DText(FFont3D, Text)
 // Only the list base and the front-face winding are restored; the glyph lists
 // leave the modelview matrix advanced past the text.
 void TRenderPort::Draw3DText(const OpenGLFont3D* Font3D, const AnsiString& Text) {
-    const std::size_t length = GlyphTextLength(Text);
-    if (Font3D == nullptr || length == 0) return;
-    if (!AllGlyphsInBlock(Text, length, Font3D->FirstGlyph, Font3D->NumGlyphs)) return;
+    if (Font3D == nullptr) return;
+    const std::size_t length = BlockTextLength(Text, Font3D->FirstGlyph, Font3D->NumGlyphs);
+    if (length == 0) return;
     glPushAttrib(GL_LIST_BIT);
     GLint frontFace = GL_CCW;
     glGetIntegerv(GL_FRONT_FACE, &frontFace);

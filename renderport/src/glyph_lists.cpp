@@ -1,0 +1,9 @@
+#include "glyph_lists.h"
+
+HFONT SelectFontCopy(HDC DC, const TFont& Font) {
+    LOGFONTA description{};
+    GetObjectA(Font.Handle(), sizeof(LOGFONTA), &description);
+    HFONT font = CreateFontIndirectA(&description);
+    SelectObject(DC, font);
+    return font;
+}

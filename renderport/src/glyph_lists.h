@@ -1,0 +1,12 @@
+// The step the outline and bitmap font builders share: the window-system font
+// their glyph lists are generated from.
+#pragma once
+
+#include "classlib/Graphics.h"
+#include "platform/winapi.h"
+
+// A window-system font of its own, made from `Font`'s handle and selected into
+// `DC`; the description and its handle stay untouched. The caller deletes it
+// once the glyph lists are generated.
+HFONT SelectFontCopy(HDC DC, const TFont& Font);
+
