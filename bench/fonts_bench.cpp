@@ -32,6 +32,8 @@
 #include "platform/winapi.h"
 #include "side_by_side.h"
 
+using namespace winapi;
+
 namespace {
 
 constexpr int kWidth = 278;

@@ -20,6 +20,8 @@
 #include "glyph_outline_builder.h"
 #include "glyph_tessellator.h"
 
+using namespace winapi;
+
 namespace glyphs = platform::glyphs;
 namespace fonts = platform::fonts;
 

@@ -9,6 +9,8 @@
 #include "classlib/Bitmaps.h"
 #include "classlib/Exceptions.h"
 
+using namespace winapi;
+
 using classlib::canvas::NearestIndex;
 namespace dib = classlib::dib;
 using dib::BitsOf;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 
+using namespace winapi;
+
 namespace classlib::dib {
 
 namespace {

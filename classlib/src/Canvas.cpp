@@ -5,6 +5,8 @@
 #include "Canvas_pixels.h"
 #include "classlib/Bitmaps.h"
 
+using namespace winapi;
+
 namespace classlib::canvas {
 
 int NearestIndex(const QList<QRgb>& table, QRgb rgb) {

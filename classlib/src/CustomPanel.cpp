@@ -26,6 +26,8 @@
 #include "platform/platform.h"
 #include "surface_expose_filter.h"
 
+using namespace winapi;
+
 TCustomPanel::TCustomPanel(TComponent* Owner) : QWidget(qobject_cast<QWidget*>(Owner)) {
     setAttribute(Qt::WA_NativeWindow);
     // Qt never paints the panel or its background: the subclass draws all of

@@ -7,6 +7,8 @@
 
 #include "ansi_text.h"
 
+using namespace winapi;
+
 namespace {
 
 constexpr int kPixelsPerInch = 96;

@@ -11,6 +11,8 @@
 #include "classlib/Printers.h"
 #include "platform/platform.h"
 
+using namespace winapi;
+
 class TPrinter::PrinterDevice : public platform::Device {
 public:
     explicit PrinterDevice(TPrinter& owner) : owner_(owner) {}

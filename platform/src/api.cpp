@@ -2,6 +2,8 @@
 #include "platform/backend.h"
 #include "x11_backend.h"
 
+using namespace winapi;
+
 namespace platform {
 namespace {
 
@@ -20,6 +22,8 @@ void InstallBackend(Backend* backend) { installed = backend; }
 Backend& CurrentBackend() { return installed ? *installed : RealBackend(); }
 
 }  // namespace platform
+
+namespace winapi {
 
 using platform::CurrentBackend;
 
@@ -82,3 +86,5 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
     return CurrentBackend().StretchDIBits(dc, xDest, yDest, destWidth, destHeight, xSrc, ySrc,
                                           srcWidth, srcHeight, bits, info, usage, rop);
 }
+
+}  // namespace winapi

@@ -5,6 +5,8 @@
 #include "handle_table.h"
 #include "platform/platform.h"
 
+using namespace winapi;
+
 namespace platform {
 
 struct DeviceContextObject : HandleObject {

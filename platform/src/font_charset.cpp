@@ -6,6 +6,8 @@
 #include <map>
 #include <mutex>
 
+using namespace winapi;
+
 namespace platform::fonts {
 namespace {
 

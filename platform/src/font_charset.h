@@ -15,6 +15,8 @@
 
 #include "platform/winapi.h"
 
+using namespace winapi;
+
 namespace platform::fonts {
 
 inline constexpr BYTE kSymbolCharset = 2;

@@ -25,6 +25,8 @@
 #include "glyph_outline_batch.h"
 #include "glyph_outline_builder.h"
 
+using namespace winapi;
+
 namespace platform::fonts {
 namespace {
 

@@ -15,6 +15,8 @@
 
 #include FT_TRUETYPE_TABLES_H
 
+using namespace winapi;
+
 namespace platform::fonts {
 namespace {
 

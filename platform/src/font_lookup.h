@@ -23,6 +23,8 @@
 #include "glyph_outline_builder.h"
 #include "platform/winapi.h"
 
+using namespace winapi;
+
 namespace platform::fonts {
 
 struct FontChoice {

@@ -7,6 +7,8 @@
 
 #include "font_ops.h"
 
+using namespace winapi;
+
 namespace platform::fonts {
 
 LOGFONTA DefaultFont() {

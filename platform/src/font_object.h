@@ -6,6 +6,8 @@
 #include "handle_table.h"
 #include "platform/winapi.h"
 
+using namespace winapi;
+
 namespace platform::fonts {
 
 // A logical font: nothing but its description. The file that draws it is

@@ -4,6 +4,8 @@
 
 #include "platform/winapi.h"
 
+using namespace winapi;
+
 namespace platform::fonts {
 
 HFONT CreateFontIndirect(const LOGFONTA* font);

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstddef>
 
+using namespace winapi;
+
 namespace platform::glyphs {
 namespace {
 

@@ -10,6 +10,8 @@
 #include "glyph_outline_builder.h"
 #include "platform/winapi.h"
 
+using namespace winapi;
+
 namespace platform::glyphs {
 
 struct BitmapGlyph {

@@ -5,6 +5,8 @@
 #include "glyph_complexity.h"
 #include "glyph_outline.h"
 
+using namespace winapi;
+
 namespace platform::glyphs {
 namespace {
 

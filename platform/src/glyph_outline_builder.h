@@ -13,6 +13,8 @@
 #include "glyph_tessellator.h"
 #include "platform/winapi.h"
 
+using namespace winapi;
+
 namespace platform::glyphs {
 
 // Styles made by transforming the outline, for a font file that lacks them.

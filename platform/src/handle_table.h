@@ -10,6 +10,8 @@
 
 #include "platform/winapi.h"
 
+using namespace winapi;
+
 namespace platform {
 
 enum class HandleKind { DeviceContext, RenderContext, Palette, Font, StockPalette };

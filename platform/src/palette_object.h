@@ -8,6 +8,8 @@
 
 #include "handle_table.h"
 
+using namespace winapi;
+
 namespace platform {
 
 struct PaletteObject : HandleObject {

@@ -29,6 +29,8 @@
 
 #include "pixel_formats.h"
 
+using namespace winapi;
+
 namespace platform {
 namespace {
 

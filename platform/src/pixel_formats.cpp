@@ -4,6 +4,8 @@
 
 #include "x_connection.h"
 
+using namespace winapi;
+
 namespace platform {
 namespace {
 

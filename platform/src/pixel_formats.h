@@ -9,6 +9,8 @@
 
 #include "platform/winapi.h"
 
+using namespace winapi;
+
 namespace platform {
 
 struct PixelFormat {

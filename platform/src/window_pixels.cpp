@@ -13,6 +13,8 @@
 #include "window_surface.h"
 #include "x_connection.h"
 
+using namespace winapi;
+
 namespace platform {
 namespace {
 

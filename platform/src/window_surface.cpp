@@ -12,6 +12,8 @@
 #include "platform/platform.h"
 #include "x_connection.h"
 
+using namespace winapi;
+
 namespace platform {
 namespace {
 

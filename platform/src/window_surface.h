@@ -19,6 +19,8 @@
 #include "pixel_formats.h"
 #include "platform/winapi.h"
 
+using namespace winapi;
+
 namespace platform {
 
 struct WindowSurface {

@@ -8,6 +8,8 @@
 
 #include "platform/backend.h"
 
+using namespace winapi;
+
 namespace platform {
 
 class X11Backend final : public Backend {

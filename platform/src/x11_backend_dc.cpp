@@ -7,6 +7,8 @@
 #include "x11_backend.h"
 #include "x_connection.h"
 
+using namespace winapi;
+
 namespace platform {
 
 HDC X11Backend::GetDC(HWND window) {

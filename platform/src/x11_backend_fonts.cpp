@@ -2,6 +2,8 @@
 #include "font_ops.h"
 #include "x11_backend.h"
 
+using namespace winapi;
+
 namespace platform {
 
 HFONT X11Backend::CreateFontIndirectA(const LOGFONTA* font) { return fonts::CreateFontIndirect(font); }

@@ -13,6 +13,8 @@
 #include "x11_backend.h"
 #include "x_connection.h"
 
+using namespace winapi;
+
 namespace platform {
 namespace {
 

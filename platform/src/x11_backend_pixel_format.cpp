@@ -9,6 +9,8 @@
 #include "window_surface.h"
 #include "x11_backend.h"
 
+using namespace winapi;
+
 namespace platform {
 
 int X11Backend::ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {

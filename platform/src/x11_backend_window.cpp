@@ -5,6 +5,8 @@
 #include "x11_backend.h"
 #include "x_connection.h"
 
+using namespace winapi;
+
 namespace platform {
 namespace {
 

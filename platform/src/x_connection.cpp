@@ -6,6 +6,8 @@
 #include "pixel_formats.h"
 #include "platform/platform.h"
 
+using namespace winapi;
+
 namespace platform {
 namespace {
 

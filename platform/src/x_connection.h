@@ -6,6 +6,8 @@
 
 #include "platform/winapi.h"
 
+using namespace winapi;
+
 namespace platform::x11 {
 
 // The connection every call uses: the toolkit's when one was passed with

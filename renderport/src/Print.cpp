@@ -11,6 +11,8 @@
 #include "classlib/Printers.h"
 #include "renderport/RenderPort.h"
 
+using namespace winapi;
+
 namespace {
 
 struct BlockDeleter {

@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+using namespace winapi;
+
 namespace renderport {
 
 namespace {

@@ -3,6 +3,8 @@
 
 #include "fp_masking.h"
 
+using namespace winapi;
+
 namespace {
 
 // The owned font descriptions start as bold "Arial" of 9 pixels, ANSI set.

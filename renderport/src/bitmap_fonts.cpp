@@ -7,6 +7,8 @@
 #include "glyph_text.h"
 #include "renderport/RenderPort.h"
 
+using namespace winapi;
+
 void DestroyOpenGLFont2D(OpenGLFont2D* Font) {
     if (Font == nullptr) return;
     glDeleteLists(Font->ListBase, Font->NumGlyphs);

@@ -8,6 +8,8 @@
 #include "palette_select.h"
 #include "pfd_flags.h"
 
+using namespace winapi;
+
 void TRenderPort::Dispatch(void* Message) {
     auto& message = *static_cast<TMessage*>(Message);
     switch (message.Msg) {

@@ -6,6 +6,8 @@
 #include "glyph_text.h"
 #include "renderport/RenderPort.h"
 
+using namespace winapi;
+
 // Only the space separates tokens; the match is whole-token and byte for
 // byte. The cursor steps over one separator after each token, so a leading
 // space or two spaces in a row make an empty token, a trailing space does not.

@@ -6,6 +6,8 @@
 #include "classlib/Dialogs.h"
 #include "platform/winapi.h"
 
+using namespace winapi;
+
 // Shows `Label` (the failing call's name ending in a colon) immediately
 // followed by the decimal last-error code, read as a signed 32-bit value. Call
 // it right after the failing call, before anything can change the code.

@@ -1,5 +1,7 @@
 #include "glyph_lists.h"
 
+using namespace winapi;
+
 HFONT SelectFontCopy(HDC DC, const TFont& Font) {
     LOGFONTA description{};
     GetObjectA(Font.Handle(), sizeof(LOGFONTA), &description);

@@ -5,6 +5,8 @@
 #include "classlib/Graphics.h"
 #include "platform/winapi.h"
 
+using namespace winapi;
+
 // A window-system font of its own, made from `Font`'s handle and selected into
 // `DC`; the description and its handle stay untouched. The caller deletes it
 // once the glyph lists are generated.

@@ -7,6 +7,8 @@
 #include "glyph_text.h"
 #include "renderport/RenderPort.h"
 
+using namespace winapi;
+
 void DestroyOpenGLFont3D(OpenGLFont3D* Font) {
     if (Font == nullptr) return;
     delete[] Font->GlyphMetrics;

@@ -6,6 +6,8 @@
 #include "palette_select.h"
 #include "renderport/RenderPort.h"
 
+using namespace winapi;
+
 void TRenderPort::CreateParams(TCreateParams& Params) {
     // Runs before the window and its pixel format exist, so OnPreInit may
     // still change the properties the format is chosen from.

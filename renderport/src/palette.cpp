@@ -8,6 +8,8 @@
 #include "palette_select.h"
 #include "renderport/RenderPort.h"
 
+using namespace winapi;
+
 bool TRenderPort::ConstructPalette(const PIXELFORMATDESCRIPTOR& Descriptor) {
     // 2 to the power of 16 or more colour bits does not fit the record's
     // 16-bit entry count; such a palette cannot be described, so it is refused

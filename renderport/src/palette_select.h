@@ -3,6 +3,8 @@
 
 #include "platform/winapi.h"
 
+using namespace winapi;
+
 // SelectPalette's force-background argument.
 inline constexpr BOOL kSelectAsForeground = 0;
 inline constexpr BOOL kSelectAsBackground = 1;

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+using namespace winapi;
+
 DWORD DescriptorFlags(TRenderPort::TPFDFlagSet Flags) {
     using F = TRenderPort::TPFDFlags;
     static constexpr std::pair<F, DWORD> kOwnFlag[] = {

@@ -27,6 +27,8 @@
 
 #include "x_close_request.h"
 
+using namespace winapi;
+
 using namespace apptest;
 
 namespace {

@@ -19,6 +19,8 @@
 #include "message_collector.h"
 #include "platform/platform.h"
 
+using namespace winapi;
+
 namespace {
 
 using Box = MessageCollector::Box;

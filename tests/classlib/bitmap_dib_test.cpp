@@ -8,6 +8,8 @@
 #include "classlib/Bitmaps.h"
 #include "platform/platform.h"
 
+using namespace winapi;
+
 namespace {
 
 TEST(BitmapDib, ThirtyTwoBitsHasNoTableAndRowsBottomFirst) {

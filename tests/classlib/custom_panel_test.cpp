@@ -13,6 +13,8 @@
 
 #include "recording_panel.h"
 
+using namespace winapi;
+
 namespace {
 
 using Strings = std::vector<std::string>;

@@ -7,6 +7,8 @@
 #include "classlib/Graphics.h"
 #include "platform/platform.h"
 
+using namespace winapi;
+
 namespace {
 
 LOGFONTA logFontOf(const TFont& font) {

@@ -10,6 +10,8 @@
 #include "classlib/Bitmaps.h"
 #include "classlib/ExtCtrls.h"
 
+using namespace winapi;
+
 namespace {
 
 // Erases to its colour and paints a red square, through its canvas.

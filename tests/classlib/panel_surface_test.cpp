@@ -9,6 +9,8 @@
 #include "platform/platform.h"
 #include "recording_panel.h"
 
+using namespace winapi;
+
 namespace {
 
 // Sets a pixel format on its window when the window is made, as an OpenGL

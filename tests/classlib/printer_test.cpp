@@ -16,6 +16,8 @@
 #include "classlib/Printers.h"
 #include "platform/platform.h"
 
+using namespace winapi;
+
 namespace {
 
 // A PDF printer at `dpi` on a page of `widthPoints` x `heightPoints` with no margins.

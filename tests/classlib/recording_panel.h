@@ -13,6 +13,8 @@
 #include "classlib/ExtCtrls.h"
 #include "x_window_probe.h"
 
+using namespace winapi;
+
 struct PanelEvent {
     std::string what;           // "CreateParams", "WM_CREATE", "Paint", "Resize 100x80", ...
     HWND window = 0;            // the panel's X window at that moment

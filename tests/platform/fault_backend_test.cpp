@@ -11,6 +11,8 @@
 #include "fault_backend.h"
 #include "x_test_window.h"
 
+using namespace winapi;
+
 namespace {
 
 using platform_test::kPanelFlags;

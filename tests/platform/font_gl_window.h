@@ -13,6 +13,8 @@
 #include "platform/platform.h"
 #include "platform/winapi.h"
 
+using namespace winapi;
+
 namespace fonts_test {
 
 struct Frame {

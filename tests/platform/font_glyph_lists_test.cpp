@@ -20,6 +20,8 @@
 #include "platform/platform.h"
 #include "platform/winapi.h"
 
+using namespace winapi;
+
 using fonts_test::Frame;
 using fonts_test::GLWindow;
 namespace fonts = platform::fonts;

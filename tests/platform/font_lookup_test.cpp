@@ -13,6 +13,8 @@
 #include "font_faces.h"
 #include "font_lookup.h"
 
+using namespace winapi;
+
 namespace fonts = platform::fonts;
 
 namespace {

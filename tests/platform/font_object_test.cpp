@@ -7,6 +7,8 @@
 #include "platform/platform.h"
 #include "platform/winapi.h"
 
+using namespace winapi;
+
 namespace {
 
 LOGFONTA Sample() {

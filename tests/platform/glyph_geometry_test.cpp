@@ -20,6 +20,8 @@
 #include "glyph_strip.h"
 #include "glyph_tessellator.h"
 
+using namespace winapi;
+
 using namespace platform::glyphs;
 namespace fonts = platform::fonts;
 

@@ -8,6 +8,8 @@
 #include "handle_table.h"
 #include "platform/platform.h"
 
+using namespace winapi;
+
 namespace {
 
 using platform::HandleKind;

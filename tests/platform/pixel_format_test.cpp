@@ -6,6 +6,8 @@
 
 #include "x_test_window.h"
 
+using namespace winapi;
+
 namespace {
 
 using platform_test::kGdiFlags;

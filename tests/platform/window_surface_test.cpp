@@ -8,6 +8,8 @@
 #include "pixel_formats.h"
 #include "x_test_window.h"
 
+using namespace winapi;
+
 namespace {
 
 using platform_test::Dpy;

@@ -5,6 +5,8 @@
 #include "x_connection.h"
 #include "x_test_window.h"
 
+using namespace winapi;
+
 namespace {
 
 using platform::x11::ErrorTrap;

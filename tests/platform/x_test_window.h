@@ -16,6 +16,8 @@
 #include "platform/platform.h"
 #include "platform/winapi.h"
 
+using namespace winapi;
+
 namespace platform_test {
 
 inline ::Display* Dpy() { return static_cast<::Display*>(platform::Display()); }

@@ -10,6 +10,8 @@
 
 #include "platform/backend.h"
 
+using namespace winapi;
+
 namespace rptest {
 
 class CallRecorder : public platform::Backend {

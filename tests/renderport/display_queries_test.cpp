@@ -10,6 +10,8 @@
 #include "call_recorder.h"
 #include "panel_test_util.h"
 
+using namespace winapi;
+
 namespace {
 
 using rptest::AnyContextCurrent;

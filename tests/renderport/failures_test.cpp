@@ -13,6 +13,8 @@
 #include "fault_backend.h"
 #include "panel_test_util.h"
 
+using namespace winapi;
+
 namespace {
 
 using rptest::AnyContextCurrent;

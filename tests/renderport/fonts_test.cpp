@@ -17,6 +17,8 @@
 
 #include "panel_test_util.h"
 
+using namespace winapi;
+
 namespace {
 
 using rptest::AnyContextCurrent;

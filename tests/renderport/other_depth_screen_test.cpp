@@ -8,6 +8,8 @@
 
 #include "panel_test_util.h"
 
+using namespace winapi;
+
 namespace {
 
 using rptest::AnyContextCurrent;

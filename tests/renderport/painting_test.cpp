@@ -5,6 +5,8 @@
 #include "call_recorder.h"
 #include "panel_test_util.h"
 
+using namespace winapi;
+
 namespace {
 
 using RP = TRenderPort;

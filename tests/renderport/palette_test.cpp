@@ -8,6 +8,8 @@
 #include "format_request.h"
 #include "panel_test_util.h"
 
+using namespace winapi;
+
 namespace {
 
 using rptest::CallRecorder;

@@ -15,6 +15,8 @@
 #include "platform/platform.h"
 #include "renderport/RenderPort.h"
 
+using namespace winapi;
+
 namespace rptest {
 
 // Collects every message box shown while it lives.

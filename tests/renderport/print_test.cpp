@@ -20,6 +20,8 @@
 #include "fault_backend.h"
 #include "print_save_panel.h"
 
+using namespace winapi;
+
 namespace {
 
 struct Transfer {

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+using namespace winapi;
+
 namespace {
 
 constexpr std::array<std::string_view, kOpCount> kNames = {

@@ -27,6 +27,8 @@
 
 #include "platform/backend.h"
 
+using namespace winapi;
+
 enum class Op {
     GetDC,
     ReleaseDC,

@@ -4,6 +4,8 @@
 
 #include "platform/winapi.h"
 
+using namespace winapi;
+
 namespace testsupport {
 
 inline PIXELFORMATDESCRIPTOR Request(DWORD flags, BYTE colourBits = 32, BYTE depthBits = 32,

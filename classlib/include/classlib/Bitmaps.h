@@ -20,7 +20,9 @@ struct BitmapHandleData {
 };
 // The handle of a bitmap's pixels, for the device-independent conversions.
 // Valid while its TBitmap lives and keeps its size and pixel format.
+namespace winapi {
 using HBITMAP = const BitmapHandleData*;
+}  // namespace winapi
 
 // Colour depth of an image. pfDevice is the display's depth.
 enum TPixelFormat : std::uint8_t {
@@ -57,14 +59,14 @@ public:
     // Copies `Source` of `SourceCanvas` onto `Dest` of this canvas: a plain
     // source copy, stretched when the two rectangles differ in size. Parts of
     // `Source` outside the source surface copy as black.
-    void CopyRect(const RECT& Dest, TCanvas* SourceCanvas, const RECT& Source);
+    void CopyRect(const winapi::RECT& Dest, TCanvas* SourceCanvas, const winapi::RECT& Source);
 
     // Fills `Rect` with `Color` (image surfaces only).
-    void FillRect(const RECT& Rect, TColor Color);
+    void FillRect(const winapi::RECT& Rect, TColor Color);
 
     // The device context of the surface, when it has one (a printer's page);
     // nullptr otherwise.
-    virtual HDC Handle() { return nullptr; }
+    virtual winapi::HDC Handle() { return nullptr; }
 
 protected:
     // The pixels of `Rect` as an image of its size, black where `Rect` leaves
@@ -132,10 +134,10 @@ public:
     std::uint8_t* ScanLine(int Y);
 
     // The pixels, for the device-independent conversions.
-    HBITMAP Handle() const;
+    winapi::HBITMAP Handle() const;
     // The logical palette of an indexed bitmap, made on first use and owned by
     // the bitmap; nullptr for the direct-colour formats.
-    HPALETTE Palette();
+    winapi::HPALETTE Palette();
 
     const QImage& Image() const { return image_; }
     // Replaces the pixels (converted to the bitmap's pixel format).
@@ -151,16 +153,16 @@ private:
     int height_ = 0;
     TPixelFormat format_ = pfDevice;
     std::unique_ptr<BitmapCanvas> canvas_;
-    HPALETTE palette_ = nullptr;
+    winapi::HPALETTE palette_ = nullptr;
     mutable BitmapHandleData handle_;
 };
 
 // The sizes of the device-independent form of `Bitmap`: InfoHeaderSize is the
 // BITMAPINFOHEADER plus its colour table or bit-field masks, ImageSize the
 // pixel rows (bottom first, each padded to 4 bytes). Both 0 for a null handle.
-void GetDIBSizes(HBITMAP Bitmap, unsigned int& InfoHeaderSize, unsigned int& ImageSize);
+void GetDIBSizes(winapi::HBITMAP Bitmap, unsigned int& InfoHeaderSize, unsigned int& ImageSize);
 // Fills `BitmapInfo` (InfoHeaderSize bytes) and `Bits` (ImageSize bytes) with
 // the device-independent form of `Bitmap`. The palette gives the colour table
 // of an indexed bitmap (its own colours when `Palette` is nullptr). False for
 // a null handle or null blocks.
-bool GetDIB(HBITMAP Bitmap, HPALETTE Palette, void* BitmapInfo, void* Bits);
+bool GetDIB(winapi::HBITMAP Bitmap, winapi::HPALETTE Palette, void* BitmapInfo, void* Bits);

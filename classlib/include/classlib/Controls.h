@@ -7,6 +7,9 @@
 #include "classlib/System.h"
 #include "platform/winapi.h"
 
+// The old window system's message names, with those of winapi.h.
+namespace winapi {
+
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
@@ -19,14 +22,18 @@ inline constexpr UINT WM_ERASEBKGND = 0x0014;
 inline constexpr UINT WM_QUERYNEWPALETTE = 0x030F;
 inline constexpr UINT WM_PALETTECHANGED = 0x0311;
 
+}  // namespace winapi
+
 // A window message: the number in the first 32 bits, then the two parameters
 // and the result the handler gives.
 struct TMessage {
-    UINT Msg;
-    WPARAM WParam;
-    LPARAM LParam;
-    LRESULT Result;
+    winapi::UINT Msg;
+    winapi::WPARAM WParam;
+    winapi::LPARAM LParam;
+    winapi::LRESULT Result;
 };
+
+namespace winapi {
 
 inline constexpr DWORD WS_CHILD = 0x40000000;
 inline constexpr DWORD WS_VISIBLE = 0x10000000;
@@ -36,11 +43,13 @@ inline constexpr DWORD CS_VREDRAW = 0x0001;
 inline constexpr DWORD CS_HREDRAW = 0x0002;
 inline constexpr DWORD CS_OWNDC = 0x0020;
 
+}  // namespace winapi
+
 // What a control's window is created with.
 struct TCreateParams {
-    DWORD Style = 0;
-    DWORD ExStyle = 0;
-    DWORD WindowClassStyle = 0;
+    winapi::DWORD Style = 0;
+    winapi::DWORD ExStyle = 0;
+    winapi::DWORD WindowClassStyle = 0;
     int X = 0, Y = 0, Width = 0, Height = 0;
 };
 

@@ -26,13 +26,13 @@ public:
     ~TCustomPanel() override;
 
     // The native window (an X window id), made when first asked for.
-    HWND Handle();
+    winapi::HWND Handle();
     bool HandleAllocated() const;
     // Paints at once: Paint has run when this returns.
     void Repaint();
     void Invalidate();
     void BringToFront();
-    RECT ClientRect() const;
+    winapi::RECT ClientRect() const;
     // The canvas of the panel's window as shown on screen.
     TCanvas* Canvas();
     int Width() const { return width(); }
@@ -84,12 +84,12 @@ private:
     bool paintsDesignSurface() const;
     void paintDesignSurface();
     void watchWindow(QWindow* Window);
-    LRESULT send(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+    winapi::LRESULT send(winapi::UINT Msg, winapi::WPARAM WParam = 0, winapi::LPARAM LParam = 0);
 
     TCreateParams params_;
-    HWND window_ = 0;
+    winapi::HWND window_ = 0;
     // The window WM_DESTROY is being sent for, which Handle() still names.
-    HWND destroying_ = 0;
+    winapi::HWND destroying_ = 0;
     QWindow* watchedWindow_ = nullptr;
     bool erasePending_ = false;
     // Between ParentAboutToChange and ParentChange: Qt moves the same X window.

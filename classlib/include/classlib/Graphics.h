@@ -60,7 +60,7 @@ public:
     bool SameAs(const TFont& Other) const;
 
     // The window-system font of this description (a LOGFONTA font).
-    HFONT Handle() const;
+    winapi::HFONT Handle() const;
 
     // The description as a Qt font (family, pixel size |Height|, bold, italic,
     // underline, strike-out) and back; Assign from a QFont keeps Charset and
@@ -74,7 +74,7 @@ private:
     AnsiString name_ = "MS Sans Serif";
     int height_ = -11;
     TFontStyles style_;
-    TFontCharset charset_ = DEFAULT_CHARSET;
+    TFontCharset charset_ = winapi::DEFAULT_CHARSET;
     TColor color_ = clWindowText;
-    mutable HFONT handle_ = nullptr;
+    mutable winapi::HFONT handle_ = nullptr;
 };

@@ -26,7 +26,7 @@ public:
 
     // The device context of the current printer. Raises EPrinter when there
     // is no printer.
-    HDC Handle();
+    winapi::HDC Handle();
     TCanvas* Canvas();
 
     // Starts a document and its first page. Raises EPrinter when there is no
@@ -68,7 +68,7 @@ private:
     std::unique_ptr<QPainter> painter_;  // during a document
     std::unique_ptr<PrinterDevice> device_;
     std::unique_ptr<PrinterCanvas> canvas_;
-    HDC dc_ = nullptr;
+    winapi::HDC dc_ = nullptr;
     AnsiString title_;
     bool printing_ = false;
     bool aborted_ = false;

@@ -7,6 +7,8 @@
 
 #include "platform/winapi.h"
 
+using namespace winapi;
+
 namespace platform {
 
 class Backend {

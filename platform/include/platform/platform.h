@@ -8,6 +8,8 @@
 
 #include "platform/winapi.h"
 
+using namespace winapi;
+
 namespace platform {
 
 // The X connection (an Xlib Display*) every call uses. A host toolkit passes

@@ -9,11 +9,15 @@
 // code (GetLastError) and return the documented failure value; X protocol
 // errors are trapped and turned into error codes, never into a process exit.
 //
-// This header includes no X11 header: window handles are X window ids.
+// This header includes no X11 header: window handles are X window ids. Every
+// name is in namespace winapi, clear of the names X11 and OpenGL programs
+// already have (Xmd.h's BOOL and BYTE, among others).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+namespace winapi {
 
 using BOOL = int;
 using BYTE = std::uint8_t;
@@ -282,3 +286,5 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags);
 int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
                   int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
                   DWORD rop);
+
+}  // namespace winapi

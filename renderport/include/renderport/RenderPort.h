@@ -34,7 +34,7 @@ struct OpenGLFont3D {
     std::int32_t NumGlyphs = 0;
     std::uint32_t ListBase = 0;
     float Extrusion = 0.0f;
-    GLYPHMETRICSFLOAT* GlyphMetrics = nullptr;
+    winapi::GLYPHMETRICSFLOAT* GlyphMetrics = nullptr;
 };
 
 // The glyph lists of a bitmap font (Create2DFont).
@@ -271,16 +271,16 @@ public:
     bool SetDisplayBPP(int BitsPerPixel);
 
     // ---- state, for owners and tests
-    HDC WindowDC() const { return FWindowDC; }
-    HGLRC RenderContext() const { return FRenderContext; }
-    HPALETTE GLPalette() const { return FGLPalette; }
+    winapi::HDC WindowDC() const { return FWindowDC; }
+    winapi::HGLRC RenderContext() const { return FRenderContext; }
+    winapi::HPALETTE GLPalette() const { return FGLPalette; }
     bool DoubleBuffer() const { return FDoubleBuffer; }
     std::uint8_t PixelTypeCode() const { return FPixelTypeCode; }
     std::int32_t WGLFontFormat() const { return FWGLFontFormat; }
     OpenGLFont3D* Font3D() const { return FFont3D; }
     OpenGLFont2D* Font2D() const { return FFont2D; }
 
-    bool ConstructPalette(const PIXELFORMATDESCRIPTOR& Descriptor);
+    bool ConstructPalette(const winapi::PIXELFORMATDESCRIPTOR& Descriptor);
 
 signals:
     // The published events as signals, for connections made in the designer
@@ -317,12 +317,12 @@ protected:
     void WMPaletteChanged(TMessage& Message);
 
 private:
-    HDC FWindowDC = nullptr;
+    winapi::HDC FWindowDC = nullptr;
     // The window FWindowDC was taken from; the DC goes back to that window even
     // when the toolkit has replaced the native window in the meantime.
-    HWND FDCWindow = 0;
-    HGLRC FRenderContext = nullptr;
-    HPALETTE FGLPalette = nullptr;
+    winapi::HWND FDCWindow = 0;
+    winapi::HGLRC FRenderContext = nullptr;
+    winapi::HPALETTE FGLPalette = nullptr;
     TPFDFlagSet FPFDFlags;
     bool FDoubleBuffer = false;
     TPFDPixelTypes FPixelType = f_PFD_TYPE_RGBA;
