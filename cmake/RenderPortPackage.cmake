@@ -13,6 +13,12 @@ include(CMakePackageConfigHelpers)
 
 set(RENDERPORT_CONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/RenderPort)
 
+# The installed headers are C++17 (the libraries themselves are built as
+# C++20): a consumer that sets no standard gets at least that.
+foreach(library renderport classlib platform)
+  target_compile_features(${library} PUBLIC cxx_std_17)
+endforeach()
+
 # Installed as RenderPort::RenderPort, RenderPort::classlib, RenderPort::platform.
 set_target_properties(renderport PROPERTIES EXPORT_NAME RenderPort)
 install(TARGETS renderport classlib platform EXPORT RenderPortTargets

@@ -1,8 +1,10 @@
-# Installs the RenderPort package of a build into a fresh prefix, builds the
-# consumer project against that prefix alone and runs it on the test display.
-#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DWITH_DISPLAY=... [-DGENERATOR=...] -P build_and_run.cmake
+# Installs the RenderPort package of a build into a fresh prefix; builds the
+# consumer project and the README's example against that prefix alone and runs
+# them, each on an X screen of its own.
+#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DRUN_ON_DISPLAY=... -DREADME=... [-DGENERATOR=...]
+#         -P build_and_run.cmake
 cmake_minimum_required(VERSION 3.25)
-foreach(var BUILD_DIR WORK_DIR WITH_DISPLAY)
+foreach(var BUILD_DIR WORK_DIR RUN_ON_DISPLAY README)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} is not set")
   endif()
@@ -36,17 +38,40 @@ foreach(header platform/platform.h platform/backend.h classlib/DesignIntf.h)
   endif()
 endforeach()
 
+# Configures and builds a project against the prefix, and checks that the
+# package came from there.
+function(build_against_prefix source build)
+  run(${CMAKE_COMMAND} -S ${source} -B ${build} -G ${GENERATOR}
+      -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+      -DCMAKE_CXX_COMPILER=${CONSUMER_CXX_COMPILER}
+      "-DCMAKE_CXX_FLAGS=${CONSUMER_CXX_FLAGS}"
+      "-DCMAKE_EXE_LINKER_FLAGS=${CONSUMER_LINKER_FLAGS}")
+  file(STRINGS ${build}/CMakeCache.txt found REGEX "^RenderPort_DIR:")
+  string(FIND "${found}" "${prefix}/" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the package was not found in the prefix: ${found}")
+  endif()
+  run(${CMAKE_COMMAND} --build ${build})
+endfunction()
+
 get_filename_component(source ${CMAKE_CURRENT_LIST_DIR} ABSOLUTE)
-run(${CMAKE_COMMAND} -S ${source} -B ${build} -G ${GENERATOR}
-    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
-    -DCMAKE_CXX_COMPILER=${CONSUMER_CXX_COMPILER}
-    "-DCMAKE_CXX_FLAGS=${CONSUMER_CXX_FLAGS}"
-    "-DCMAKE_EXE_LINKER_FLAGS=${CONSUMER_LINKER_FLAGS}")
-file(STRINGS ${build}/CMakeCache.txt found REGEX "^RenderPort_DIR:")
-string(FIND "${found}" "${prefix}/" at)
-if(at EQUAL -1)
-  message(FATAL_ERROR "the package was not found in the prefix: ${found}")
-endif()
-run(${CMAKE_COMMAND} --build ${build})
-run(${WITH_DISPLAY} ${build}/consumer)
-run(${WITH_DISPLAY} ${build}/consumer_form)
+build_against_prefix(${source} ${build})
+run(${RUN_ON_DISPLAY} ${build}/consumer)
+run(${RUN_ON_DISPLAY} ${build}/consumer_form)
+
+# The README's example as a reader copies it: its CMake block is the whole
+# CMakeLists.txt of a new project, its first C++ block that project's main.cpp.
+file(READ ${README} readme)
+set(readme_source ${WORK_DIR}/readme-example)
+foreach(block cmake:CMakeLists.txt cpp:main.cpp)
+  string(REPLACE ":" ";" block ${block})
+  list(GET block 0 language)
+  list(GET block 1 file)
+  if(NOT readme MATCHES "\n```${language}\n([^`]*)```")
+    message(FATAL_ERROR "the README has no ${language} block")
+  endif()
+  file(WRITE ${readme_source}/${file} "${CMAKE_MATCH_1}")
+endforeach()
+build_against_prefix(${readme_source} ${WORK_DIR}/readme-example-build)
+run(${RUN_ON_DISPLAY} ${source}/show_readme_example.sh ${WORK_DIR}/readme-example-build/myapp
+    ${WORK_DIR}/readme-example-screen)

@@ -22,7 +22,9 @@ public:
     constexpr TFontStyles& operator<<(TFontStyle m) { bits_ |= static_cast<std::uint8_t>(1u << m); return *this; }
     constexpr TFontStyles& operator>>(TFontStyle m) { bits_ &= static_cast<std::uint8_t>(~(1u << m)); return *this; }
     constexpr std::uint8_t Bits() const { return bits_; }
-    constexpr bool operator==(const TFontStyles&) const = default;
+    // Written out, not defaulted: the installed headers stay valid C++17.
+    constexpr bool operator==(const TFontStyles& Other) const { return bits_ == Other.bits_; }
+    constexpr bool operator!=(const TFontStyles& Other) const { return bits_ != Other.bits_; }
 
 private:
     std::uint8_t bits_ = 0;

@@ -160,7 +160,8 @@ public:
         }
         constexpr std::uint16_t Bits() const { return bits_; }
         constexpr bool Empty() const { return bits_ == 0; }
-        constexpr bool operator==(const TPFDFlagSet&) const = default;
+        constexpr bool operator==(const TPFDFlagSet& Other) const { return bits_ == Other.bits_; }
+        constexpr bool operator!=(const TPFDFlagSet& Other) const { return bits_ != Other.bits_; }
 
     private:
         static constexpr std::uint16_t kAllBits = 0x07FF;
