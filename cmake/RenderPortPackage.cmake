@@ -27,7 +27,8 @@ install(TARGETS renderport classlib platform EXPORT RenderPortTargets
 
 # The panel's header and what it includes, the application object that binds
 # the panel to Qt's X connection, the message boxes (to redirect the panel's
-# failure messages) and the canvas. The binding's own interface (platform.h,
+# failure messages), the canvas, the printer object (to choose a printer or a
+# PDF file for PrintRenderPort) and the exceptions the output services raise. The binding's own interface (platform.h,
 # backend.h) and the rest of the class library stay inside.
 install(FILES ${PROJECT_SOURCE_DIR}/renderport/include/renderport/RenderPort.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/renderport COMPONENT RenderPort)
@@ -35,9 +36,11 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/classlib/include/classlib/Bitmaps.h
     ${PROJECT_SOURCE_DIR}/classlib/include/classlib/Controls.h
     ${PROJECT_SOURCE_DIR}/classlib/include/classlib/Dialogs.h
+    ${PROJECT_SOURCE_DIR}/classlib/include/classlib/Exceptions.h
     ${PROJECT_SOURCE_DIR}/classlib/include/classlib/ExtCtrls.h
     ${PROJECT_SOURCE_DIR}/classlib/include/classlib/Forms.h
     ${PROJECT_SOURCE_DIR}/classlib/include/classlib/Graphics.h
+    ${PROJECT_SOURCE_DIR}/classlib/include/classlib/Printers.h
     ${PROJECT_SOURCE_DIR}/classlib/include/classlib/System.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/classlib COMPONENT RenderPort)
 install(FILES ${PROJECT_SOURCE_DIR}/platform/include/platform/winapi.h

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the snapshot example and checks what it wrote: a 320 x 240 BMP file
 # whose picture is not one flat colour, and a one-page PDF file whose page
-# shows the picture at 0.18 inch from its top-left corner.
+# shows the picture at 0.18 inch from its top-left corner. Then checks that
+# the program catches the output errors by name: a folder where a file is to
+# be written makes saving raise EFCreateError and printing raise EPrinter.
 set -euo pipefail
 program=${1:?program}
 out=${2:?folder}
@@ -26,4 +28,15 @@ inside=$(convert "$out/page.png" -format '%[pixel:p{20,20}]' info:)
 picture=$(convert "$bmp" -format '%[pixel:p{3,3}]' info:)
 [[ $corner == "srgb(255,255,255)" || $corner == white ]] || { echo "the margin is $corner, not paper"; exit 1; }
 [[ $inside == "$picture" ]] || { echo "the page shows $inside where the picture has $picture"; exit 1; }
-echo "snapshot.bmp: $size, $colours colours; snapshot.pdf: $pages page, picture at the margin"
+for case in "snapshot.bmp 3 cannot save" "snapshot.pdf 4 cannot print"; do
+  read -r name expected words <<<"$case"
+  rm -rf "$out/blocked" && mkdir -p "$out/blocked/$name"
+  status=0
+  "$program" "$out/blocked" 2>"$out/blocked.err" >/dev/null || status=$?
+  if [[ $status != "$expected" ]] || ! grep -q "^$words" "$out/blocked.err"; then
+    echo "with a folder named $name: status $status, not $expected: $(cat "$out/blocked.err")"
+    exit 1
+  fi
+done
+
+echo "snapshot.bmp: $size, $colours colours; snapshot.pdf: $pages page, picture at the margin; blocked files raise EFCreateError and EPrinter"

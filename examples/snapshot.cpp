@@ -4,6 +4,9 @@
 //
 //   renderport_snapshot <folder>     writes <folder>/snapshot.bmp and <folder>/snapshot.pdf
 //
+// Exit status: 0 done, 1 no folder, 2 usage, 3 the BMP file could not be
+// written, 4 the PDF file could not be printed.
+//
 // It shows how an owner uses the panel: properties set before the window
 // exists, the callbacks (OnInit, OnResize, OnPaint) doing the OpenGL work,
 // and the output services called from outside the callbacks.
@@ -127,15 +130,23 @@ int main(int argc, char** argv) {
     SnapshotWindow window;
     window.show();
     QApplication::processEvents();
+    // The output services raise the class library's exceptions: EFCreateError
+    // when the file cannot be written, EPrinter when the printer (here: the
+    // PDF file) cannot be used.
     try {
         window.port().SaveRenderPortToFile(bmp);
+    } catch (const EFCreateError& error) {
+        std::fprintf(stderr, "cannot save the picture: %s\n", error.Message().c_str());
+        return 3;
+    }
+    try {
         Printer()->SetOutputFileName(pdf);  // print to a PDF file rather than a printer
         Printer()->QtPrinter().setFullPage(true);  // a file has no unprintable edge
         window.port().SetOpenGLPrintScale(TRenderPort::pglProportional);
         window.port().PrintRenderPort();
-    } catch (const Exception& error) {
-        std::fprintf(stderr, "%s\n", error.Message().c_str());
-        return 1;
+    } catch (const EPrinter& error) {
+        std::fprintf(stderr, "cannot print the picture: %s\n", error.Message().c_str());
+        return 4;
     }
     std::printf("%s\n%s\n", bmp.c_str(), pdf.c_str());
     return 0;

@@ -1,10 +1,10 @@
 # Installs the RenderPort package of a build into a fresh prefix; builds the
-# consumer project and the README's example against that prefix alone and runs
-# them, each on an X screen of its own.
-#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DRUN_ON_DISPLAY=... -DREADME=... [-DGENERATOR=...]
-#         -P build_and_run.cmake
+# consumer project, the README's example and the examples/ program against
+# that prefix alone and runs them, each on an X screen of its own.
+#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DRUN_ON_DISPLAY=... -DREADME=... -DEXAMPLES=...
+#         [-DGENERATOR=...] -P build_and_run.cmake
 cmake_minimum_required(VERSION 3.25)
-foreach(var BUILD_DIR WORK_DIR RUN_ON_DISPLAY README)
+foreach(var BUILD_DIR WORK_DIR RUN_ON_DISPLAY README EXAMPLES)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} is not set")
   endif()
@@ -27,7 +27,8 @@ endfunction()
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --component RenderPort)
 
 # Only what a user needs is installed: the binding's own interface is not.
-foreach(header renderport/RenderPort.h classlib/Forms.h platform/winapi.h)
+foreach(header renderport/RenderPort.h classlib/Forms.h classlib/Printers.h
+    classlib/Exceptions.h platform/winapi.h)
   if(NOT EXISTS ${prefix}/include/${header})
     message(FATAL_ERROR "${header} is not installed")
   endif()
@@ -75,3 +76,9 @@ endforeach()
 build_against_prefix(${readme_source} ${WORK_DIR}/readme-example-build)
 run(${RUN_ON_DISPLAY} ${source}/show_readme_example.sh ${WORK_DIR}/readme-example-build/myapp
     ${WORK_DIR}/readme-example-screen)
+
+# The examples/ program, built as a user builds it: it saves a BMP file, prints
+# a PDF file and catches the output errors by name.
+build_against_prefix(${EXAMPLES} ${WORK_DIR}/examples-build)
+run(${RUN_ON_DISPLAY} ${EXAMPLES}/check_snapshot.sh ${WORK_DIR}/examples-build/renderport_snapshot
+    ${WORK_DIR}/examples-out)
