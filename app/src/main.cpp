@@ -1,14 +1,17 @@
 // POLYVIEW's entry routine: the frame, the first scene window and the hidden
 // About box, in this order, then the message loop. No command-line options;
-// the exit code is 0 in every case.
+// the exit code is 0 once the program runs (1 when no display can be reached).
 #include "MDI_About.h"
 #include "MDI_Child.h"
 #include "MDI_Main.h"
 #include "classlib/Forms.h"
+#include "display_guard.h"
 #include "startup.h"
 
 int main(int argc, char** argv) {
+    DisplayGuard displayGuard(argc, argv);
     TApplication Application(argc, argv);
+    displayGuard.Release();
     LoadApplicationIcon();
     SubstituteDesignFonts();
     TApplicationForms owned;  // destroyed before the application object

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
@@ -184,6 +185,54 @@ TEST_F(ProgramProcess, CloseBoxEndsWithCodeZero) {
     ASSERT_TRUE(program_.waitForFinished(15000));
     EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program_.exitCode(), 0);
+}
+
+// No display to reach: one line naming it on standard error and exit code 1,
+// not Qt's abort.
+struct NoDisplayCase {
+    const char* name;
+    const char* platform;        // QT_QPA_PLATFORM, nullptr: unset
+    const char* x11Display;      // DISPLAY, nullptr: unset
+    const char* waylandDisplay;  // WAYLAND_DISPLAY, nullptr: unset
+    const char* line;            // what standard error holds; %R: XDG_RUNTIME_DIR
+};
+
+TEST(ProgramWithoutDisplay, NamesTheDisplayAndEndsWithCodeOne) {
+    const NoDisplayCase cases[] = {
+        {"X display nobody serves", nullptr, ":987", nullptr,
+         "polyview: cannot connect to the X display \":987\""},
+        {"no DISPLAY", nullptr, nullptr, nullptr,
+         "polyview: cannot connect to the X display: DISPLAY is not set"},
+        {"Wayland socket missing", "wayland", nullptr, "nobody-here",
+         "polyview: cannot connect to the Wayland display \"nobody-here\" (in %R)"},
+        {"Wayland, then X", "wayland;xcb", ":987", nullptr,
+         "polyview: cannot connect to the Wayland display \"wayland-0\" (in %R) or the X "
+         "display \":987\""},
+    };
+    QTemporaryDir runtimeDir;
+    ASSERT_TRUE(runtimeDir.isValid());
+    for (const NoDisplayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+            environment.remove(name);
+        environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
+        if (c.platform != nullptr) environment.insert("QT_QPA_PLATFORM", c.platform);
+        if (c.x11Display != nullptr) environment.insert("DISPLAY", c.x11Display);
+        if (c.waylandDisplay != nullptr) environment.insert("WAYLAND_DISPLAY", c.waylandDisplay);
+
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(runtimeDir.path());
+        program.start(POLYVIEW_EXECUTABLE, {});
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 1);
+        const QString expected = QString::fromUtf8(c.line).replace("%R", runtimeDir.path()) + "\n";
+        EXPECT_EQ(QString::fromLocal8Bit(program.readAllStandardError()).toStdString(),
+                  expected.toStdString());
+        EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+    }
 }
 
 }  // namespace
