@@ -2,7 +2,7 @@
 # - component RenderPort: the panel's libraries (static: renderport, classlib,
 #   platform), the headers a user of the panel includes, and the package
 #   config, so that find_package(RenderPort) gives RenderPort::RenderPort with
-#   its dependencies;
+#   its dependencies, and renderport.pc for builds that use pkg-config;
 # - the program with its desktop entry and icon (the default component);
 # - component designer: the Qt Designer plugin (designer/CMakeLists.txt).
 if(NOT TARGET renderport OR NOT TARGET classlib OR NOT TARGET platform)
@@ -57,6 +57,13 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/RenderPortConfigVersion.c
 install(FILES ${PROJECT_BINARY_DIR}/RenderPortConfig.cmake
   ${PROJECT_BINARY_DIR}/RenderPortConfigVersion.cmake
   DESTINATION ${RENDERPORT_CONFIG_DIR} COMPONENT RenderPort)
+
+# The prefix is found from the .pc file's own folder, so the file stays right
+# wherever `cmake --install --prefix` puts it.
+file(RELATIVE_PATH RENDERPORT_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/renderport.pc.in ${PROJECT_BINARY_DIR}/renderport.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/renderport.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT RenderPort)
 
 # The program appears in a desktop's menu with its icon.
 if(TARGET polyview)

@@ -1,6 +1,7 @@
 # Installs the RenderPort package of a build into a fresh prefix; builds the
 # consumer project, the README's example and the examples/ program against
-# that prefix alone and runs them, each on an X screen of its own.
+# that prefix alone, compiles the consumer's program with what pkg-config says
+# of renderport.pc, and runs them, each on an X screen of its own.
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DRUN_ON_DISPLAY=... -DREADME=... -DEXAMPLES=...
 #         [-DGENERATOR=...] -P build_and_run.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -82,3 +83,23 @@ run(${RUN_ON_DISPLAY} ${source}/show_readme_example.sh ${WORK_DIR}/readme-exampl
 build_against_prefix(${EXAMPLES} ${WORK_DIR}/examples-build)
 run(${RUN_ON_DISPLAY} ${EXAMPLES}/check_snapshot.sh ${WORK_DIR}/examples-build/renderport_snapshot
     ${WORK_DIR}/examples-out)
+
+# The consumer's program once more, built without CMake from what pkg-config
+# says of the installed renderport.pc alone.
+file(GLOB_RECURSE pc_file ${prefix}/renderport.pc)
+if(NOT pc_file)
+  message(FATAL_ERROR "renderport.pc is not installed")
+endif()
+get_filename_component(pc_dir ${pc_file} DIRECTORY)
+set(ENV{PKG_CONFIG_PATH} ${pc_dir})
+find_program(PKG_CONFIG_EXECUTABLE pkg-config REQUIRED)
+execute_process(COMMAND ${PKG_CONFIG_EXECUTABLE} --cflags --libs renderport
+  OUTPUT_VARIABLE pc_flags OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "pkg-config --cflags --libs renderport failed (${status})")
+endif()
+separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
+separate_arguments(cxx_flags UNIX_COMMAND "${CONSUMER_CXX_FLAGS} ${CONSUMER_LINKER_FLAGS}")
+run(${CONSUMER_CXX_COMPILER} ${cxx_flags} -Wall -Wextra -Wpedantic ${source}/main.cpp
+    -o ${WORK_DIR}/pkg-config-consumer ${pc_flags})
+run(${RUN_ON_DISPLAY} ${WORK_DIR}/pkg-config-consumer)
