@@ -75,9 +75,14 @@ void CompileAdvanceOnly(GLuint list, float advance) {
 }
 
 void CompileBitmapGlyph(GLuint list, const BitmapGlyph& glyph) {
+    // An empty glyph (a space, a code the font lacks) still needs a valid
+    // pointer: Mesa compiles glBitmap with a null one as GL_OUT_OF_MEMORY and
+    // drops it, and with it the raster position's advance.
+    static const GLubyte kNoBits[1] = {0};
+    const bool empty = glyph.width <= 0 || glyph.height <= 0 || glyph.bits.empty();
     glNewList(list, GL_COMPILE);
-    glBitmap(glyph.width, glyph.height, glyph.xorig, glyph.yorig, glyph.advance, 0.0f,
-             glyph.bits.empty() ? nullptr : glyph.bits.data());
+    glBitmap(empty ? 0 : glyph.width, empty ? 0 : glyph.height, glyph.xorig, glyph.yorig,
+             glyph.advance, 0.0f, empty ? kNoBits : glyph.bits.data());
     glEndList();
 }
 

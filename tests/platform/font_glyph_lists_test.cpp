@@ -518,6 +518,45 @@ TEST_F(RasterText, StylesTheFileLacksAreSynthesised) {
     EXPECT_GT(emboldened, regular * 1.15);
 }
 
+TEST_F(RasterText, GlyphsTheFontLacksAdvanceAndLeaveNoError) {
+    // The whole 8-bit range: Arial's look-alike lacks 0-31, 127 and some of
+    // 128-159, and the space has an empty bitmap. Each list moves the raster
+    // position by the glyph's advance, .notdef's where the font has none.
+    const LOGFONTA font = Describe("Arial", -13, FW_BOLD);
+    Select(font);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    const GLuint base = glGenLists(256);
+    ASSERT_TRUE(wglUseFontBitmapsA(window_.dc(), 0, 256, base));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    auto lock = fonts::FontLock();
+    const fonts::ResolvedFace r = fonts::ResolveFace(font);
+    ASSERT_EQ(FT_Set_Pixel_Sizes(r.face, 0, 13), 0);
+    ASSERT_EQ(FT_Load_Glyph(r.face, 0, FT_LOAD_TARGET_MONO), 0);
+    const double notdef = r.face->glyph->advance.x / 64.0;
+    ASSERT_GT(notdef, 0.0);
+    int missing = 0;
+    for (unsigned code : {0u, 9u, 31u, 32u, 127u, 129u, 141u}) {
+        const FT_UInt index = FT_Get_Char_Index(r.face, code);
+        if (index == 0) ++missing;
+        double advance = notdef;
+        if (index != 0) {
+            ASSERT_EQ(FT_Load_Glyph(r.face, index, FT_LOAD_TARGET_MONO), 0);
+            advance = r.face->glyph->advance.x / 64.0;
+        }
+        glRasterPos2i(20, 20);
+        glCallList(base + code);
+        GLfloat after[4];
+        glGetFloatv(GL_CURRENT_RASTER_POSITION, after);
+        EXPECT_FLOAT_EQ(after[0], float(20 + advance)) << "code " << code;
+        EXPECT_FLOAT_EQ(after[1], 20.0f) << "code " << code;
+    }
+    EXPECT_GE(missing, 4);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    glDeleteLists(base, 256);
+}
+
 TEST_F(RasterText, ScriptAndSerifLookAlikesDraw) {
     // The scene's fonts, whatever the machine has for them.
     EXPECT_GT(Draw(Describe("Brush Script MT", -9, FW_NORMAL, true), "Raster Text").Count(), 20);
