@@ -29,8 +29,14 @@ void EmitMesh(const GlyphMesh& mesh) {
     }
 }
 
+// Each contour as a line loop of its own, for the same reason: Mesa replays
+// a run of several loops wrongly in feedback and selection mode (edges lost,
+// or a crash). A translation by nothing keeps the loops apart and changes no
+// state.
 void EmitLines(const std::vector<Contour>& contours) {
-    for (const Contour& c : contours) {
+    for (std::size_t k = 0; k < contours.size(); ++k) {
+        const Contour& c = contours[k];
+        if (k > 0) glTranslatef(0.0f, 0.0f, 0.0f);
         glBegin(GL_LINE_LOOP);
         for (Point p : c) glVertex3f(float(p.x), float(p.y), 0.0f);
         glEnd();

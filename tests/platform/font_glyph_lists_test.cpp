@@ -278,6 +278,76 @@ TEST_F(OutlineText, GlyphsTheFontLacksOnlyAdvance) {
     glDeleteLists(lists, 2);
 }
 
+TEST_F(GlyphLists, EveryGlyphReplaysInFeedbackAndSelection) {
+    // Feedback and selection replay display lists their own way; glyphs of
+    // three and more contours ($ % & 8 B g) once crashed there. Every edge of
+    // a line glyph comes back once; every glyph with an outline is a hit.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1, 2, -1, 2, -2, 2);
+    glMatrixMode(GL_MODELVIEW);
+    std::vector<GLfloat> feedback(1 << 20);
+    GLuint hits[64];
+    for (const LOGFONTA& font :
+         {Describe("Arial", -9, FW_BOLD), Describe("Brush Script MT", -9, FW_NORMAL, true)}) {
+        Select(font);
+        auto lock = fonts::FontLock();
+        const fonts::ResolvedFace r = fonts::ResolveFace(font);
+        ASSERT_NE(r.face, nullptr);
+        for (int format : {WGL_FONT_LINES, WGL_FONT_POLYGONS}) {
+            const GLuint base = glGenLists(kCount);
+            ASSERT_TRUE(
+                wglUseFontOutlinesA(window_.dc(), kFirst, kCount, base, 0.0f, 0.1f, format, nullptr));
+            for (DWORD code = kFirst; code < kFirst + kCount; ++code) {
+                SCOPED_TRACE(::testing::Message() << font.lfFaceName << " format " << format
+                                                  << " code " << code);
+                // The contours the list was made from; none where the font lacks the code.
+                platform::glyphs::OutlineGlyph glyph;
+                const FT_UInt index = FT_Get_Char_Index(r.face, code);
+                ASSERT_TRUE(index == 0 || platform::glyphs::LoadOutlineGlyph(r.face, index, 0.0,
+                                                                             r.style, &glyph));
+                std::size_t edges = 0;
+                for (const auto& c : glyph.contours) edges += c.size();
+
+                glLoadIdentity();
+                glFeedbackBuffer(GLsizei(feedback.size()), GL_3D, feedback.data());
+                glRenderMode(GL_FEEDBACK);
+                glCallList(base + code - kFirst);
+                const GLint n = glRenderMode(GL_RENDER);
+                std::size_t lines = 0, polygons = 0;
+                for (GLint i = 0; i < n;) {
+                    const int token = int(feedback[std::size_t(i)]);
+                    if (token == GL_POLYGON_TOKEN) {
+                        ++polygons;
+                        i += 2 + 3 * int(feedback[std::size_t(i) + 1]);
+                    } else {
+                        ASSERT_TRUE(token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN);
+                        ++lines;
+                        i += 7;
+                    }
+                }
+                if (format == WGL_FONT_LINES) {
+                    EXPECT_EQ(lines, edges);
+                    EXPECT_EQ(polygons, 0u);
+                } else {
+                    EXPECT_EQ(lines, 0u);
+                    EXPECT_EQ(polygons > 0, edges > 0);
+                }
+
+                glLoadIdentity();
+                glSelectBuffer(64, hits);
+                glRenderMode(GL_SELECT);
+                glInitNames();
+                glPushName(GLuint(code));
+                glCallList(base + code - kFirst);
+                EXPECT_EQ(glRenderMode(GL_RENDER), edges > 0 ? 1 : 0);
+            }
+            glDeleteLists(base, kCount);
+        }
+    }
+    glLoadIdentity();
+}
+
 TEST_F(OutlineText, FontDeletedAfterSelectionStillDraws) {
     // The DC keeps the description; deleting the object does not take it away.
     Select(Describe("Arial", -9, FW_BOLD));
