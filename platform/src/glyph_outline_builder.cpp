@@ -1,5 +1,6 @@
 #include "glyph_outline_builder.h"
 
+#include FT_BBOX_H
 #include FT_OUTLINE_H
 
 #include "glyph_complexity.h"
@@ -31,7 +32,6 @@ bool LoadOutlineGlyph(FT_Face face, FT_UInt index, double deviation, SyntheticSt
     const double scale = 1.0 / unitsPerEm;
     FT_Outline& outline = slot->outline;
     FT_Pos advance = slot->metrics.horiAdvance;
-    const bool synthetic = style.embolden || style.oblique;
     if (style.embolden) {
         const FT_Pos strength = EmboldenStrength(face);
         FT_Outline_EmboldenXY(&outline, strength, strength);
@@ -42,13 +42,13 @@ bool LoadOutlineGlyph(FT_Face face, FT_UInt index, double deviation, SyntheticSt
         FT_Outline_Transform(&outline, &shear);
     }
 
-    // The black box as FreeType reports it for an untouched outline, or the
-    // control box of the transformed one (what FreeType would report for it).
+    // The black box is the smallest box enclosing the (transformed) outline.
+    // FreeType's glyph metrics give its control box, which a curve's control
+    // points may overshoot by several units.
     FT_Pos left = slot->metrics.horiBearingX, top = slot->metrics.horiBearingY;
     FT_Pos width = slot->metrics.width, height = slot->metrics.height;
-    if (synthetic && outline.n_points > 0) {
-        FT_BBox box;
-        FT_Outline_Get_CBox(&outline, &box);
+    FT_BBox box;
+    if (outline.n_points > 0 && FT_Outline_Get_BBox(&outline, &box) == 0) {
         left = box.xMin;
         top = box.yMax;
         width = box.xMax - box.xMin;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include <ft2build.h>
+#include FT_BBOX_H
 #include FT_TRUETYPE_TABLES_H
 
 #include "font_faces.h"
@@ -346,6 +347,39 @@ TEST_F(GlyphLists, EveryGlyphReplaysInFeedbackAndSelection) {
         }
     }
     glLoadIdentity();
+}
+
+TEST_F(GlyphLists, BlackBoxesAreTheOutlinesSmallestEnclosingBoxes) {
+    // FreeType's exact box of each unscaled outline, not its control box: the
+    // script face's curves reach past their extremes' control points by
+    // several units ('l': -13..678 exact, -16..678 control).
+    for (const LOGFONTA& font :
+         {Describe("Arial", -9, FW_BOLD), Describe("Brush Script MT", -9, FW_NORMAL, true)}) {
+        Select(font);
+        GLYPHMETRICSFLOAT m[kCount];
+        const GLuint base = glGenLists(kCount);
+        ASSERT_TRUE(
+            wglUseFontOutlinesA(window_.dc(), kFirst, kCount, base, 0.0f, 0.1f, WGL_FONT_POLYGONS, m));
+        glDeleteLists(base, kCount);
+        auto lock = fonts::FontLock();
+        const fonts::ResolvedFace r = fonts::ResolveFace(font);
+        ASSERT_NE(r.face, nullptr);
+        const double unit = 1.0 / r.face->units_per_EM;
+        for (DWORD code = kFirst; code < kFirst + kCount; ++code) {
+            const FT_UInt index = FT_Get_Char_Index(r.face, code);
+            if (index == 0) continue;
+            SCOPED_TRACE(::testing::Message() << font.lfFaceName << " code " << code);
+            ASSERT_EQ(FT_Load_Glyph(r.face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
+            if (r.face->glyph->outline.n_points == 0) continue;
+            FT_BBox box;
+            ASSERT_EQ(FT_Outline_Get_BBox(&r.face->glyph->outline, &box), 0);
+            const GLYPHMETRICSFLOAT& g = m[code - kFirst];
+            EXPECT_NEAR(g.gmfBlackBoxX, (box.xMax - box.xMin) * unit, unit / 2);
+            EXPECT_NEAR(g.gmfBlackBoxY, (box.yMax - box.yMin) * unit, unit / 2);
+            EXPECT_NEAR(g.gmfptGlyphOrigin.x, box.xMin * unit, unit / 2);
+            EXPECT_NEAR(g.gmfptGlyphOrigin.y, box.yMax * unit, unit / 2);
+        }
+    }
 }
 
 TEST_F(OutlineText, FontDeletedAfterSelectionStillDraws) {

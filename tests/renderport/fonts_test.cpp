@@ -120,8 +120,8 @@ TEST_F(PanelFonts, MeasuresByTheGlyphMetrics) {
 
     const FaceMetrics a = face.Of('A');
     const FaceMetrics b = face.Of('B');
-    // Curves are flattened to within a font unit of the outline.
-    const double tolerance = 3 * face.unit();
+    // The black boxes are the outlines' exact boxes, in float.
+    const double tolerance = face.unit() / 2;
 
     double size[3] = {-1, -1, -1};
     panel().Get3DTextSize(record, "AB", size);
