@@ -2,6 +2,7 @@
 // at the first zero byte.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -33,4 +34,18 @@ inline std::size_t BlockTextLength(const AnsiString& Text, std::int32_t First, s
     for (std::size_t i = 0; i < length; ++i)
         if (GlyphIndex(GlyphCode(Text, i), First, Count) < 0) return 0;
     return length;
+}
+
+// Narrows a block of `Count` codes from `First` to the codes a text can hold,
+// 0 to 255: glyphs outside can never be drawn or measured, and building them
+// would only cost time and memory (a block of 2^31 codes exhausts it). False
+// when no code of the block is left, the block is then refused as empty.
+inline bool ClipBlockToCodes(std::int32_t& First, std::int32_t& Count) {
+    if (Count <= 0) return false;
+    const std::int64_t first = std::max<std::int64_t>(First, 0);
+    const std::int64_t end = std::min<std::int64_t>(std::int64_t{First} + Count, 256);
+    if (first >= end) return false;
+    First = static_cast<std::int32_t>(first);
+    Count = static_cast<std::int32_t>(end - first);
+    return true;
 }

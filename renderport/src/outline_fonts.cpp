@@ -29,8 +29,8 @@ void TRenderPort::Create3DFont() {
 OpenGLFont3D* TRenderPort::Create3DFont(TFont* Font, std::int32_t FirstGlyph,
                                         std::int32_t NumGlyphs, float MaxDeviation,
                                         float Extrusion, std::int32_t Format) {
-    if (Font == nullptr) return nullptr;
-    // 0 when no block is free, NumGlyphs is not positive or no context is current.
+    if (Font == nullptr || !ClipBlockToCodes(FirstGlyph, NumGlyphs)) return nullptr;
+    // 0 when no block is free or no context is current.
     const GLuint listBase = glGenLists(NumGlyphs);
     if (listBase == 0) return nullptr;
 

@@ -11,6 +11,7 @@
 #include FT_BBOX_H
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <string>
 #include <tuple>
@@ -188,25 +189,65 @@ TEST_F(PanelFonts, EmptyBlocksAndMissingFontsGiveNoRecord) {
     panel().MakeRenderPortCurrent();
 }
 
-TEST_F(PanelFonts, BlocksReachingPastTheCodeRangeBuildWithoutHarm) {
+TEST_F(PanelFonts, BlocksAreNarrowedToTheEightBitCodes) {
     TFont font;
     font.Handle();  // the description's own font, made on first use
     const std::size_t handles = platform::LiveHandleCount();
-    for (auto [first, count] : {std::pair{250, 20}, std::pair{-10, 20}}) {
-        SCOPED_TRACE(first);
-        OpenGLFont3D* outline = panel().Create3DFont(&font, first, count, 0, 0.1f, WGL_FONT_LINES);
-        OpenGLFont2D* bitmap = panel().Create2DFont(&font, first, count);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    struct Case {
+        std::int32_t first, count;
+        std::int32_t builtFirst, builtCount;  // count 0: no record
+    };
+    const Case cases[] = {
+        {32, 96, 32, 96},     {0, kMax, 0, 256},   {0, 1 << 20, 0, 256}, {250, 20, 250, 6},
+        {-10, 20, 0, 10},     {200, kMax, 200, 56}, {kMin, kMax, 0, 0},  {256, 10, 0, 0},
+        {-20, 20, 0, 0},      {kMax, kMax, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.first << " + " << c.count);
+        OpenGLFont3D* outline = panel().Create3DFont(&font, c.first, c.count, 0, 0.1f, WGL_FONT_LINES);
+        OpenGLFont2D* bitmap = panel().Create2DFont(&font, c.first, c.count);
+        // No error left for the owner, whatever the block holds.
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        if (c.builtCount == 0) {
+            EXPECT_EQ(outline, nullptr);
+            EXPECT_EQ(bitmap, nullptr);
+            continue;
+        }
         ASSERT_NE(outline, nullptr);
         ASSERT_NE(bitmap, nullptr);
-        panel().Draw3DText(outline, "\xfa\xfb");
-        panel().Draw2DText(bitmap, "\xfa\xfb");
+        EXPECT_EQ(std::make_pair(outline->FirstGlyph, outline->NumGlyphs),
+                  std::make_pair(c.builtFirst, c.builtCount));
+        EXPECT_EQ(std::make_pair(bitmap->FirstGlyph, bitmap->NumGlyphs),
+                  std::make_pair(c.builtFirst, c.builtCount));
+        // One list per code of the narrowed block, none beyond (but the
+        // bitmap font's, which may follow the outline font's).
+        for (const GLuint base : {outline->ListBase, bitmap->ListBase}) {
+            const GLuint end = base + static_cast<GLuint>(c.builtCount);
+            EXPECT_TRUE(glIsList(base));
+            EXPECT_TRUE(glIsList(end - 1));
+            EXPECT_TRUE(!glIsList(end) || end == bitmap->ListBase);
+        }
+        // The block's last codes still measure and draw.
+        const int last = c.builtFirst + c.builtCount - 1;
+        const std::string text{static_cast<char>(last - 1), static_cast<char>(last)};
+        double size[3] = {};
+        panel().Get3DTextSize(outline, text, size);
+        EXPECT_GT(size[0], 0.0);
+        glRasterPos2i(0, 0);
+        GLfloat before[4], after[4];
+        glGetFloatv(GL_CURRENT_RASTER_POSITION, before);
+        panel().Draw2DText(bitmap, text);
+        glGetFloatv(GL_CURRENT_RASTER_POSITION, after);
+        EXPECT_GT(after[0], before[0]);
         DestroyOpenGLFont3D(outline);
         DestroyOpenGLFont2D(bitmap);
     }
     // The font objects made on the way are gone again.
     EXPECT_EQ(platform::LiveHandleCount(), handles);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // Hand-made glyph lists that change the state the drawing must restore.

@@ -249,6 +249,11 @@ public:
     bool PanelShareLists(TRenderPort* Other);
 
     // ---- outline fonts
+    // Texts are 8-bit codes, so Create3DFont and Create2DFont build only the
+    // part of FirstGlyph .. FirstGlyph + NumGlyphs - 1 that lies in 0..255:
+    // the record's FirstGlyph and NumGlyphs describe that part (one list per
+    // code), and a block with no code in 0..255 gives no record, as a failed
+    // build does. Every text draws and measures as with the whole block.
     void Create3DFont();
     OpenGLFont3D* Create3DFont(TFont* Font, std::int32_t FirstGlyph, std::int32_t NumGlyphs,
                                float MaxDeviation, float Extrusion, std::int32_t Format);
