@@ -1,15 +1,13 @@
-// Reading and writing Windows BMP files for TBitmap. Writing goes through a
-// file beside the target that is renamed into place only when complete.
-#include <unistd.h>
-
+// Reading and writing Windows BMP files for TBitmap. Writing goes through
+// WriteWholeFile (file_replace.h): nothing that can be kept is lost.
 #include <QFile>
-#include <QSaveFile>
 #include <cstring>
 
 #include "Bitmaps_dib.h"
 #include "Bitmaps_format.h"
 #include "Bitmaps_reader.h"
 #include "classlib/Bitmaps.h"
+#include "file_replace.h"
 #include "classlib/Exceptions.h"
 
 namespace dib = classlib::dib;
@@ -55,26 +53,21 @@ void TBitmap::LoadFromFile(const AnsiString& FileName) {
 }
 
 void TBitmap::SaveToFile(const AnsiString& FileName) {
-    const QString name = toQString(FileName);
-    const auto fail = [&](const QString& why) {
-        return EFCreateError("Cannot create file \"" + FileName + "\": " + why.toStdString());
+    const auto fail = [&](const std::string& why) {
+        return EFCreateError("Cannot create file \"" + FileName + "\": " + why);
     };
-    // Renaming into place would replace a file the user may not write.
-    const QByteArray local = name.toLocal8Bit();
-    if (QFile::exists(name) && ::access(local.constData(), W_OK) != 0) throw fail(QStringLiteral("Access denied"));
-
     const int bits = BitsOf(format_);
     const QImage stored = image_.isNull() ? image_ : dib::ConvertForDepth(image_, bits);
-    if (stored.isNull() && !image_.isNull()) throw fail(QStringLiteral("Out of memory"));
+    if (stored.isNull() && !image_.isNull()) throw fail("Out of memory");
     const dib::DibLayout layout = dib::LayoutOf(stored, bits);
-    if (layout.infoSize == 0) throw fail(QStringLiteral("The bitmap is too large for a BMP file"));
+    if (layout.infoSize == 0) throw fail("The bitmap is too large for a BMP file");
 
     constexpr unsigned int fileHeaderSize = 14;
     QByteArray bytes;
     try {
         bytes.resize(qsizetype(fileHeaderSize) + layout.infoSize + layout.imageSize);
     } catch (const std::bad_alloc&) {
-        throw fail(QStringLiteral("Out of memory"));
+        throw fail("Out of memory");
     }
     auto* p = reinterpret_cast<unsigned char*>(bytes.data());
     p[0] = 'B';
@@ -85,12 +78,6 @@ void TBitmap::SaveToFile(const AnsiString& FileName) {
     put32(p + 10, fileHeaderSize + layout.infoSize);
     dib::EncodeDib(stored, layout, p + fileHeaderSize, p + fileHeaderSize + layout.infoSize);
 
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) throw fail(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        throw fail(why);
-    }
-    if (!file.commit()) throw fail(file.errorString());
+    const std::string why = classlib::files::WriteWholeFile(FileName, bytes.constData(), std::size_t(bytes.size()));
+    if (!why.empty()) throw fail(why);
 }

@@ -11,6 +11,7 @@
 #include "bitmap_test_files.h"
 #include "classlib/Bitmaps.h"
 #include "classlib/Exceptions.h"
+#include "unprivileged_child.h"
 
 using namespace bmptest;
 
@@ -185,15 +186,28 @@ TEST(BitmapSaveFailure, NamesThatCannotBeWrittenRaiseAndLeaveNoFile) {
 }
 
 TEST(BitmapSaveFailure, AReadOnlyFileIsNotReplaced) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    // Saved by an ordinary user (root may write any file) in a folder anyone
+    // may write: renaming over the file would work, so only the file's own
+    // permission stops it.
     QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
     const QString path = dir.filePath("readonly.bmp");
     ASSERT_TRUE(WriteFile(path, "old"));
-    QFile::setPermissions(path, QFileDevice::ReadOwner);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
     bitmap.SetSize(2, 2);
-    EXPECT_THROW(bitmap.SaveToFile(path.toStdString()), EFCreateError);
+    const int status = RunAsUnprivilegedChild([&] {
+        try {
+            bitmap.SaveToFile(path.toStdString());
+            return 0;
+        } catch (const EFCreateError& error) {
+            return error.Message().find("Permission denied") != std::string::npos ? 1 : 2;
+        }
+    });
+    EXPECT_EQ(status, 1) << "0: saved; 1: refused for want of permission; 2: refused otherwise";
     EXPECT_EQ(ReadFile(path), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"readonly.bmp"});
 }
 
 }  // namespace

@@ -120,11 +120,14 @@ public:
     // header, 40-byte BITMAPINFOHEADER (positive height), the three colour
     // masks for 16 bits per pixel, a colour table for 1, 4 and 8, rows bottom
     // first padded to 4 bytes (the unused fourth byte of 32-bit pixels is 0).
-    // The file is written beside its final name, synced and renamed into
-    // place when complete, so an existing file is kept when the write fails;
-    // this needs a folder that can be written. Raises EFCreateError on
-    // failure (also for an existing file that may not be written), leaving no
-    // partial file.
+    // A regular file is written beside its final name, synced and renamed
+    // into place when complete, so an existing file is kept when the write
+    // fails; it keeps its permissions (and owner and group where the process
+    // may set them). A file with further hard links, or in a folder where no
+    // file can be made, is rewritten in place; a device or FIFO is written in
+    // place, never replaced. Raises EFCreateError naming the cause ("No space
+    // left on device") on failure, also for an existing file that may not be
+    // written, a folder, or a FIFO nothing reads, leaving no partial file.
     void SaveToFile(const AnsiString& FileName);
 
     // Row Y (top row 0) of the pixels in the layout of Image().format() (a
