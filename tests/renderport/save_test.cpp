@@ -16,9 +16,14 @@ using printsave::ExpectedColour;
 
 namespace {
 
+// Also run on 16- and 8-bit screens. A palette screen gives the panel no
+// context (the failure is collected, not shown): what it saves is the window
+// as shown.
 class SavePanel : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(host.Show()); }
+    bool Painted() { return panel().RenderContext() != nullptr; }
+    rptest::MessageLog log;
     printsave::QuartersHost host;
     QTemporaryDir dir;
     TRenderPort& panel() { return host.panel(); }
@@ -37,9 +42,13 @@ TEST_F(SavePanel, WritesTheShownImageAtThePanelsSizeAndTheDisplaysDepth) {
     EXPECT_EQ(I32(file, 18), 278);
     EXPECT_EQ(I32(file, 22), 242);  // positive: bottom row first
     const int display = panel().GetDisplayBPP();
-    EXPECT_EQ(U16(file, 28), std::uint32_t(display >= 24 ? 32 : 16)) << "display " << display;
+    EXPECT_EQ(U16(file, 28), std::uint32_t(display >= 24 ? 32 : display)) << "display " << display;
     const int rowBytes = ((278 * int(U16(file, 28)) + 31) / 32) * 4;
     EXPECT_EQ(file.size(), qsizetype(U32(file, 10)) + rowBytes * 242);
+    if (display <= 8) {  // a colour table of the used (or all) entries
+        const std::uint32_t colours = U32(file, 46) ? U32(file, 46) : 1u << display;
+        EXPECT_EQ(U32(file, 10), 54 + 4 * colours);
+    }
 
     // Every pixel as the window shows it, and as it was painted.
     const rptest::Image shown = rptest::ShownPixels(panel());
@@ -52,11 +61,14 @@ TEST_F(SavePanel, WritesTheShownImageAtThePanelsSizeAndTheDisplaysDepth) {
         for (int x = 0; x < 278; ++x) {
             const unsigned char* p = shown.At(x, y);
             ASSERT_EQ(saved.Canvas()->Pixels(x, y), p[0] | p[1] << 8 | p[2] << 16) << x << ", " << y;
-            ASSERT_EQ(saved.Canvas()->Pixels(x, y), AsTColor(ExpectedColour(x, y, 278, 242))) << x << ", " << y;
+            if (Painted()) {
+                ASSERT_EQ(saved.Canvas()->Pixels(x, y), AsTColor(ExpectedColour(x, y, 278, 242))) << x << ", " << y;
+            }
         }
 }
 
 TEST_F(SavePanel, APanelCoveredByAnotherWindowStillSavesItsPicture) {
+    if (!Painted()) GTEST_SKIP() << "no context on this screen: nothing is painted that a cover could hide";
     QWidget cover;
     cover.setStyleSheet("background: white");
     cover.setGeometry(host.window().geometry());
@@ -100,6 +112,7 @@ TEST_F(SavePanel, SavingTwiceUnderANameWithoutExtensionKeepsTheSecondImage) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"snapshot"});
     TBitmap saved;
     saved.LoadFromFile(path.toStdString());
+    if (!Painted()) return;  // no context: both saves hold the window as shown
     EXPECT_EQ(saved.Canvas()->Pixels(0, 0), AsTColor(0xFFFF00));
     EXPECT_EQ(saved.Canvas()->Pixels(277, 241), AsTColor(0xFFFF00));
 }
