@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "font_faces.h"
-#include "font_lookup.h"
-#include "glyph_outline_builder.h"
+#include "glyphs/font_faces.h"
+#include "glyphs/font_lookup.h"
+#include "glyphs/glyph_outline_builder.h"
 #include "platform/platform.h"
 #include "platform/winapi.h"
 #include "side_by_side.h"

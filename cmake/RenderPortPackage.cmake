@@ -1,11 +1,11 @@
 # What `cmake --install` puts into a prefix:
 # - component RenderPort: the panel's libraries (static: renderport, classlib,
-#   platform), the headers a user of the panel includes, and the package
+#   platform, glyphs), the headers a user of the panel includes, and the package
 #   config, so that find_package(RenderPort) gives RenderPort::RenderPort with
 #   its dependencies, and renderport.pc for builds that use pkg-config;
 # - the program with its desktop entry and icon (the default component);
 # - component designer: the Qt Designer plugin (designer/CMakeLists.txt).
-if(NOT TARGET renderport OR NOT TARGET classlib OR NOT TARGET platform)
+if(NOT TARGET renderport OR NOT TARGET classlib OR NOT TARGET platform OR NOT TARGET glyphs)
   return()
 endif()
 include(GNUInstallDirs)
@@ -19,9 +19,10 @@ foreach(library renderport classlib platform)
   target_compile_features(${library} PUBLIC cxx_std_17)
 endforeach()
 
-# Installed as RenderPort::RenderPort, RenderPort::classlib, RenderPort::platform.
+# Installed as RenderPort::RenderPort, RenderPort::classlib, RenderPort::platform,
+# RenderPort::glyphs.
 set_target_properties(renderport PROPERTIES EXPORT_NAME RenderPort)
-install(TARGETS renderport classlib platform EXPORT RenderPortTargets
+install(TARGETS renderport classlib platform glyphs EXPORT RenderPortTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT RenderPort
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT RenderPort)
 

@@ -15,10 +15,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "font_charset.h"
-#include "font_faces.h"
-#include "glyph_outline_builder.h"
-#include "glyph_tessellator.h"
+#include "glyphs/font_charset.h"
+#include "glyphs/font_faces.h"
+#include "glyphs/glyph_outline_builder.h"
+#include "glyphs/glyph_tessellator.h"
 
 using namespace winapi;
 

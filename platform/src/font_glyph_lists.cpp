@@ -15,15 +15,15 @@
 #include <vector>
 
 #include "dc_object.h"
-#include "font_charset.h"
-#include "font_faces.h"
-#include "font_lookup.h"
+#include "glyphs/font_charset.h"
+#include "glyphs/font_faces.h"
+#include "glyphs/font_lookup.h"
 #include "font_object.h"
 #include "font_ops.h"
-#include "glyph_bitmap.h"
-#include "glyph_gl_lists.h"
-#include "glyph_outline_batch.h"
-#include "glyph_outline_builder.h"
+#include "glyphs/glyph_bitmap.h"
+#include "glyphs/glyph_gl_lists.h"
+#include "glyphs/glyph_outline_batch.h"
+#include "glyphs/glyph_outline_builder.h"
 
 using namespace winapi;
 

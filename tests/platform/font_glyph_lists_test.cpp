@@ -14,9 +14,9 @@
 #include FT_BBOX_H
 #include FT_TRUETYPE_TABLES_H
 
-#include "font_faces.h"
-#include "font_lookup.h"
-#include "glyph_outline_builder.h"
+#include "glyphs/font_faces.h"
+#include "glyphs/font_lookup.h"
+#include "glyphs/glyph_outline_builder.h"
 #include "font_gl_window.h"
 #include "platform/platform.h"
 #include "platform/winapi.h"

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "glyph_geometry.h"
+#include "glyphs/glyph_geometry.h"
 
 namespace platform::glyphs {
 

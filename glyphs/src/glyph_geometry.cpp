@@ -1,4 +1,4 @@
-#include "glyph_geometry.h"
+#include "glyphs/glyph_geometry.h"
 
 #include <cmath>
 #include <cstddef>

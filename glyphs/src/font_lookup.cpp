@@ -1,4 +1,4 @@
-#include "font_lookup.h"
+#include "glyphs/font_lookup.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "font_faces.h"
+#include "glyphs/font_faces.h"
 
 #include FT_TRUETYPE_TABLES_H
 

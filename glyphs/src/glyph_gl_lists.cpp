@@ -1,6 +1,9 @@
-#include "glyph_gl_lists.h"
+// glBindBuffer (GL 1.5) is exported by the GL dispatch library itself, so the
+// engine needs no window system's entry-point lookup for it.
+#define GL_GLEXT_PROTOTYPES
+#include "glyphs/glyph_gl_lists.h"
 
-#include <GL/glx.h>
+#include <GL/glext.h>
 
 #include <cstdio>
 
@@ -50,13 +53,6 @@ bool HasUnpackBuffers() {
     return major > 2 || (major == 2 && minor >= 1);
 }
 
-using BindBufferFn = void (*)(GLenum, GLuint);
-
-BindBufferFn BindBuffer() {
-    return reinterpret_cast<BindBufferFn>(
-        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glBindBuffer")));
-}
-
 constexpr GLenum kPixelUnpackBuffer = 0x88EC;         // GL_PIXEL_UNPACK_BUFFER
 constexpr GLenum kPixelUnpackBufferBinding = 0x88EF;  // GL_PIXEL_UNPACK_BUFFER_BINDING
 
@@ -101,10 +97,7 @@ BitmapUnpackState::BitmapUnpackState() {
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment_);
     if (HasUnpackBuffers()) {
         glGetIntegerv(kPixelUnpackBufferBinding, &unpackBuffer_);
-        if (unpackBuffer_ != 0) {
-            if (BindBufferFn bind = BindBuffer()) bind(kPixelUnpackBuffer, 0);
-            else unpackBuffer_ = 0;
-        }
+        if (unpackBuffer_ != 0) glBindBuffer(kPixelUnpackBuffer, 0);
     }
     glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
     glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
@@ -121,8 +114,7 @@ BitmapUnpackState::~BitmapUnpackState() {
     glPixelStorei(GL_UNPACK_SKIP_ROWS, skipRows_);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, skipPixels_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment_);
-    if (unpackBuffer_ != 0)
-        if (BindBufferFn bind = BindBuffer()) bind(kPixelUnpackBuffer, GLuint(unpackBuffer_));
+    if (unpackBuffer_ != 0) glBindBuffer(kPixelUnpackBuffer, GLuint(unpackBuffer_));
 }
 
 bool CompilingList() {

@@ -8,7 +8,7 @@
 // 6 |p0 - 2 p1 + p2| and 6 |p1 - 2 p2 + p3|; the step count follows.
 #pragma once
 
-#include "glyph_geometry.h"
+#include "glyphs/glyph_geometry.h"
 
 namespace platform::glyphs {
 

@@ -1,4 +1,4 @@
-#include "glyph_outline_batch.h"
+#include "glyphs/glyph_outline_batch.h"
 
 #include <algorithm>
 #include <future>

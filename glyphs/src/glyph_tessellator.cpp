@@ -1,4 +1,4 @@
-#include "glyph_tessellator.h"
+#include "glyphs/glyph_tessellator.h"
 
 #include <GL/glu.h>
 

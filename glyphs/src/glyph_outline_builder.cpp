@@ -1,4 +1,4 @@
-#include "glyph_outline_builder.h"
+#include "glyphs/glyph_outline_builder.h"
 
 #include FT_BBOX_H
 #include FT_OUTLINE_H

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "glyph_geometry.h"
+#include "glyphs/glyph_geometry.h"
 
 namespace platform::glyphs {
 

@@ -1,4 +1,4 @@
-#include "glyph_extrusion.h"
+#include "glyphs/glyph_extrusion.h"
 
 #include <cmath>
 #include <cstddef>

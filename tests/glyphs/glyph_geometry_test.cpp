@@ -10,15 +10,15 @@
 #include <set>
 #include <string>
 
-#include "font_faces.h"
-#include "font_lookup.h"
+#include "glyphs/font_faces.h"
+#include "glyphs/font_lookup.h"
 #include "glyph_complexity.h"
-#include "glyph_extrusion.h"
+#include "glyphs/glyph_extrusion.h"
 #include "glyph_flatten.h"
 #include "glyph_outline.h"
-#include "glyph_outline_builder.h"
+#include "glyphs/glyph_outline_builder.h"
 #include "glyph_strip.h"
-#include "glyph_tessellator.h"
+#include "glyphs/glyph_tessellator.h"
 
 using namespace winapi;
 

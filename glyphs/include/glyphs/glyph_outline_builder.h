@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "glyph_extrusion.h"
-#include "glyph_geometry.h"
-#include "glyph_tessellator.h"
+#include "glyphs/glyph_extrusion.h"
+#include "glyphs/glyph_geometry.h"
+#include "glyphs/glyph_tessellator.h"
 #include "platform/winapi.h"
 
 using namespace winapi;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "glyph_outline_builder.h"
+#include "glyphs/glyph_outline_builder.h"
 
 namespace platform::glyphs {
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "glyph_outline_builder.h"
+#include "glyphs/glyph_outline_builder.h"
 #include "platform/winapi.h"
 
 using namespace winapi;

@@ -3,7 +3,7 @@
 // (accept), so the named face still wins where it is installed; the generic
 // family of the request comes after these. Families missing here are simply
 // passed over by fontconfig.
-#include "font_lookup.h"
+#include "glyphs/font_lookup.h"
 
 namespace platform::fonts {
 

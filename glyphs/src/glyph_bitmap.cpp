@@ -1,4 +1,4 @@
-#include "glyph_bitmap.h"
+#include "glyphs/glyph_bitmap.h"
 
 #include FT_BITMAP_H
 #include FT_SYNTHESIS_H

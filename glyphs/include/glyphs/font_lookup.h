@@ -20,7 +20,7 @@
 
 #include <string>
 
-#include "glyph_outline_builder.h"
+#include "glyphs/glyph_outline_builder.h"
 #include "platform/winapi.h"
 
 using namespace winapi;

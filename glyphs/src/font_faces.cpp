@@ -1,4 +1,4 @@
-#include "font_faces.h"
+#include "glyphs/font_faces.h"
 
 #include <map>
 #include <utility>

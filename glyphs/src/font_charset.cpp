@@ -1,4 +1,4 @@
-#include "font_charset.h"
+#include "glyphs/font_charset.h"
 
 #include <iconv.h>
 

@@ -9,9 +9,9 @@
 #include <set>
 #include <string>
 
-#include "font_charset.h"
-#include "font_faces.h"
-#include "font_lookup.h"
+#include "glyphs/font_charset.h"
+#include "glyphs/font_faces.h"
+#include "glyphs/font_lookup.h"
 
 using namespace winapi;
 

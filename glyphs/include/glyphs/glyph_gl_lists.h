@@ -5,8 +5,8 @@
 
 #include <GL/gl.h>
 
-#include "glyph_bitmap.h"
-#include "glyph_outline_builder.h"
+#include "glyphs/glyph_bitmap.h"
+#include "glyphs/glyph_outline_builder.h"
 
 namespace platform::glyphs {
 
