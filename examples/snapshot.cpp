@@ -60,7 +60,8 @@ private:
 
     void resizeView() {
         const int height = port_->Height() > 0 ? port_->Height() : 1;
-        glViewport(0, 0, port_->Width(), height);
+        // The viewport is in device pixels, the projection's aspect in either.
+        glViewport(0, 0, port_->DeviceWidth(), port_->DeviceHeight());
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         gluPerspective(45.0, double(port_->Width()) / height, 1.0, 20.0);

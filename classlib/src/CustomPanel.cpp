@@ -73,6 +73,10 @@ void TCustomPanel::Invalidate() { update(); }
 
 void TCustomPanel::BringToFront() { raise(); }
 
+int TCustomPanel::DeviceWidth() const { return qRound(width() * devicePixelRatioF()); }
+
+int TCustomPanel::DeviceHeight() const { return qRound(height() * devicePixelRatioF()); }
+
 RECT TCustomPanel::ClientRect() const { return RECT{0, 0, width(), height()}; }
 
 void TCustomPanel::SetDesigning(bool Designing) {
@@ -219,7 +223,7 @@ void TCustomPanel::paintEvent(QPaintEvent*) {
     InvokeHandler([this] {
         if (std::exchange(erasePending_, false)) send(WM_ERASEBKGND);
         // A surface made while the X server still had an older size catches up here.
-        if (window_ != 0) platform::SyncSurfaceSize(window_, width(), height());
+        if (window_ != 0) platform::SyncSurfaceSize(window_, DeviceWidth(), DeviceHeight());
         Paint();
     });
 }
@@ -240,6 +244,6 @@ void TCustomPanel::resizeEvent(QResizeEvent* Event) {
     QWidget::resizeEvent(Event);
     if (window_ == 0) return;  // no window yet: it is made at the new size
     // The toolkit knows the new size before the X server does.
-    platform::SyncSurfaceSize(Handle(), width(), height());
+    platform::SyncSurfaceSize(Handle(), DeviceWidth(), DeviceHeight());
     InvokeHandler([this] { Resize(); });
 }

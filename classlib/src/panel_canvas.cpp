@@ -1,5 +1,6 @@
 // The canvas of a panel's window: its pixels are those the X server shows
-// for the window (its OpenGL drawing surface once a pixel format is set).
+// for the window (its OpenGL drawing surface once a pixel format is set), in
+// device pixels.
 #include <vector>
 
 #include "classlib/Bitmaps.h"
@@ -23,7 +24,7 @@ protected:
         QImage piece(Rect.size(), QImage::Format_RGB32);
         if (piece.isNull()) return piece;
         piece.fill(Qt::black);
-        const QRect shown = Rect.intersected(QRect(0, 0, panel_.Width(), panel_.Height()));
+        const QRect shown = Rect.intersected(QRect(0, 0, panel_.DeviceWidth(), panel_.DeviceHeight()));
         if (shown.isEmpty()) return piece;
         // The window is read from its top-left corner to the far corner of the
         // rectangle, then the rectangle is cut out.

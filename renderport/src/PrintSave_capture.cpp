@@ -52,12 +52,12 @@ class FrameGrab {
 public:
     FrameGrab(TRenderPort& panel, QImage& frame) : panel_(panel), original_(panel.OnPaint) {
         const bool readable = panel.OnPaint && panel.RenderContext() && panel.DoubleBuffer() &&
-                              panel.GLSwapBuffers() == TRenderPort::Auto && panel.Width() > 0 &&
-                              panel.Height() > 0;
+                              panel.GLSwapBuffers() == TRenderPort::Auto && panel.DeviceWidth() > 0 &&
+                              panel.DeviceHeight() > 0;
         if (!readable) return;
         panel.OnPaint = [this, &frame](TObject* Sender) {
             original_(Sender);
-            frame = ReadFrame(panel_.Width(), panel_.Height());
+            frame = ReadFrame(panel_.DeviceWidth(), panel_.DeviceHeight());
         };
     }
     ~FrameGrab() { panel_.OnPaint = original_; }
@@ -72,15 +72,16 @@ private:
 }  // namespace
 
 void CapturePanel(TRenderPort& panel, const std::function<void()>& paint, TBitmap& image) {
-    image.SetHeight(panel.Height());
-    image.SetWidth(panel.Width());
+    // The picture has the drawing surface's device pixels.
+    image.SetHeight(panel.DeviceHeight());
+    image.SetWidth(panel.DeviceWidth());
     panel.BringToFront();
     QImage frame;
     {
         FrameGrab grab(panel, frame);
         paint();
     }
-    const RECT client = panel.ClientRect();
+    const RECT client{0, 0, panel.DeviceWidth(), panel.DeviceHeight()};
     if (frame.isNull()) {
         image.Canvas()->CopyRect(client, panel.Canvas(), client);
         return;

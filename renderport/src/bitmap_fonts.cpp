@@ -39,7 +39,9 @@ OpenGLFont2D* TRenderPort::Create2DFont(TFont* Font, std::int32_t FirstGlyph,
     record->NumGlyphs = NumGlyphs;
     record->ListBase = listBase;
 
-    HFONT font = SelectFontCopy(FWindowDC, *Font);
+    // The font's height is in logical pixels, as the toolkit's are; the glyphs
+    // are drawn in device pixels, so they are made that much taller.
+    HFONT font = SelectFontCopy(FWindowDC, *Font, DevicePixelRatio());
     // The record is returned whether or not the generation succeeds.
     wglUseFontBitmapsA(FWindowDC, static_cast<DWORD>(FirstGlyph), static_cast<DWORD>(NumGlyphs),
                        listBase);

@@ -1,10 +1,14 @@
 #include "glyph_lists.h"
 
+#include <cmath>
+
 using namespace winapi;
 
-HFONT SelectFontCopy(HDC DC, const TFont& Font) {
+HFONT SelectFontCopy(HDC DC, const TFont& Font, double HeightScale) {
     LOGFONTA description{};
     GetObjectA(Font.Handle(), sizeof(LOGFONTA), &description);
+    if (HeightScale != 1.0)
+        description.lfHeight = static_cast<LONG>(std::lround(description.lfHeight * HeightScale));
     HFONT font = CreateFontIndirectA(&description);
     SelectObject(DC, font);
     return font;

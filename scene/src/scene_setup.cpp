@@ -32,7 +32,9 @@ void TChild::RenderPort1Resize(TObject*) {
     // A panel 0 pixels high gets its width as aspect ratio: no division by zero.
     const double aspect = height == 0 ? static_cast<double>(width)
                                       : static_cast<double>(width) / static_cast<double>(height);
-    glViewport(0, 0, width, height);
+    // The viewport covers the drawing surface in device pixels; projections
+    // stay in the panel's logical pixels.
+    glViewport(0, 0, RenderPort1->DeviceWidth(), RenderPort1->DeviceHeight());
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(kFieldOfView, aspect, kNearPlane, kFarPlane);

@@ -127,7 +127,7 @@ TEST(Painting, ResizeCallsOnResizeWithTheContextAndTheSurfaceFollows) {
     panel.OnResize = [&](TObject*) {
         EXPECT_TRUE(AnyContextCurrent());
         viewports.emplace_back(panel.Width(), panel.Height());
-        glViewport(0, 0, panel.Width(), panel.Height());
+        glViewport(0, 0, panel.DeviceWidth(), panel.DeviceHeight());
     };
     panel.OnPaint = [](TObject*) { ClearTo(1, 1, 0); };
     ASSERT_TRUE(host.Show());
@@ -139,7 +139,8 @@ TEST(Painting, ResizeCallsOnResizeWithTheContextAndTheSurfaceFollows) {
     EXPECT_EQ(viewports.back(), std::make_pair(150, 100));
     panel.Repaint();
     const Image shown = rptest::ShownPixels(panel);
-    ASSERT_EQ(shown.width, 150);
+    // The surface covers the panel in device pixels.
+    ASSERT_EQ(shown.width, qRound(150 * panel.DevicePixelRatio()));
     ASSERT_FALSE(shown.rgba.empty());
     EXPECT_EQ(shown.CountNot(255, 255, 0), 0);
     EXPECT_TRUE(log.texts.empty());

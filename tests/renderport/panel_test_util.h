@@ -104,10 +104,10 @@ struct Image {
     }
 };
 
-// What the X server shows of the panel.
+// What the X server shows of the panel, in device pixels.
 inline Image ShownPixels(TRenderPort& panel) {
     QCoreApplication::processEvents();
-    Image image{panel.Width(), panel.Height(), {}};
+    Image image{panel.DeviceWidth(), panel.DeviceHeight(), {}};
     image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
     if (!platform::ReadWindowPixels(panel.Handle(), image.width, image.height, image.rgba.data()))
         image.rgba.clear();

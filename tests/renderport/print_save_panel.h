@@ -10,7 +10,8 @@ namespace printsave {
 
 enum : std::uint32_t { kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF };
 
-// 0x00RRGGBB of the pixel at (x, y), y from the top, of a `width` x `height` panel.
+// 0x00RRGGBB of the pixel at (x, y), y from the top, of a panel `width` x
+// `height` device pixels large.
 inline std::uint32_t ExpectedColour(int x, int y, int width, int height) {
     const bool left = x < width / 2;
     const bool top = y < height / 2;
@@ -21,8 +22,8 @@ inline std::uint32_t ExpectedColour(int x, int y, int width, int height) {
 
 inline void PaintQuarters(TRenderPort& panel) {
     panel.OnPaint = [&panel](TObject*) {
-        const int width = panel.Width();
-        const int height = panel.Height();
+        const int width = panel.DeviceWidth();  // OpenGL counts device pixels
+        const int height = panel.DeviceHeight();
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0, 0, 1, 0);  // alpha 0: the picture is still opaque blue
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

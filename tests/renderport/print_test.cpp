@@ -181,17 +181,20 @@ TEST_F(PrintPanel, ThePrintedPageHoldsThePanelsPictureAtTheMargin) {
     const QImage page(dir.filePath("page.png"));
     ASSERT_EQ(page.size(), QSize(1200, 1200));
     const auto at = [&](int x, int y) { return page.pixel(x, y) & 0xFFFFFFu; };
-    // The picture covers 53..330 x 53..294; each quarter read away from its edges.
-    for (int y = 2; y < 240; y += 7)
-        for (int x = 2; x < 276; x += 7) {
-            const bool nearEdge = std::abs(x - 139) < 3 || std::abs(y - 121) < 3;
+    // The picture (the panel's device pixels: 278 x 242 at ratio 1) covers
+    // 53..330 x 53..294 there; each quarter read away from its edges.
+    const int w = host.panel().DeviceWidth();
+    const int h = host.panel().DeviceHeight();
+    for (int y = 2; y < h - 2; y += 7)
+        for (int x = 2; x < w - 2; x += 7) {
+            const bool nearEdge = std::abs(x - w / 2) < 3 || std::abs(y - h / 2) < 3;
             if (nearEdge) continue;
-            ASSERT_EQ(at(53 + x, 53 + y), printsave::ExpectedColour(x, y, 278, 242)) << x << ", " << y;
+            ASSERT_EQ(at(53 + x, 53 + y), printsave::ExpectedColour(x, y, w, h)) << x << ", " << y;
         }
     EXPECT_EQ(at(50, 100), 0xFFFFFFu);   // the margin is paper
     EXPECT_EQ(at(100, 50), 0xFFFFFFu);
-    EXPECT_EQ(at(334, 100), 0xFFFFFFu);  // right of the picture
-    EXPECT_EQ(at(100, 298), 0xFFFFFFu);  // below it
+    EXPECT_EQ(at(53 + w + 3, 100), 0xFFFFFFu);  // right of the picture
+    EXPECT_EQ(at(100, 53 + h + 3), 0xFFFFFFu);  // below it
 }
 
 TEST_F(PrintPanel, WithNoPrinterRaisesThePrintersErrorAndLeavesNothing) {

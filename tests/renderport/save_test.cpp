@@ -39,12 +39,15 @@ TEST_F(SavePanel, WritesTheShownImageAtThePanelsSizeAndTheDisplaysDepth) {
     EXPECT_EQ(file.left(2), QByteArray("BM"));
     EXPECT_EQ(U32(file, 2), std::uint32_t(file.size()));
     EXPECT_EQ(U32(file, 14), 40u);
-    EXPECT_EQ(I32(file, 18), 278);
-    EXPECT_EQ(I32(file, 22), 242);  // positive: bottom row first
+    // The panel's device pixels: 278 x 242 at ratio 1.
+    const int w = panel().DeviceWidth();
+    const int h = panel().DeviceHeight();
+    EXPECT_EQ(I32(file, 18), w);
+    EXPECT_EQ(I32(file, 22), h);  // positive: bottom row first
     const int display = panel().GetDisplayBPP();
     EXPECT_EQ(U16(file, 28), std::uint32_t(display >= 24 ? 32 : display)) << "display " << display;
-    const int rowBytes = ((278 * int(U16(file, 28)) + 31) / 32) * 4;
-    EXPECT_EQ(file.size(), qsizetype(U32(file, 10)) + rowBytes * 242);
+    const int rowBytes = ((w * int(U16(file, 28)) + 31) / 32) * 4;
+    EXPECT_EQ(file.size(), qsizetype(U32(file, 10)) + rowBytes * h);
     if (display <= 8) {  // a colour table of the used (or all) entries
         const std::uint32_t colours = U32(file, 46) ? U32(file, 46) : 1u << display;
         EXPECT_EQ(U32(file, 10), 54 + 4 * colours);
@@ -55,14 +58,14 @@ TEST_F(SavePanel, WritesTheShownImageAtThePanelsSizeAndTheDisplaysDepth) {
     ASSERT_FALSE(shown.rgba.empty());
     TBitmap saved;
     saved.LoadFromFile(path.toStdString());
-    ASSERT_EQ(saved.Width(), 278);
-    ASSERT_EQ(saved.Height(), 242);
-    for (int y = 0; y < 242; ++y)
-        for (int x = 0; x < 278; ++x) {
+    ASSERT_EQ(saved.Width(), w);
+    ASSERT_EQ(saved.Height(), h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
             const unsigned char* p = shown.At(x, y);
             ASSERT_EQ(saved.Canvas()->Pixels(x, y), p[0] | p[1] << 8 | p[2] << 16) << x << ", " << y;
             if (Painted()) {
-                ASSERT_EQ(saved.Canvas()->Pixels(x, y), AsTColor(ExpectedColour(x, y, 278, 242))) << x << ", " << y;
+                ASSERT_EQ(saved.Canvas()->Pixels(x, y), AsTColor(ExpectedColour(x, y, w, h))) << x << ", " << y;
             }
         }
 }
@@ -81,9 +84,11 @@ TEST_F(SavePanel, APanelCoveredByAnotherWindowStillSavesItsPicture) {
     panel().SaveRenderPortToFile(path.toStdString());
     TBitmap saved;
     saved.LoadFromFile(path.toStdString());
-    for (int y = 0; y < 242; y += 11)
-        for (int x = 0; x < 278; x += 13)
-            ASSERT_EQ(saved.Canvas()->Pixels(x, y), AsTColor(ExpectedColour(x, y, 278, 242))) << x << ", " << y;
+    const int w = panel().DeviceWidth();
+    const int h = panel().DeviceHeight();
+    for (int y = 0; y < h; y += 11)
+        for (int x = 0; x < w; x += 13)
+            ASSERT_EQ(saved.Canvas()->Pixels(x, y), AsTColor(ExpectedColour(x, y, w, h))) << x << ", " << y;
 }
 
 TEST_F(SavePanel, WithoutAPaintCallbackTheWindowAsShownIsSaved) {

@@ -24,15 +24,22 @@
 
 namespace scenetest {
 
-// RGBA pixels, rows top first.
+// RGBA pixels, rows top first, in device pixels; looked up in the panel's
+// logical pixels (each at the centre of its device pixels), so that the same
+// places are checked at any device pixel ratio.
 struct Image {
-    int width = 0;
+    int width = 0;   // logical
     int height = 0;
     std::vector<unsigned char> rgba;
+    int deviceWidth = 0;
+    int deviceHeight = 0;
+    double scale = 1.0;
 
     bool Empty() const { return rgba.empty(); }
     const unsigned char* At(int x, int y) const {
-        return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+        const int dx = std::min(static_cast<int>((x + 0.5) * scale), deviceWidth - 1);
+        const int dy = std::min(static_cast<int>((y + 0.5) * scale), deviceHeight - 1);
+        return &rgba[(static_cast<std::size_t>(dy) * deviceWidth + dx) * 4];
     }
     bool IsBackground(int x, int y, int r = 0, int g = 0, int b = 0) const {
         const unsigned char* p = At(x, y);
@@ -153,19 +160,22 @@ protected:
     // (other windows on the test display cannot cover it there).
     static Image Shown(TChild& window) {
         TRenderPort& panel = *window.RenderPort1;
-        Image image{panel.Width(), panel.Height(), {}};
+        Image image{panel.Width(), panel.Height(), {}, panel.DeviceWidth(), panel.DeviceHeight(),
+                    panel.DevicePixelRatio()};
         const TNotifyEvent paint = panel.OnPaint;
         panel.OnPaint = [&](TObject* sender) {
             paint(sender);
-            if (image.width <= 0 || image.height <= 0) return;
-            std::vector<unsigned char> bottomUp(static_cast<std::size_t>(image.width) * image.height * 4);
+            const int w = image.deviceWidth;
+            const int h = image.deviceHeight;
+            if (w <= 0 || h <= 0) return;
+            std::vector<unsigned char> bottomUp(static_cast<std::size_t>(w) * h * 4);
             glReadBuffer(GL_BACK);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+            glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
             image.rgba.resize(bottomUp.size());
-            const std::size_t row = static_cast<std::size_t>(image.width) * 4;
-            for (int y = 0; y < image.height; ++y)
-                std::copy_n(&bottomUp[(image.height - 1 - y) * row], row, &image.rgba[y * row]);
+            const std::size_t row = static_cast<std::size_t>(w) * 4;
+            for (int y = 0; y < h; ++y)
+                std::copy_n(&bottomUp[(h - 1 - y) * row], row, &image.rgba[y * row]);
         };
         panel.Repaint();
         panel.OnPaint = paint;

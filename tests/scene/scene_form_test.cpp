@@ -212,8 +212,8 @@ TEST_F(SceneForm, ProjectionFollowsThePanelSize) {
         glGetIntegerv(GL_VIEWPORT, v.data());
         return v;
     });
-    EXPECT_EQ(viewport, (std::vector<GLint>{0, 0, window->RenderPort1->Width(),
-                                            window->RenderPort1->Height()}));
+    EXPECT_EQ(viewport, (std::vector<GLint>{0, 0, window->RenderPort1->DeviceWidth(),
+                                            window->RenderPort1->DeviceHeight()}));
     // 45 degrees vertically: the projection's [1][1] element is cot(22.5 degrees).
     const GLfloat m11 = WithContext(*window, [] {
         GLfloat m[16];
@@ -336,10 +336,15 @@ TEST(SceneStartUp, WindowMadeBeforeTheFrameIsShownDrawsAtItsFullSize) {
     ASSERT_EQ(count, 1u);
     const ::Window surface = children[0];
     XFree(children);
+    // It covers the panel's window, in device pixels.
     XWindowAttributes attributes{};
     ASSERT_TRUE(XGetWindowAttributes(display, surface, &attributes));
-    EXPECT_EQ(attributes.width, panel.Width());
-    EXPECT_EQ(attributes.height, panel.Height());
+    XWindowAttributes panelWindow{};
+    ASSERT_TRUE(XGetWindowAttributes(display, panel.Handle(), &panelWindow));
+    EXPECT_EQ(attributes.width, panelWindow.width);
+    EXPECT_EQ(attributes.height, panelWindow.height);
+    EXPECT_EQ(attributes.width, panel.DeviceWidth());
+    EXPECT_EQ(attributes.height, panel.DeviceHeight());
 }
 
 }  // namespace

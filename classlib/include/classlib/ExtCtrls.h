@@ -33,10 +33,20 @@ public:
     void Invalidate();
     void BringToFront();
     winapi::RECT ClientRect() const;
-    // The canvas of the panel's window as shown on screen.
+    // The canvas of the panel's window as shown on screen, in device pixels
+    // (in logical pixels in design mode, where it is the design surface).
     TCanvas* Canvas();
+    // The size in the toolkit's logical pixels, as QWidget::width() and height().
     int Width() const { return width(); }
     int Height() const { return height(); }
+    // The native window's size in device pixels: the logical size times the
+    // device pixel ratio, rounded as the toolkit sizes the window. The drawing
+    // surface covers this; OpenGL code passes it to glViewport, as with
+    // QOpenGLWidget's size() * devicePixelRatio(). Equal to Width and Height
+    // at ratio 1.
+    double DevicePixelRatio() const { return devicePixelRatioF(); }
+    int DeviceWidth() const;
+    int DeviceHeight() const;
 
     // csDesigning and the other component states, as a set (bit n is member n).
     std::uint8_t ComponentState() const { return componentState_; }
