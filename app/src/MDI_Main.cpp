@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QWindow>
 
 #include "MDI_About.h"
@@ -43,9 +44,14 @@ bool TMain_Form::event(QEvent* Event) {
     return handled;
 }
 
-void TMain_Form::Tile1Click(TObject*) { ClientArea->tileSubWindows(); }
+void TMain_Form::Tile1Click(TObject*) { TileSubWindowsHorizontally(*ClientArea); }
 
-void TMain_Form::Cascade1Click(TObject*) { ClientArea->cascadeSubWindows(); }
+void TMain_Form::Cascade1Click(TObject*) {
+    CascadeSubWindows(*ClientArea, [](const QMdiSubWindow& Window) {
+        const auto* child = qobject_cast<const TChild*>(Window.widget());
+        return child != nullptr ? child->DesignedSize().grownBy(Window.contentsMargins()) : Window.size();
+    });
+}
 
 void TMain_Form::ArrangeAll1Click(TObject*) { ArrangeMinimizedSubWindows(*ClientArea); }
 

@@ -10,6 +10,7 @@
 
 #include "classlib/Exceptions.h"
 #include "classlib/Handlers.h"
+#include "mdi_child_window.h"
 
 TChild* Child = nullptr;
 
@@ -82,10 +83,13 @@ TChild::~TChild() {
 void TChild::showInMDIFrame(QMdiArea& Client) {
     // The client area keeps its designed size; the MDI window adds its title
     // bar and border around it.
-    const QSize designed = size();
+    designedSize_ = size();
     frame_ = Client.addSubWindow(this);
     frameObject_ = frame_.data();
-    frame_->resize(designed.grownBy(frame_->contentsMargins()));
+    frame_->resize(designedSize_.grownBy(frame_->contentsMargins()));
+    // The form leaves its place to the window system (poDefault).
+    frame_->move(DefaultPlaceInClient(Client, *frame_));
+    BindCloseKeys(*frame_);
     // The window's frame announces its end before it deletes this form.
     connect(frame_, &QObject::destroyed, this, [this] { frameGoing_ = true; });
     frame_->show();

@@ -9,6 +9,7 @@
 
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 #include <cstdint>
 
@@ -40,6 +41,9 @@ public:
 
     // The MDI window the form is shown in.
     QMdiSubWindow* MDIWindow() const { return frame_; }
+    // The client size the form was designed with (its MDI window adds its
+    // title bar and border around it).
+    QSize DesignedSize() const { return designedSize_; }
 
     // Components without a window.
     QTimer* Timer1 = nullptr;
@@ -105,6 +109,7 @@ private:
     // QMdiSubWindow any more, and frame_ must not be converted then.
     QPointer<QObject> frameObject_;
     bool frameGoing_ = false;
+    QSize designedSize_;
 };
 
 // The scene window created at start-up.

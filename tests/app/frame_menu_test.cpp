@@ -1,5 +1,7 @@
 // The MDI frame: its look, its menu and the six commands.
 #include <QMenu>
+#include <algorithm>
+#include <utility>
 #include <QMenuBar>
 
 #include "app_fixture.h"
@@ -92,31 +94,129 @@ TEST_F(Frame, WindowCommandsWithoutSceneWindowsDoNothing) {
     EXPECT_TRUE(frame_->isVisible());
 }
 
-TEST_F(Frame, TileLaysTheWindowsSideBySide) {
-    for (int i = 0; i < 3; ++i) frame_->New1Click();
-    frame_->Tile1->trigger();
-    const QRect area = frame_->ClientArea->viewport()->rect();
-    const QList<QMdiSubWindow*> windows = SceneWindows();
-    long covered = 0;
-    for (int i = 0; i < windows.size(); ++i) {
-        const QRect g = windows[i]->geometry();
-        EXPECT_TRUE(area.contains(g)) << i;
-        covered += static_cast<long>(g.width()) * g.height();
-        for (int j = i + 1; j < windows.size(); ++j)
-            EXPECT_FALSE(g.intersects(windows[j]->geometry())) << i << " and " << j;
+// Tiling in the horizontal manner: up to three windows lie one above the
+// other in full-width bands, the top window first; more go into columns of
+// bands. Either way the windows cover the client area without overlapping.
+TEST_F(Frame, TileStacksTheWindowsInFullWidthBands) {
+    for (const int count : {2, 3, 5}) {
+        SCOPED_TRACE(count);
+        while (SceneWindows().size() < count) frame_->New1Click();
+        QMdiSubWindow* top = frame_->ClientArea->activeSubWindow();
+        frame_->Tile1->trigger();
+
+        const QRect area = frame_->ClientArea->viewport()->rect();
+        QList<QMdiSubWindow*> windows = SceneWindows();
+        std::sort(windows.begin(), windows.end(), [](QMdiSubWindow* a, QMdiSubWindow* b) {
+            return std::pair(a->x(), a->y()) < std::pair(b->x(), b->y());
+        });
+        long covered = 0;
+        for (int i = 0; i < windows.size(); ++i) {
+            const QRect g = windows[i]->geometry();
+            EXPECT_TRUE(area.contains(g)) << i;
+            covered += static_cast<long>(g.width()) * g.height();
+            for (int j = i + 1; j < windows.size(); ++j)
+                EXPECT_FALSE(g.intersects(windows[j]->geometry())) << i << " and " << j;
+        }
+        EXPECT_EQ(covered, static_cast<long>(area.width()) * area.height());
+        EXPECT_EQ(windows.first(), top);
+        if (count <= 3) {
+            for (int i = 0; i < windows.size(); ++i) {
+                EXPECT_EQ(windows[i]->x(), area.left()) << i;
+                EXPECT_EQ(windows[i]->width(), area.width()) << i;
+                EXPECT_NEAR(windows[i]->height(), area.height() / count, 1) << i;
+            }
+        } else {
+            // Two columns of two and three bands.
+            EXPECT_EQ(windows[0]->x(), windows[1]->x());
+            EXPECT_EQ(windows[2]->x(), windows[4]->x());
+            EXPECT_GT(windows[2]->x(), windows[0]->x());
+            EXPECT_NEAR(windows[0]->width(), area.width() / 2, 1);
+        }
     }
-    EXPECT_GT(covered, static_cast<long>(area.width()) * area.height() * 9 / 10);
 }
 
-TEST_F(Frame, CascadeStaggersTheWindows) {
-    for (int i = 0; i < 3; ++i) frame_->New1Click();
-    frame_->Tile1->trigger();
-    frame_->Cascade1->trigger();
-    const QList<QMdiSubWindow*> windows = SceneWindows();
-    for (int i = 1; i < windows.size(); ++i) {
-        EXPECT_GT(windows[i]->x(), windows[i - 1]->x());
-        EXPECT_GT(windows[i]->y(), windows[i - 1]->y());
-        EXPECT_TRUE(windows[i]->geometry().intersects(windows[i - 1]->geometry()));
+// The client area of the designed frame is too small for eleven designed
+// windows one caption apart: each keeps its designed size, the steps are one
+// caption height, the cascade starts again at the top-left corner when the
+// next step would leave the client area, and the top window ends the cascade.
+// Two windows have room to spare and grow until the last reaches the corner.
+TEST_F(Frame, CascadeKeepsDesignedSizesAndStepsByACaption) {
+    for (const int count : {2, 11}) {
+        SCOPED_TRACE(count);
+        while (SceneWindows().size() < count) frame_->New1Click();
+        frame_->Tile1->trigger();
+        QMdiSubWindow* top = frame_->ClientArea->activeSubWindow();
+        frame_->Cascade1->trigger();
+
+        const QRect area = frame_->ClientArea->viewport()->rect();
+        const QList<QMdiSubWindow*> windows = frame_->ClientArea->subWindowList(QMdiArea::StackingOrder);
+        ASSERT_EQ(windows.size(), count);
+        EXPECT_EQ(windows.last(), top);
+        const int step = windows.first()->contentsMargins().top();
+        ASSERT_GT(step, 10);
+        EXPECT_EQ(windows.first()->pos(), area.topLeft());
+        for (int i = 0; i < windows.size(); ++i) {
+            const auto* child = qobject_cast<TChild*>(windows[i]->widget());
+            ASSERT_NE(child, nullptr);
+            EXPECT_TRUE(area.contains(windows[i]->geometry())) << i;
+            EXPECT_GE(child->width(), child->DesignedSize().width()) << i;
+            EXPECT_GE(child->height(), child->DesignedSize().height()) << i;
+            if (i == 0) continue;
+            const QPoint previous = windows[i - 1]->pos();
+            const QPoint here = windows[i]->pos();
+            EXPECT_TRUE(here == previous + QPoint(step, step) || here == area.topLeft()) << i;
+        }
+        if (count == 2) {
+            EXPECT_EQ(windows.last()->geometry().bottomRight(), area.bottomRight());
+        } else {
+            EXPECT_GE(std::count_if(windows.begin(), windows.end(),
+                                    [&](QMdiSubWindow* w) { return w->pos() == area.topLeft(); }),
+                      2);
+        }
+    }
+}
+
+// New windows are staggered one caption apart inside the client area and
+// start again at the top-left corner where the next one would stick out.
+TEST_F(Frame, NewWindowsAreStaggeredInsideTheClientArea) {
+    for (int i = 0; i < 10; ++i) frame_->New1->trigger();
+    const QRect area = frame_->ClientArea->viewport()->rect();
+    const QList<QMdiSubWindow*> windows = frame_->ClientArea->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(windows.size(), 10);
+    const int step = windows.first()->contentsMargins().top();
+    EXPECT_EQ(windows.first()->pos(), area.topLeft());
+    int restarts = 0;
+    for (int i = 0; i < windows.size(); ++i) {
+        EXPECT_TRUE(area.contains(windows[i]->geometry()))
+            << i << ": " << windows[i]->x() << ", " << windows[i]->y();
+        if (i == 0) continue;
+        const QPoint here = windows[i]->pos();
+        if (here == area.topLeft())
+            ++restarts;
+        else
+            EXPECT_EQ(here, windows[i - 1]->pos() + QPoint(step, step)) << i;
+    }
+    EXPECT_GE(restarts, 1);
+}
+
+// Both of the desktop's keys close the active scene window, and only that one.
+TEST_F(Frame, CtrlF4AndCtrlWCloseTheActiveWindow) {
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+    for (const Qt::Key key : {Qt::Key_F4, Qt::Key_W}) {
+        SCOPED_TRACE(key);
+        frame_->New1Click();
+        frame_->New1Click();
+        QPointer<QMdiSubWindow> active = frame_->ClientArea->activeSubWindow();
+        ASSERT_NE(active, nullptr);
+        ASSERT_TRUE(WaitFor([&] {
+            return QApplication::focusWidget() != nullptr && active->isAncestorOf(QApplication::focusWidget());
+        }));
+        const qsizetype before = SceneWindows().size();
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
+        RunDeferredDeletes();
+        EXPECT_TRUE(active.isNull());
+        EXPECT_EQ(SceneWindows().size(), before - 1);
     }
 }
 

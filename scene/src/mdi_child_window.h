@@ -1,0 +1,19 @@
+// What the desktop's MDI client does for every new child window: where it
+// goes when its form leaves the place to the window system, and which keys
+// close it.
+#pragma once
+
+#include <QPoint>
+
+class QMdiArea;
+class QMdiSubWindow;
+
+// The default place of `Window`, new in `Client`: each new window one caption
+// height below and to the right of the place of the one before, counted by
+// the windows already open, starting again at the top-left corner where the
+// window would no longer lie inside the client area.
+QPoint DefaultPlaceInClient(const QMdiArea& Client, const QMdiSubWindow& Window);
+
+// Makes both of the desktop's keys for closing the active MDI child, Ctrl+F4
+// and Ctrl+W, close `Window`, beside whatever its system menu already binds.
+void BindCloseKeys(QMdiSubWindow& Window);
