@@ -2,10 +2,27 @@
 // RGBA with opaque alpha), equal byte for byte to asking the bitmap's canvas
 // for each pixel, and null for every file that is no whole image.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "../classlib/bitmap_test_files.h"
@@ -142,28 +159,181 @@ TEST_F(BmpTexture, EqualsThePerPixelQueryForEveryKindOfFile) {
     }
 }
 
+// Watches one load: when it has not returned within ten seconds it is taken
+// to be waiting on a FIFO, which is then opened and closed for writing, and
+// `holder` (a descriptor keeping the FIFO open) closed, so that the load ends
+// (its open returns, its reads see the end).
+class BlockedLoadGuard {
+public:
+    BlockedLoadGuard(const QString& path, std::atomic<int>& holder) : path_(QFile::encodeName(path).toStdString()) {
+        thread_ = std::thread([this, &holder] {
+            std::unique_lock lock(mutex_);
+            if (wake_.wait_for(lock, std::chrono::seconds(10), [this] { return done_; })) return;
+            blocked = true;
+            const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+            if (const int held = holder.exchange(-1); held >= 0) ::close(held);
+        });
+    }
+    ~BlockedLoadGuard() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    BlockedLoadGuard(const BlockedLoadGuard&) = delete;
+    BlockedLoadGuard& operator=(const BlockedLoadGuard&) = delete;
+    std::atomic<bool> blocked{false};
+
+private:
+    std::string path_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// While it lives the calling thread may read only what its permissions let
+// it (a root thread loses its override of them); the process's other threads
+// keep theirs.
+class PermissionsApply {
+public:
+    PermissionsApply() {
+        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) lowered[cap / 32].effective &= ~(1u << (cap % 32));
+        active_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~PermissionsApply() {
+        if (active_) ::syscall(SYS_capset, &header_, saved_);
+    }
+    PermissionsApply(const PermissionsApply&) = delete;
+    PermissionsApply& operator=(const PermissionsApply&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool active_ = false;
+};
+
+// A listening Unix socket bound to `path` while it lives.
+class BoundSocket {
+public:
+    explicit BoundSocket(const QString& path) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        if (fd_ < 0 || std::size_t(name.size()) >= sizeof address.sun_path) return;
+        std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+        bound = ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && ::listen(fd_, 1) == 0;
+    }
+    ~BoundSocket() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    BoundSocket(const BoundSocket&) = delete;
+    BoundSocket& operator=(const BoundSocket&) = delete;
+    bool bound = false;
+
+private:
+    int fd_;
+};
+
+// Every kind of earth.bmp that holds no whole image gives no texture, as a
+// missing one does, and none of them makes the load wait: damaged and
+// hostile contents, and names that are no regular file.
 TEST_F(BmpTexture, NullForEveryFileThatIsNoWholeImage) {
     const QByteArray good = WriteBmp(Pattern(7, 5), {24});
     const auto with32 = [](QByteArray b, int at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (8 * i)) & 0xFF);
         return b;
     };
+    const auto local = [](const QString& path) { return QFile::encodeName(path).toStdString(); };
     QImage png(4, 4, QImage::Format_RGB32);
     png.fill(Qt::green);
-    ASSERT_TRUE(png.save(dir.filePath("renamed.bmp"), "PNG"));
-    Write("text.bmp", "Plain text, not a picture.\n");
-    Write("truncated.bmp", good.left(good.size() - 7));
-    Write("truncatedRle.bmp", WriteBmp(Pattern(7, 5), {8, false, Compression::Rle}).chopped(9));
-    Write("zero.bmp", with32(good, 18, 0));
-    Write("huge.bmp", with32(with32(good, 18, 30000), 22, 30000));
-    Write("overflow.bmp", with32(with32(good, 18, 0x7FFFFFFF), 22, 0x80000001));  // top-down, giant
+    QByteArray pngBytes;
+    {
+        QBuffer buffer(&pngBytes);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && png.save(&buffer, "PNG"));
+    }
+    // A run-length file of 50000 x 50000 pixels in a few bytes: end of bitmap at once.
+    const QByteArray rle = WriteBmp(Pattern(7, 5), {8, false, Compression::Rle});
+    QByteArray rleBomb = with32(with32(rle, 18, 50000), 22, 50000).left(int(U32(rle, 10)));
+    rleBomb.append("\x00\x01", 2);
+    rleBomb = with32(rleBomb, 2, std::uint32_t(rleBomb.size()));
+
+    const auto bytes = [&](QByteArray content) {
+        return [this, content](const QString& path) { return WriteFile(path, content); };
+    };
+    const auto node = [&](mode_t type, dev_t device) {
+        return [=](const QString& path) { return ::mknod(local(path).c_str(), type | 0666, device) == 0; };
+    };
+    std::unique_ptr<BoundSocket> socket;
+    std::atomic<int> fifoHolder{-1};
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        bool unreadable = false;
+    };
+    const std::vector<Case> cases{
+        {"missing", [](const QString&) { return true; }},
+        {"empty", bytes({})},
+        {"text", bytes("Plain text, not a picture.\n")},
+        {"PNG renamed", bytes(pngBytes)},
+        {"truncated", bytes(good.left(good.size() - 7))},
+        {"truncated run-length data", bytes(rle.chopped(9))},
+        {"zero width", bytes(with32(good, 18, 0))},
+        {"60000 x 60000", bytes(with32(with32(good, 18, 60000), 22, 60000))},
+        {"negative width", bytes(with32(good, 18, std::uint32_t(-7)))},
+        {"most negative height", bytes(with32(good, 22, 0x80000000u))},
+        {"giant top-down", bytes(with32(with32(good, 18, 0x7FFFFFFF), 22, 0x80000001u))},
+        {"run-length bomb", bytes(rleBomb)},
+        {"folder", [](const QString& path) { return QDir().mkdir(path); }},
+        {"unreadable",
+         [&](const QString& path) {
+             return WriteFile(path, good) && QFile::setPermissions(path, QFileDevice::WriteOwner);
+         },
+         true},
+        {"device reading zeros", node(S_IFCHR, makedev(1, 5))},
+        {"device reading nothing", node(S_IFCHR, makedev(1, 3))},
+        {"FIFO nothing writes", [&](const QString& path) { return ::mkfifo(local(path).c_str(), 0666) == 0; }},
+        {"FIFO holding a whole file",
+         [&](const QString& path) {
+             // Held open for reading and writing here, so the FIFO holds the
+             // bytes with no writer waiting.
+             if (::mkfifo(local(path).c_str(), 0666) != 0) return false;
+             fifoHolder = ::open(local(path).c_str(), O_RDWR | O_NONBLOCK);
+             return fifoHolder >= 0 && ::write(fifoHolder, good.constData(), std::size_t(good.size())) == good.size();
+         }},
+        {"socket",
+         [&](const QString& path) {
+             socket = std::make_unique<BoundSocket>(path);
+             return socket->bound;
+         }},
+        {"symbolic link loop",
+         [&](const QString& path) {
+             return ::symlink(local(path + ".b").c_str(), local(path).c_str()) == 0 &&
+                    ::symlink(local(path).c_str(), local(path + ".b").c_str()) == 0;
+         }},
+        {"dangling symbolic link", [&](const QString& path) { return ::symlink("nowhere", local(path).c_str()) == 0; }},
+    };
 
     const std::size_t handles = platform::LiveHandleCount();
-    for (const char* name : {"missing.bmp", "text.bmp", "renamed.bmp", "truncated.bmp", "truncatedRle.bmp",
-                             "zero.bmp", "huge.bmp", "overflow.bmp"}) {
-        SCOPED_TRACE(name);
-        for (bool alpha : {false, true}) EXPECT_EQ(panel.LoadBMPTexture(dir.filePath(name).toStdString(), alpha), nullptr);
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("earth%1.bmp").arg(index++));
+        ASSERT_TRUE(c.make(path));
+        std::optional<PermissionsApply> permissions;
+        if (c.unreadable) permissions.emplace();
+        for (bool alpha : {false, true}) {
+            BlockedLoadGuard guard(path, fifoHolder);
+            EXPECT_EQ(Load(path, alpha), nullptr);
+            EXPECT_FALSE(guard.blocked) << "the load waited on the file";
+        }
     }
+    if (const int held = fifoHolder.exchange(-1); held >= 0) ::close(held);
     EXPECT_EQ(platform::LiveHandleCount(), handles);
     DestroyBMPTexture(nullptr);  // allowed
 }

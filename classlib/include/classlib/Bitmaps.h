@@ -107,7 +107,8 @@ public:
     // Reads a Windows BMP file (the format is fixed: other image files are
     // refused whatever their name). The bitmap takes the file's size and the
     // pixel format nearest to its depth. Raises EReadError when the file is
-    // missing, unreadable, not a BMP file, truncated or larger than
+    // missing, unreadable, not a regular file (a FIFO, device or socket is
+    // refused without waiting on it), not a BMP file, truncated or larger than
     // MaxLoadBytes once decoded (judged from its header, before decoding);
     // the bitmap is unchanged then. Pixels a run-length file skips read as
     // colour 0; channels of fewer than 8 bits span the full range (31 of 31
