@@ -8,6 +8,10 @@ namespace platform {
 namespace {
 
 thread_local DWORD lastError = ERROR_SUCCESS;
+// What wglMakeCurrent made current on this thread; whichever backend is
+// installed, the answer is the same.
+thread_local HDC currentDc = nullptr;
+thread_local HGLRC currentContext = nullptr;
 Backend* installed = nullptr;
 
 }  // namespace
@@ -44,8 +48,24 @@ int DescribePixelFormat(HDC dc, int format, UINT bytes, PIXELFORMATDESCRIPTOR* d
 }
 
 HGLRC wglCreateContext(HDC dc) { return CurrentBackend().wglCreateContext(dc); }
-BOOL wglMakeCurrent(HDC dc, HGLRC context) { return CurrentBackend().wglMakeCurrent(dc, context); }
-BOOL wglDeleteContext(HGLRC context) { return CurrentBackend().wglDeleteContext(context); }
+BOOL wglMakeCurrent(HDC dc, HGLRC context) {
+    const BOOL made = CurrentBackend().wglMakeCurrent(dc, context);
+    // A failure leaves nothing current; the null context releases.
+    platform::currentContext = made ? context : nullptr;
+    platform::currentDc = platform::currentContext ? dc : nullptr;
+    return made;
+}
+BOOL wglDeleteContext(HGLRC context) {
+    const BOOL deleted = CurrentBackend().wglDeleteContext(context);
+    // The current context is released as it goes.
+    if (deleted && context == platform::currentContext) {
+        platform::currentContext = nullptr;
+        platform::currentDc = nullptr;
+    }
+    return deleted;
+}
+HGLRC wglGetCurrentContext() { return platform::currentContext; }
+HDC wglGetCurrentDC() { return platform::currentDc; }
 BOOL wglShareLists(HGLRC source, HGLRC target) {
     return CurrentBackend().wglShareLists(source, target);
 }

@@ -51,6 +51,13 @@ void ReleaseWindowDC(HWND& window, HDC& dc) {
     window = 0;
 }
 
+// Frees a font record whose lists went with their context.
+void ForgetFont(OpenGLFont3D* Font) {
+    if (Font != nullptr) delete[] Font->GlyphMetrics;
+    delete Font;
+}
+void ForgetFont(OpenGLFont2D* Font) { delete Font; }
+
 }  // namespace
 
 bool TRenderPort::CreateGLContext() {
@@ -104,16 +111,10 @@ bool TRenderPort::CreateGLContext() {
 }
 
 void TRenderPort::DestroyGLContext() {
-    if (FFont3D != nullptr) {
-        DestroyOpenGLFont3D(FFont3D);
-        FFont3D = nullptr;
-    }
-    if (FFont2D != nullptr) {
-        DestroyOpenGLFont2D(FFont2D);
-        FFont2D = nullptr;
-    }
-    wglMakeCurrent(nullptr, nullptr);
+    FreeDefaultFonts();
     if (FRenderContext == nullptr) return;
+    // The context is released as it goes; another panel's stays current.
+    if (wglGetCurrentContext() == FRenderContext) wglMakeCurrent(nullptr, nullptr);
 
     if (!wglDeleteContext(FRenderContext)) ShowFailureWithCode("wglDeleteContext:");
     if (FGLPalette != nullptr && !DeleteObject(FGLPalette)) ShowMessage("DeleteObject: Failed");
@@ -123,4 +124,30 @@ void TRenderPort::DestroyGLContext() {
     FGLPalette = nullptr;
     FWindowDC = nullptr;
     FDCWindow = 0;
+}
+
+// Every context numbers its lists from 1: the fonts' lists are deleted with
+// this panel's context current, and whatever was current before is current
+// again afterwards. When the context cannot be made current (its window is
+// gone) the lists go with the context.
+void TRenderPort::FreeDefaultFonts() {
+    if (FFont3D == nullptr && FFont2D == nullptr) return;
+    const HGLRC previous = wglGetCurrentContext();
+    const HDC previousDc = wglGetCurrentDC();
+    const bool own = FRenderContext != nullptr &&
+                     (previous == FRenderContext || wglMakeCurrent(FWindowDC, FRenderContext));
+    if (own) {
+        DestroyOpenGLFont3D(FFont3D);
+        DestroyOpenGLFont2D(FFont2D);
+    } else {
+        ForgetFont(FFont3D);
+        ForgetFont(FFont2D);
+    }
+    FFont3D = nullptr;
+    FFont2D = nullptr;
+    if (previous == FRenderContext) return;
+    if (previous != nullptr)
+        wglMakeCurrent(previousDc, previous);
+    else if (own)
+        wglMakeCurrent(nullptr, nullptr);
 }

@@ -184,8 +184,9 @@ TEST(ContextLifecycle, DestructionReleasesEverythingOnceAndShowsNothing) {
 
         recorder.Clear();
         panel.DestroyGLContext();
-        const std::vector<std::string> release = {"wglMakeCurrent(null)", "wglDeleteContext",
-                                                  "ReleaseDC"};
+        // The fonts' lists are deleted with the panel's own context current.
+        const std::vector<std::string> release = {"wglMakeCurrent", "wglMakeCurrent(null)",
+                                                  "wglDeleteContext", "ReleaseDC"};
         EXPECT_EQ(recorder.calls, release);
         EXPECT_EQ(panel.Font3D(), nullptr);
         EXPECT_EQ(panel.Font2D(), nullptr);
@@ -193,10 +194,10 @@ TEST(ContextLifecycle, DestructionReleasesEverythingOnceAndShowsNothing) {
         EXPECT_EQ(panel.WindowDC(), nullptr);
         EXPECT_EQ(platform::LiveRenderContextCount(), contexts);
 
-        // A second call frees nothing and shows nothing.
+        // A second call frees nothing, releases nothing and shows nothing.
         recorder.Clear();
         panel.DestroyGLContext();
-        EXPECT_EQ(recorder.calls, std::vector<std::string>{"wglMakeCurrent(null)"});
+        EXPECT_TRUE(recorder.calls.empty());
     }
     // With the panel gone, its font descriptions' handles are gone too.
     EXPECT_EQ(platform::LiveHandleCount(), handles);
@@ -266,6 +267,51 @@ TEST(ContextLifecycle, AHundredPanelsLeaveNoHandleAndNoContextBehind) {
     EXPECT_EQ(platform::LiveRenderContextCount(), contexts);
     EXPECT_FALSE(AnyContextCurrent());
     EXPECT_TRUE(log.texts.empty());
+}
+
+// Every context numbers its lists from 1, so panels with the default fonts
+// all hold lists 1..192. Destroying one leaves the others' lists and what is
+// current as they were.
+TEST(ContextLifecycle, DestroyingAPanelLeavesOtherPanelsListsAndCurrencyAlone) {
+    enum class Current { Other, None, Destroyed };
+    for (const Current current : {Current::Other, Current::None, Current::Destroyed}) {
+        SCOPED_TRACE(static_cast<int>(current));
+        MessageLog log;
+        PanelHost a, b, c;
+        for (PanelHost* host : {&a, &b, &c}) {
+            host->panel().SetFont3D_Enabled(true);
+            host->panel().SetFont2D_Enabled(true);
+            host->panel().OnInit = [](TObject*) {};
+            ASSERT_TRUE(host->Show());
+        }
+        RP& other = b.panel();
+        ASSERT_NE(other.Font3D(), nullptr);
+        ASSERT_NE(other.Font2D(), nullptr);
+        ASSERT_EQ(c.panel().Font2D()->ListBase, other.Font2D()->ListBase);
+
+        if (current == Current::Other) other.MakeRenderPortCurrent();
+        if (current == Current::Destroyed) c.panel().MakeRenderPortCurrent();
+        c.Destroy();
+
+        if (current == Current::Other) {
+            EXPECT_EQ(wglGetCurrentContext(), other.RenderContext());
+            EXPECT_TRUE(AnyContextCurrent());
+        } else {
+            EXPECT_EQ(wglGetCurrentContext(), nullptr);
+            EXPECT_FALSE(AnyContextCurrent());
+            other.MakeRenderPortCurrent();
+        }
+        for (const auto& [base, count] : {std::pair{other.Font3D()->ListBase, other.Font3D()->NumGlyphs},
+                                          std::pair{other.Font2D()->ListBase, other.Font2D()->NumGlyphs}})
+            for (GLuint list = base; list < base + static_cast<GLuint>(count); ++list)
+                ASSERT_TRUE(glIsList(list)) << list;
+        other.MakeRenderPortNotCurrent();
+        // The third panel's lists are untouched too.
+        a.panel().MakeRenderPortCurrent();
+        EXPECT_TRUE(glIsList(a.panel().Font2D()->ListBase + 95));
+        a.panel().MakeRenderPortNotCurrent();
+        EXPECT_TRUE(log.texts.empty());
+    }
 }
 
 }  // namespace

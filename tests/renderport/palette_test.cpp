@@ -190,8 +190,8 @@ TEST(PaletteFormat, PanelBuildsSelectsAndDeletesItsPalette) {
     // Destruction deletes the palette after the context.
     recorder.Clear();
     host.Destroy();
-    const std::vector<std::string> release = {"wglMakeCurrent(null)", "wglDeleteContext",
-                                              "DeleteObject", "ReleaseDC"};
+    // Nothing is current: nothing is released first.
+    const std::vector<std::string> release = {"wglDeleteContext", "DeleteObject", "ReleaseDC"};
     EXPECT_EQ(recorder.calls, release);
     EXPECT_EQ(platform::LiveHandleCount(), handles);
     EXPECT_TRUE(log.texts.empty());

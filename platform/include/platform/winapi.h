@@ -265,6 +265,10 @@ HGLRC wglCreateContext(HDC dc);
 BOOL wglMakeCurrent(HDC dc, HGLRC context);
 BOOL wglDeleteContext(HGLRC context);
 BOOL wglShareLists(HGLRC source, HGLRC target);
+// The rendering context current on the calling thread and the device context
+// it was made current with, as wglMakeCurrent left them; null when none is.
+HGLRC wglGetCurrentContext();
+HDC wglGetCurrentDC();
 BOOL SwapBuffers(HDC dc);
 
 HPALETTE CreatePalette(const LOGPALETTE* palette);

@@ -242,6 +242,10 @@ public:
 
     // ---- context lifecycle and currency
     bool CreateGLContext();
+    // Frees the default fonts' lists with this panel's context current (every
+    // context numbers its lists from 1), makes current again what was current
+    // before, then deletes the context: another panel's lists and context
+    // stay as they were.
     void DestroyGLContext();
     void MakeRenderPortCurrent();
     void MakeRenderPortNotCurrent();
@@ -323,6 +327,8 @@ protected:
     void WMPaletteChanged(TMessage& Message);
 
 private:
+    void FreeDefaultFonts();
+
     winapi::HDC FWindowDC = nullptr;
     // The window FWindowDC was taken from; the DC goes back to that window even
     // when the toolkit has replaced the native window in the meantime.
