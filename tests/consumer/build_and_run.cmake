@@ -85,7 +85,8 @@ run(${RUN_ON_DISPLAY} ${EXAMPLES}/check_snapshot.sh ${WORK_DIR}/examples-build/r
     ${WORK_DIR}/examples-out)
 
 # The consumer's program once more, built without CMake from what pkg-config
-# says of the installed renderport.pc alone.
+# says of the installed renderport.pc alone. Qt 6 needs C++17, which some
+# compilers (clang 14) do not default to; a plain-make user names it.
 file(GLOB_RECURSE pc_file ${prefix}/renderport.pc)
 if(NOT pc_file)
   message(FATAL_ERROR "renderport.pc is not installed")
@@ -100,6 +101,6 @@ if(NOT status EQUAL 0)
 endif()
 separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
 separate_arguments(cxx_flags UNIX_COMMAND "${CONSUMER_CXX_FLAGS} ${CONSUMER_LINKER_FLAGS}")
-run(${CONSUMER_CXX_COMPILER} ${cxx_flags} -Wall -Wextra -Wpedantic ${source}/main.cpp
+run(${CONSUMER_CXX_COMPILER} ${cxx_flags} -std=c++17 -Wall -Wextra -Wpedantic ${source}/main.cpp
     -o ${WORK_DIR}/pkg-config-consumer ${pc_flags})
 run(${RUN_ON_DISPLAY} ${WORK_DIR}/pkg-config-consumer)
