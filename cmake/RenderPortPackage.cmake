@@ -22,9 +22,14 @@ endforeach()
 # Installed as RenderPort::RenderPort, RenderPort::classlib, RenderPort::platform,
 # RenderPort::glyphs.
 set_target_properties(renderport PROPERTIES EXPORT_NAME RenderPort)
+# The headers go into one folder of the package's own, <prefix>/include/RenderPort,
+# which is the installed targets' include folder: a user's include lines
+# ("renderport/RenderPort.h", "classlib/Forms.h") are those of the source tree.
+set(RENDERPORT_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/RenderPort)
 install(TARGETS renderport classlib platform glyphs EXPORT RenderPortTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT RenderPort
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT RenderPort)
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT RenderPort
+  INCLUDES DESTINATION ${RENDERPORT_INCLUDE_DIR})
 
 # The panel's header and what it includes, the application object that binds
 # the panel to Qt's X connection, the message boxes (to redirect the panel's
@@ -32,7 +37,7 @@ install(TARGETS renderport classlib platform glyphs EXPORT RenderPortTargets
 # PDF file for PrintRenderPort) and the exceptions the output services raise. The binding's own interface (platform.h,
 # backend.h) and the rest of the class library stay inside.
 install(FILES ${PROJECT_SOURCE_DIR}/renderport/include/renderport/RenderPort.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/renderport COMPONENT RenderPort)
+  DESTINATION ${RENDERPORT_INCLUDE_DIR}/renderport COMPONENT RenderPort)
 install(FILES
     ${PROJECT_SOURCE_DIR}/classlib/include/classlib/Bitmaps.h
     ${PROJECT_SOURCE_DIR}/classlib/include/classlib/Controls.h
@@ -43,9 +48,9 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/classlib/include/classlib/Graphics.h
     ${PROJECT_SOURCE_DIR}/classlib/include/classlib/Printers.h
     ${PROJECT_SOURCE_DIR}/classlib/include/classlib/System.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/classlib COMPONENT RenderPort)
+  DESTINATION ${RENDERPORT_INCLUDE_DIR}/classlib COMPONENT RenderPort)
 install(FILES ${PROJECT_SOURCE_DIR}/platform/include/platform/winapi.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/platform COMPONENT RenderPort)
+  DESTINATION ${RENDERPORT_INCLUDE_DIR}/platform COMPONENT RenderPort)
 
 install(EXPORT RenderPortTargets NAMESPACE RenderPort::
   DESTINATION ${RENDERPORT_CONFIG_DIR} COMPONENT RenderPort)

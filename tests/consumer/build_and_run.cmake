@@ -27,15 +27,20 @@ endfunction()
 
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --component RenderPort)
 
-# Only what a user needs is installed: the binding's own interface is not.
+# Only what a user needs is installed, in the package's own folder: the
+# binding's own interface is not.
+file(GLOB include_entries RELATIVE ${prefix}/include ${prefix}/include/*)
+if(NOT include_entries STREQUAL "RenderPort")
+  message(FATAL_ERROR "include/ holds ${include_entries}, not the RenderPort folder alone")
+endif()
 foreach(header renderport/RenderPort.h classlib/Forms.h classlib/Printers.h
     classlib/Exceptions.h platform/winapi.h)
-  if(NOT EXISTS ${prefix}/include/${header})
+  if(NOT EXISTS ${prefix}/include/RenderPort/${header})
     message(FATAL_ERROR "${header} is not installed")
   endif()
 endforeach()
 foreach(header platform/platform.h platform/backend.h classlib/DesignIntf.h)
-  if(EXISTS ${prefix}/include/${header})
+  if(EXISTS ${prefix}/include/RenderPort/${header})
     message(FATAL_ERROR "the internal header ${header} is installed")
   endif()
 endforeach()
