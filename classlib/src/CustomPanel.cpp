@@ -14,6 +14,7 @@
 // escaping a hook stops that operation and is shown without unwinding Qt.
 #include "classlib/ExtCtrls.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QPlatformSurfaceEvent>
@@ -190,6 +191,17 @@ bool TCustomPanel::event(QEvent* Event) {
     case QEvent::WinIdChange:
         InvokeHandler([this] { windowIdChanged(); });
         break;
+    case QEvent::UpdateRequest: {
+        const bool handled = QWidget::event(Event);
+        // Qt paints a paint-on-screen widget on an update request of its own,
+        // and while that request is out, the top-level window's backing store
+        // asks for none: the other widgets of the window (a splitter's handle,
+        // a neighbour's scroll bars) would wait for a sync that never comes.
+        if (testAttribute(Qt::WA_PaintOnScreen) && !isWindow())
+            QCoreApplication::postEvent(window(), new QEvent(QEvent::UpdateRequest),
+                                        Qt::LowEventPriority);
+        return handled;
+    }
     case QEvent::ParentAboutToChange:
         reparenting_ = true;
         recreateAfterReparent_ = window_ != 0;

@@ -1,0 +1,82 @@
+// Dragging a scene window's splitter with the pointer, through the X server:
+// afterwards the server shows what Qt paints of the control pane and the
+// handle, not the picture from before the drag.
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScrollBar>
+#include <QSplitterHandle>
+#include <vector>
+
+#include "app_fixture.h"
+#include "platform/platform.h"
+
+using namespace apptest;
+
+namespace {
+
+class SplitterDrag : public ProgramTest {
+protected:
+    // Moves the pointer, presses or releases a button, as a user would.
+    static void Pointer(const QStringList& arguments) {
+        ASSERT_EQ(QProcess::execute("xdotool", arguments), 0) << "xdotool " << arguments.join(' ').toStdString();
+        QTest::qWait(40);
+    }
+
+    // What the X server shows in the splitter's own window, as Qt's colours.
+    static QImage Shown(QWidget& splitter) {
+        QImage image(splitter.size(), QImage::Format_RGBA8888);
+        if (!platform::ReadWindowPixels(static_cast<winapi::HWND>(splitter.winId()), image.width(),
+                                        image.height(), image.bits()))
+            return {};
+        return image.convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Pixels in `area` where the server's picture differs from Qt's own.
+    static int Differing(const QImage& shown, const QImage& painted, const QRect& area) {
+        int differing = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                differing += (shown.pixel(x, y) & 0xFFFFFF) != (painted.pixel(x, y) & 0xFFFFFF) ? 1 : 0;
+        return differing;
+    }
+};
+
+TEST_F(SplitterDrag, HandleAndPaneScrollBarShowWhereTheyNowLie) {
+    frame_->New1Click();
+    auto* child = qobject_cast<TChild*>(SceneWindows().first()->widget());
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(WaitFor([child] { return child->RenderPort1->RenderContext() != nullptr; }));
+    child->Animate->SetChecked(false);
+    QTest::qWait(100);
+    QSplitter& splitter = *child->Splitter1;
+    QSplitterHandle& handle = *splitter.handle(1);
+    ASSERT_EQ(handle.x(), 289);
+
+    const QPoint grip = handle.mapToGlobal(handle.rect().center());
+    Pointer({"mousemove", QString::number(grip.x()), QString::number(grip.y())});
+    Pointer({"mousedown", "1"});
+    for (int dx = 10; dx <= 100; dx += 10)
+        Pointer({"mousemove", QString::number(grip.x() - dx), QString::number(grip.y())});
+    Pointer({"mouseup", "1"});
+    QTest::qWait(300);
+
+    // Where Qt has put them: a pane narrower than its 200-pixel range scrolls.
+    ASSERT_EQ(handle.x(), 189);
+    QScrollBar& bar = *child->ScrollBox1->horizontalScrollBar();
+    ASSERT_TRUE(bar.isVisible());
+
+    const QImage shown = Shown(splitter);
+    ASSERT_FALSE(shown.isNull());
+    // Qt's own picture of the splitter; the panel draws itself, so only the
+    // part left of it counts.
+    const QImage painted = splitter.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(painted.size(), shown.size());
+    const QRect strip = handle.geometry();
+    const QRect barArea(bar.mapTo(&splitter, QPoint(0, 0)), bar.size());
+    EXPECT_EQ(Differing(shown, painted, strip), 0) << "the handle's strip still shows the old pane";
+    EXPECT_EQ(Differing(shown, painted, barArea), 0) << "the pane's scroll bar is not shown";
+    EXPECT_EQ(Differing(shown, painted, QRect(0, 0, child->RenderPort1->x(), splitter.height())), 0);
+}
+
+}  // namespace
