@@ -18,7 +18,12 @@ void LoadApplicationIcon() {
 }
 
 void SubstituteDesignFonts() {
-    QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "Arial", "Nimbus Sans"});
+    // At the forms' 8 points a sans serif of regular width runs wider than the
+    // design face, and "Smooth Shading" no longer fits beside its check box;
+    // a narrow sans keeps every caption inside its control. The regular faces
+    // stand in where no narrow one is installed.
+    QFont::insertSubstitutions("MS Sans Serif", {"Nimbus Sans Narrow", "Liberation Sans Narrow", "Arial Narrow",
+                                                 "Liberation Sans", "Arial", "Nimbus Sans"});
 }
 
 TApplicationForms::~TApplicationForms() {

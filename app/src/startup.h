@@ -12,8 +12,8 @@
 void LoadApplicationIcon();
 
 // Maps the forms' design font "MS Sans Serif", which this desktop lacks, to
-// the nearest installed sans serif of similar width, so that captions fit the
-// places the forms give them.
+// an installed sans serif narrow enough that every caption fits the place its
+// form gives it.
 void SubstituteDesignFonts();
 
 // The forms owned by the application object. They are destroyed when it goes,

@@ -32,6 +32,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(workFolder_.Enter());
         LoadApplicationIcon();
+        SubstituteDesignFonts();
         Main_Form = frame_ = new TMain_Form(qApp);
         About = about_ = new TAbout(qApp);
         frame_->show();
