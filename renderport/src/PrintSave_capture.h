@@ -9,9 +9,10 @@
 
 namespace renderport {
 
-// Sizes `image` to the panel's Width x Height (the display's pixel format),
-// brings the panel to the front, runs `paint` (the panel's own paint routine)
-// and copies the panel's client rectangle into `image`.
+// Sizes `image` to the panel's DeviceWidth x DeviceHeight (keeping its pixel
+// format: the display's for a new bitmap), brings the panel to the front,
+// runs `paint` (the panel's own paint routine) and copies the panel's client
+// rectangle into `image`.
 //
 // The picture is read from the back buffer at the end of the owner's OnPaint,
 // before the swap: the window as the X server shows it holds the picture only

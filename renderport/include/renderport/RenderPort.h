@@ -14,15 +14,17 @@
 //
 // Services: outline and bitmap fonts as display lists (Create3DFont,
 // Get3DTextSize, Draw3DText, Create2DFont, Draw2DText), BMP files as texture
-// data (LoadBMPTexture), printing and saving the panel's image
-// (PrintRenderPort, SaveRenderPortToFile), the display's colour depth
-// (GetDisplayBPP, SetDisplayBPP) and extension queries (QueryOpenGLExtention).
+// data (LoadBMPTexture), printing, saving and grabbing the panel's image
+// (PrintRenderPort, SaveRenderPortToFile, GrabRenderPortImage), the display's
+// colour depth (GetDisplayBPP, SetDisplayBPP) and extension queries
+// (QueryOpenGLExtention).
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 
 #include <QFont>
+#include <QImage>
 
 #include "classlib/ExtCtrls.h"
 #include "classlib/Graphics.h"
@@ -276,6 +278,12 @@ public:
     BMPTexture* LoadBMPTexture(const AnsiString& FileName, bool Alpha);
     void PrintRenderPort();
     void SaveRenderPortToFile(const AnsiString& FileName);
+    // The panel's current image, painted afresh and read back as
+    // SaveRenderPortToFile and PrintRenderPort take it: DeviceWidth x
+    // DeviceHeight pixels in full colour (QImage::Format_RGB32) whatever the
+    // display's depth, with the panel's device pixel ratio. A null image for a
+    // panel of no size.
+    QImage GrabRenderPortImage();
     bool QueryOpenGLExtention(AnsiString Extension);
     int GetDisplayBPP();
     bool SetDisplayBPP(int BitsPerPixel);
