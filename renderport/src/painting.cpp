@@ -1,5 +1,5 @@
 // TRenderPort: window styles, painting through OnPaint, resizing through
-// OnResize, the background, context currency, buffer swaps and list sharing.
+// OnResize, the background, context currency and buffer swaps.
 #include "classlib/Bitmaps.h"
 #include "classlib/Handlers.h"
 #include "failure_messages.h"
@@ -70,11 +70,4 @@ void TRenderPort::MakeRenderPortNotCurrent() { wglMakeCurrent(nullptr, nullptr);
 // Needs no current context and ignores GLSwapBuffers.
 void TRenderPort::SwapBuffers() {
     if (FDoubleBuffer) ::SwapBuffers(FWindowDC);
-}
-
-bool TRenderPort::PanelShareLists(TRenderPort* Other) {
-    // A missing panel has no context to share with; the binding refuses the
-    // null context the same way.
-    HGLRC target = Other != nullptr ? Other->FRenderContext : nullptr;
-    return wglShareLists(FRenderContext, target) != 0;
 }

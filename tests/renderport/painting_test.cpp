@@ -184,4 +184,124 @@ TEST(Painting, SharedListsServeTheOtherPanel) {
     EXPECT_TRUE(log.texts.empty());
 }
 
+// A target that has been current (every panel with OnInit) is given a new
+// context sharing the lists, with its fonts, OnInit and OnResize run again
+// there; one holding lists of its own is refused and left as it was.
+TEST(Painting, APanelThatHasBeenCurrentSharesUnlessItHoldsListsOfItsOwn) {
+    enum class Target { OnInitState, DefaultFonts, CurrentWithoutOnInit, OwnList, FontService };
+    struct Case {
+        const char* name;
+        Target target;
+        bool shares;
+    };
+    const Case cases[] = {
+        {"state set in OnInit and OnResize", Target::OnInitState, true},
+        {"default fonts", Target::DefaultFonts, true},
+        {"made current by its owner, no OnInit", Target::CurrentWithoutOnInit, true},
+        {"a list made in OnInit", Target::OwnList, false},
+        {"a font from the font service", Target::FontService, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageLog log;
+        PanelHost source(64, 48);
+        PanelHost target(64, 48);
+        GLuint green = 0;
+        source.panel().OnInit = [&](TObject*) {
+            green = glGenLists(1);
+            glNewList(green, GL_COMPILE);
+            glColor3f(0, 1, 0);
+            glRectf(-1, -1, 1, 1);
+            glEndList();
+        };
+        ASSERT_TRUE(source.Show());
+
+        RP& panel = target.panel();
+        const bool withOnInit = c.target != Target::CurrentWithoutOnInit;
+        int inits = 0;
+        int resizes = 0;
+        GLuint ownList = 0;
+        OpenGLFont2D* serviceFont = nullptr;
+        if (withOnInit)
+            panel.OnInit = [&](TObject*) {
+                ++inits;
+                glClearColor(0, 0, 1, 1);
+                if (c.target == Target::OwnList) {
+                    ownList = glGenLists(1);
+                    glNewList(ownList, GL_COMPILE);
+                    glEndList();
+                }
+                if (c.target == Target::FontService)
+                    serviceFont = panel.Create2DFont(panel.Font2D_Type(), 48, 10);
+            };
+        // The left half only: OnResize sets the viewport.
+        panel.OnResize = [&](TObject*) {
+            ++resizes;
+            glViewport(0, 0, panel.DeviceWidth() / 2, panel.DeviceHeight());
+        };
+        panel.SetFont3D_Enabled(c.target == Target::DefaultFonts);
+        panel.SetFont2D_Enabled(c.target == Target::DefaultFonts);
+        ASSERT_TRUE(target.Show());
+        if (!withOnInit) {
+            panel.MakeRenderPortCurrent();
+            panel.MakeRenderPortNotCurrent();
+        }
+        const HGLRC before = panel.RenderContext();
+        const int initsBefore = inits;
+        const int resizesBefore = resizes;
+
+        source.panel().MakeRenderPortCurrent();
+        const bool shared = source.panel().PanelShareLists(&panel);
+        const DWORD code = GetLastError();
+        // What was current stays current, with its lists.
+        EXPECT_EQ(wglGetCurrentContext(), source.panel().RenderContext());
+        EXPECT_TRUE(glIsList(green));
+        source.panel().MakeRenderPortNotCurrent();
+
+        ASSERT_EQ(shared, c.shares);
+        if (!shared) {
+            EXPECT_EQ(code, ERROR_BUSY);
+            EXPECT_EQ(panel.RenderContext(), before);
+            EXPECT_EQ(inits, initsBefore);
+            panel.MakeRenderPortCurrent();
+            EXPECT_TRUE(glIsList(serviceFont != nullptr ? serviceFont->ListBase : ownList));
+            DestroyOpenGLFont2D(serviceFont);
+            panel.MakeRenderPortNotCurrent();
+            EXPECT_FALSE(AnyContextCurrent());
+            continue;
+        }
+        EXPECT_EQ(inits, initsBefore + (withOnInit ? 1 : 0));
+        EXPECT_EQ(resizes, resizesBefore + 1);
+        EXPECT_FALSE(AnyContextCurrent());
+        if (c.target == Target::DefaultFonts) {
+            ASSERT_NE(panel.Font3D(), nullptr);
+            ASSERT_NE(panel.Font2D(), nullptr);
+            panel.MakeRenderPortCurrent();
+            for (const auto& [base, count] :
+                 {std::pair{panel.Font3D()->ListBase, panel.Font3D()->NumGlyphs},
+                  std::pair{panel.Font2D()->ListBase, panel.Font2D()->NumGlyphs}}) {
+                EXPECT_FALSE(green >= base && green < base + static_cast<GLuint>(count));
+                for (GLuint list = base; list < base + static_cast<GLuint>(count); ++list)
+                    ASSERT_TRUE(glIsList(list)) << list;
+            }
+            panel.MakeRenderPortNotCurrent();
+        }
+
+        // The source's list draws in the target's left half; the right half
+        // shows the clear colour OnInit set.
+        panel.OnPaint = [&](TObject*) {
+            glClear(GL_COLOR_BUFFER_BIT);
+            glCallList(green);
+        };
+        panel.Repaint();
+        const Image shown = rptest::ShownPixels(panel);
+        ASSERT_FALSE(shown.rgba.empty());
+        const int y = shown.height / 2;
+        EXPECT_TRUE(shown.Is(shown.width / 8, y, 0, 255, 0));
+        const int blue = withOnInit ? 255 : 0;
+        EXPECT_TRUE(shown.Is(shown.width * 7 / 8, y, 0, 0, blue));
+        EXPECT_TRUE(log.texts.empty());
+    }
+}
+
 }  // namespace

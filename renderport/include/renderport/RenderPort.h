@@ -252,6 +252,20 @@ public:
     void MakeRenderPortCurrent();
     void MakeRenderPortNotCurrent();
     void SwapBuffers();
+    // Makes Other's context share this panel's display lists (and texture
+    // objects), as the window system shares them: one set of names for both.
+    // It succeeds whenever Other's context holds no lists apart from Other's
+    // default fonts. A context that has never been current is made to share
+    // at once. One that has (every panel with OnInit) is made anew sharing
+    // the lists, and what its owner set is set again in it: with the new
+    // context current Other builds its default fonts again (their ListBase
+    // changes), runs OnInit and then OnResize, and is repainted; state set
+    // outside these handlers is not carried over. Whatever context was
+    // current before is current afterwards (Other's new one in place of its
+    // old one). Fails (false, GetLastError() == ERROR_BUSY) when Other's
+    // context holds lists of its own (made in OnInit, with Create3DFont or
+    // Create2DFont, or by a panel sharing them), leaving it untouched; also
+    // fails for a missing panel or one without context.
     bool PanelShareLists(TRenderPort* Other);
 
     // ---- outline fonts
@@ -336,6 +350,7 @@ protected:
 
 private:
     void FreeDefaultFonts();
+    bool RemakeContextSharing(winapi::HGLRC Source);
 
     winapi::HDC FWindowDC = nullptr;
     // The window FWindowDC was taken from; the DC goes back to that window even

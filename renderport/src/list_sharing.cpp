@@ -1,0 +1,112 @@
+// TRenderPort: sharing display lists with another panel. GLX lets a context
+// share lists only as it is made, so a panel whose context has been current
+// gets a new one that shares them, and what its owner set is set again.
+#include <GL/gl.h>
+
+#include <initializer_list>
+
+#include "classlib/Handlers.h"
+#include "renderport/RenderPort.h"
+
+using namespace winapi;
+
+namespace {
+
+struct ListRange {
+    GLuint base = 0;
+    GLuint count = 0;
+    bool Holds(GLuint name) const { return name >= base && name - base < count; }
+};
+
+ListRange RangeOf(const OpenGLFont3D* Font) {
+    return Font ? ListRange{Font->ListBase, static_cast<GLuint>(Font->NumGlyphs)} : ListRange{};
+}
+ListRange RangeOf(const OpenGLFont2D* Font) {
+    return Font ? ListRange{Font->ListBase, static_cast<GLuint>(Font->NumGlyphs)} : ListRange{};
+}
+
+// A context that ever named a list above this counts as holding lists rather
+// than having every name below it looked at.
+constexpr GLuint kListNamesLookedAt = 1u << 20;
+
+// Whether the current context (with whatever shares its lists) holds a list
+// outside `own`. Mesa's glGenLists hands out names above the highest ever
+// used, so the one name it gives bounds every list there is.
+bool HoldsListsBesides(std::initializer_list<ListRange> own) {
+    const GLuint bound = glGenLists(1);
+    if (bound == 0) return true;  // no name left
+    glDeleteLists(bound, 1);
+    if (bound > kListNamesLookedAt) return true;
+    for (GLuint name = 1; name < bound; ++name) {
+        bool owned = false;
+        for (const ListRange& range : own) owned = owned || range.Holds(name);
+        if (!owned && glIsList(name)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool TRenderPort::PanelShareLists(TRenderPort* Other) {
+    // A missing panel has no context to share with; the binding refuses the
+    // null context the same way.
+    HGLRC target = Other != nullptr ? Other->FRenderContext : nullptr;
+    if (wglShareLists(FRenderContext, target)) return true;
+    // The binding refuses a context that has been current (it may hold lists).
+    if (GetLastError() != ERROR_BUSY) return false;
+    return Other->RemakeContextSharing(FRenderContext);
+}
+
+bool TRenderPort::RemakeContextSharing(HGLRC Source) {
+    const HGLRC previous = wglGetCurrentContext();
+    const HDC previousDc = wglGetCurrentDC();
+    const HGLRC old = FRenderContext;
+    // Whatever was current before is current again at the end (this panel's
+    // new context in place of its old one).
+    const auto restore = [&](DWORD Code) {
+        const HGLRC again = previous == old ? FRenderContext : previous;
+        if (again == nullptr)
+            wglMakeCurrent(nullptr, nullptr);
+        else if (wglGetCurrentContext() != again)
+            wglMakeCurrent(previous == old ? FWindowDC : previousDc, again);
+        if (Code != ERROR_SUCCESS) SetLastError(Code);
+    };
+
+    if (!wglMakeCurrent(FWindowDC, old)) {
+        const DWORD code = GetLastError();
+        restore(code);
+        return false;
+    }
+    // The default fonts are the panel's own: it builds them again. Any other
+    // list would be lost with the old context.
+    if (HoldsListsBesides({RangeOf(FFont3D), RangeOf(FFont2D)})) {
+        restore(ERROR_BUSY);
+        return false;
+    }
+    const HGLRC replacement = wglCreateContext(FWindowDC);
+    if (replacement == nullptr || !wglShareLists(Source, replacement)) {
+        const DWORD code = GetLastError();
+        if (replacement != nullptr) wglDeleteContext(replacement);
+        restore(code);
+        return false;
+    }
+
+    const bool font3D = FFont3D != nullptr;
+    const bool font2D = FFont2D != nullptr;
+    FreeDefaultFonts();  // with the old context current
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(old);
+    FRenderContext = replacement;
+
+    // The owner's state is set again as when the window was made: the fonts,
+    // OnInit, then OnResize, each with the new context current.
+    if (wglMakeCurrent(FWindowDC, FRenderContext)) {
+        if (font3D) Create3DFont();
+        if (font2D) Create2DFont();
+        if (OnInit) InvokeHandler([this] { OnInit(this); });
+        if (OnResize) InvokeHandler([this] { OnResize(this); });
+    }
+    restore(ERROR_SUCCESS);
+    Invalidate();
+    return true;
+}
