@@ -3,9 +3,10 @@
 #   polyview_library(<target> [ALIAS <name>] [QT] [FORMS] [EXCLUDE <regex>]
 #                    [PUBLIC <libraries>...] [PRIVATE <libraries>...])
 #
-# Its sources are src/*.cpp, with the headers and forms beside them and the
-# public headers under include/ listed too, so that Qt's code generators see
-# them. include/ is what users include, src/ the folder's own. QT runs moc on
+# Its sources are the .cpp files under src/ (a feature may have a folder of
+# its own there), with the headers and forms beside them and the public
+# headers under include/ listed too, so that Qt's code generators see them.
+# include/ is what users include, src/ the folder's own. QT runs moc on
 # the Q_OBJECT classes. FORMS is a folder of Qt Designer forms without an
 # include/: uic and rcc (resources/*.qrc) run as well, and src/ with the
 # generated form classes is what users include. EXCLUDE drops the sources
@@ -13,8 +14,9 @@
 function(polyview_library target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "QT;FORMS" "ALIAS;EXCLUDE" "PUBLIC;PRIVATE")
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/src/*.cpp ${dir}/src/*.h ${dir}/src/*.ui
-       ${dir}/include/*/*.h)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/src/*.cpp ${dir}/src/*.h ${dir}/src/*.ui)
+  file(GLOB headers CONFIGURE_DEPENDS ${dir}/include/*/*.h)
+  list(APPEND sources ${headers})
   if(arg_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${arg_EXCLUDE}")
   endif()

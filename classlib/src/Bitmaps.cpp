@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Bitmaps_dib.h"
+#include "bmp/dib.h"
 #include "Bitmaps_format.h"
 #include "Canvas_pixels.h"
 #include "classlib/Bitmaps.h"

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <system_error>
 
-#include "Bitmaps_dib.h"
+#include "bmp/dib.h"
 #include "Bitmaps_format.h"
-#include "Bitmaps_reader.h"
+#include "bmp/decode.h"
 #include "classlib/Bitmaps.h"
 #include "file_replace.h"
 #include "classlib/Exceptions.h"

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPrinter>
 
-#include "Bitmaps_dib.h"
+#include "bmp/dib.h"
 #include "classlib/Exceptions.h"
 #include "classlib/Printers.h"
 #include "platform/platform.h"

@@ -1,9 +1,9 @@
-#include "Bitmaps_reader.h"
+#include "bmp/decode.h"
 
 #include <QImageReader>
 
-#include "Bitmaps_header.h"
-#include "Bitmaps_rle.h"
+#include "bmp/header_check.h"
+#include "bmp/decode_rle.h"
 
 namespace classlib::bmp {
 

@@ -1,7 +1,7 @@
 // Reading a BMP file: its headers are checked first (signature, size, depth,
 // whether the rows are all there) so that nothing is allocated for a file
 // that cannot be a whole image; Qt's BMP reader decodes it; what that reader
-// leaves wrong is mended (see Bitmaps_rle.h, and narrow channels below).
+// leaves wrong is mended (see bmp/decode_rle.h, and narrow channels below).
 #pragma once
 
 #include <QIODevice>

@@ -1,8 +1,8 @@
 // Device-independent bitmaps: layout, encoding from a QImage, and decoding
 // (which hands the blocks, behind a file header, to the BMP reader).
-#include "Bitmaps_dib.h"
+#include "bmp/dib.h"
 
-#include "Bitmaps_reader.h"
+#include "bmp/decode.h"
 
 #include <QBuffer>
 #include <bit>

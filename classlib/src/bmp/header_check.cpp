@@ -1,4 +1,4 @@
-#include "Bitmaps_header.h"
+#include "bmp/header_check.h"
 
 #include <QByteArray>
 #include <bit>

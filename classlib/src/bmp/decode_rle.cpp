@@ -1,4 +1,4 @@
-#include "Bitmaps_rle.h"
+#include "bmp/decode_rle.h"
 
 namespace classlib::bmp {
 
