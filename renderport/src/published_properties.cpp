@@ -75,14 +75,13 @@ void TRenderPort::SetFont3DExtrusionValue(double Value) {
 // unbound when the connection goes.
 void TRenderPort::connectNotify(const QMetaMethod& Signal) {
     TCustomPanel::connectNotify(Signal);
-    using Notify = void (TRenderPort::*)(TObject*);
-    BindEvent(this, Signal, OnPaint, static_cast<Notify>(&TRenderPort::Paint));
-    BindEvent(this, Signal, OnResize, static_cast<Notify>(&TRenderPort::Resize));
-    BindEvent(this, Signal, OnInit, &TRenderPort::Init);
-    BindEvent(this, Signal, OnPreInit, &TRenderPort::PreInit);
-    BindEvent(this, Signal, OnClick, &TRenderPort::Click);
-    BindEvent(this, Signal, OnDblClick, &TRenderPort::DblClick);
-    BindEvent(this, Signal, OnMouseDown, &TRenderPort::MouseDown);
-    BindEvent(this, Signal, OnMouseMove, &TRenderPort::MouseMove);
-    BindEvent(this, Signal, OnMouseUp, &TRenderPort::MouseUp);
+    BindEvent(this, Signal, OnPaint, &TRenderPort::painted);
+    BindEvent(this, Signal, OnResize, &TRenderPort::resized);
+    BindEvent(this, Signal, OnInit, &TRenderPort::initialized);
+    BindEvent(this, Signal, OnPreInit, &TRenderPort::preInit);
+    BindEvent(this, Signal, OnClick, &TRenderPort::clicked);
+    BindEvent(this, Signal, OnDblClick, &TRenderPort::doubleClicked);
+    BindEvent(this, Signal, OnMouseDown, &TRenderPort::mousePressed);
+    BindEvent(this, Signal, OnMouseMove, &TRenderPort::mouseMoved);
+    BindEvent(this, Signal, OnMouseUp, &TRenderPort::mouseReleased);
 }

@@ -145,11 +145,11 @@ TEST(DesignerPlugin, ThePanelsEventsAreSignalsToBindInDesigner) {
     for (int i = 0; i < members->count(); ++i)
         if (members->isSignal(i) && members->isVisible(i)) signalList << members->signature(i);
     for (const char* event :
-         {"Paint(TObject*)", "Resize(TObject*)", "Init(TObject*)", "PreInit(TObject*)",
-          "Click(TObject*)", "DblClick(TObject*)",
-          "MouseDown(TObject*,TMouseButton,TShiftState,int,int)",
-          "MouseMove(TObject*,TShiftState,int,int)",
-          "MouseUp(TObject*,TMouseButton,TShiftState,int,int)"})
+         {"painted(TObject*)", "resized(TObject*)", "initialized(TObject*)", "preInit(TObject*)",
+          "clicked(TObject*)", "doubleClicked(TObject*)",
+          "mousePressed(TObject*,TMouseButton,TShiftState,int,int)",
+          "mouseMoved(TObject*,TShiftState,int,int)",
+          "mouseReleased(TObject*,TMouseButton,TShiftState,int,int)"})
         EXPECT_TRUE(signalList.contains(event)) << event;
 }
 

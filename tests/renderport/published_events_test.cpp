@@ -107,13 +107,13 @@ TEST(PublishedEvents, ConnectedSignalsComeWhenTheEventsWouldBeCalled) {
     RP& panel = host.panel();
     Receiver form;
     // The way a compiled form description connects them.
-    ASSERT_TRUE(QObject::connect(&panel, SIGNAL(PreInit(TObject*)), &form,
+    ASSERT_TRUE(QObject::connect(&panel, SIGNAL(preInit(TObject*)), &form,
                                  SLOT(RenderPort1PreInit(TObject*))));
-    ASSERT_TRUE(QObject::connect(&panel, SIGNAL(Init(TObject*)), &form,
+    ASSERT_TRUE(QObject::connect(&panel, SIGNAL(initialized(TObject*)), &form,
                                  SLOT(RenderPort1Init(TObject*))));
-    ASSERT_TRUE(QObject::connect(&panel, SIGNAL(Paint(TObject*)), &form,
+    ASSERT_TRUE(QObject::connect(&panel, SIGNAL(painted(TObject*)), &form,
                                  SLOT(RenderPort1Paint(TObject*))));
-    ASSERT_TRUE(QObject::connect(&panel, SIGNAL(Resize(TObject*)), &form,
+    ASSERT_TRUE(QObject::connect(&panel, SIGNAL(resized(TObject*)), &form,
                                  SLOT(RenderPort1Resize(TObject*))));
     EXPECT_TRUE(panel.OnPaint && panel.OnResize && panel.OnInit && panel.OnPreInit);
 
@@ -142,8 +142,8 @@ TEST(PublishedEvents, AHandlerAssignedBeforeTheConnectionRunsFirstAndCodeTakesOv
     RP panel(nullptr);
     std::vector<std::string> calls;
     panel.OnClick = [&](TObject*) { calls.push_back("handler"); };
-    QObject::connect(&panel, &RP::Click, [&](TObject*) { calls.push_back("signal"); });
-    QObject::connect(&panel, &RP::Click, [&](TObject*) { calls.push_back("second"); });
+    QObject::connect(&panel, &RP::clicked, [&](TObject*) { calls.push_back("signal"); });
+    QObject::connect(&panel, &RP::clicked, [&](TObject*) { calls.push_back("second"); });
     panel.OnClick(&panel);
     EXPECT_EQ(calls, (std::vector<std::string>{"handler", "signal", "second"}));
 
@@ -155,7 +155,7 @@ TEST(PublishedEvents, AHandlerAssignedBeforeTheConnectionRunsFirstAndCodeTakesOv
     // Mouse events carry their arguments through.
     int seenX = -1;
     TMouseButton seenButton = TMouseButton::mbLeft;
-    QObject::connect(&panel, &RP::MouseUp,
+    QObject::connect(&panel, &RP::mouseReleased,
                      [&](TObject*, TMouseButton button, TShiftState, int x, int) {
                          seenButton = button;
                          seenX = x;
@@ -167,6 +167,14 @@ TEST(PublishedEvents, AHandlerAssignedBeforeTheConnectionRunsFirstAndCodeTakesOv
     // Signals of the object system itself assign nothing.
     QObject::connect(&panel, &QObject::objectNameChanged, [] {});
     EXPECT_FALSE(panel.OnPaint);
+
+    // Each signal connects by its member name alone: none shares its name with
+    // the panel's Paint and Resize hooks.
+    int painted = 0;
+    QObject::connect(&panel, &RP::painted, [&](TObject*) { ++painted; });
+    ASSERT_TRUE(panel.OnPaint);
+    panel.OnPaint(&panel);
+    EXPECT_EQ(painted, 1);
 }
 
 }  // namespace

@@ -316,23 +316,23 @@ public:
 
 signals:
     // The published events as signals, for connections made in the designer
-    // (Qt binds signals). Connecting one assigns the matching event (OnPaint,
-    // OnResize, OnInit, OnPreInit, OnClick, OnDblClick, OnMouseDown,
-    // OnMouseMove, OnMouseUp) to emit it, so the signal comes exactly when the
-    // event would be called; a handler the event held already is called first.
-    // Assigning the event in code afterwards takes it over from the signal;
-    // disconnecting leaves the event assigned. Paint and Resize share their
-    // names with the panel's hooks: in code, connect
-    // qOverload<TObject*>(&TRenderPort::Paint).
-    void Paint(TObject* Sender);
-    void Resize(TObject* Sender);
-    void Init(TObject* Sender);
-    void PreInit(TObject* Sender);
-    void Click(TObject* Sender);
-    void DblClick(TObject* Sender);
-    void MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
-    void MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // and in code. Connecting one assigns the matching event to emit it
+    // (painted: OnPaint, resized: OnResize, initialized: OnInit, preInit:
+    // OnPreInit, clicked: OnClick, doubleClicked: OnDblClick, mousePressed:
+    // OnMouseDown, mouseMoved: OnMouseMove, mouseReleased: OnMouseUp), so the
+    // signal comes exactly when the event would be called, with the context
+    // current where the event has it; a handler the event held already is
+    // called first. Assigning the event in code afterwards takes it over from
+    // the signal; disconnecting leaves the event assigned.
+    void painted(TObject* Sender);
+    void resized(TObject* Sender);
+    void initialized(TObject* Sender);
+    void preInit(TObject* Sender);
+    void clicked(TObject* Sender);
+    void doubleClicked(TObject* Sender);
+    void mousePressed(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void mouseMoved(TObject* Sender, TShiftState Shift, int X, int Y);
+    void mouseReleased(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
 protected:
     void connectNotify(const QMetaMethod& Signal) override;
