@@ -9,12 +9,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "glyph_checks.h"
 #include "glyphs/font_charset.h"
 #include "glyphs/font_faces.h"
 #include "glyphs/glyph_outline_builder.h"
@@ -48,36 +47,6 @@ constexpr struct {
     unsigned code;
 } kCodes[] = {{0, 'A'}, {0, 'g'}, {0, 'O'}, {0, '&'}, {0, 0x80}, {2, 'a'}};
 
-[[noreturn]] void Fail(const char* what, unsigned glyph) {
-    std::fprintf(stderr, "glyph %u: %s\n", glyph, what);
-    std::abort();
-}
-
-bool Finite(glyphs::Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
-// What the display-list emitter relies on: primitives inside their vertex
-// arrays, coordinates that are numbers.
-void CheckGlyph(const glyphs::OutlineGlyph& g, unsigned index) {
-    for (const glyphs::Contour& c : g.contours) {
-        if (c.size() < 3) Fail("contour of fewer than three points", index);
-        for (glyphs::Point p : c)
-            if (!Finite(p)) Fail("contour point is not finite", index);
-    }
-    for (const glyphs::Primitive& p : g.face.primitives)
-        if (std::uint64_t{p.first} + p.count > g.face.points.size()) Fail("face primitive out of range", index);
-    for (glyphs::Point p : g.face.points)
-        if (!Finite(p)) Fail("face point is not finite", index);
-    for (const glyphs::Primitive& p : g.mesh.primitives)
-        if (std::uint64_t{p.first} + p.count > g.mesh.vertices.size()) Fail("mesh primitive out of range", index);
-    for (const glyphs::MeshVertex& v : g.mesh.vertices)
-        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z) || !std::isfinite(v.nx) ||
-            !std::isfinite(v.ny) || !std::isfinite(v.nz))
-            Fail("mesh vertex is not finite", index);
-    for (const auto& triangle : glyphs::TriangleIndices(g.mesh.primitives))
-        for (std::uint32_t i : triangle)
-            if (i >= g.mesh.vertices.size()) Fail("triangle index out of range", index);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -100,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!glyphs::BuildOutlineGlyph(face, index, setting.deviation, setting.extrusion, true,
                                        setting.style, tessellator, &glyph))
             continue;
-        CheckGlyph(glyph, index);
+        fuzz::CheckGlyph(glyph, index);
     }
     (void)glyphs::MissingGlyphMetrics(face);
     FT_Done_Face(face);

@@ -11,8 +11,10 @@ build=${1:?build folder holding fuzz/make_bmp_seeds}
 out=${2:?output folder}
 bmp=$out/bmp_texture
 fonts=$out/glyph_outline
-rm -rf "$bmp" "$fonts"
-mkdir -p "$bmp" "$fonts"
+outlines=$out/glyph_geometry
+bitmaps=$out/glyph_bitmap
+rm -rf "$bmp" "$fonts" "$outlines" "$bitmaps"
+mkdir -p "$bmp" "$fonts" "$outlines" "$bitmaps"
 
 "$build/fuzz/make_bmp_seeds" "$bmp"
 
@@ -38,4 +40,18 @@ rm -f "$src"
 /usr/bin/python3 "$here/make_font_seeds.py" "$fonts" >/dev/null 2>&1
 cp /usr/share/fonts/type1/urw-base35/StandardSymbolsPS.t1 "$fonts/" 2>/dev/null || true
 
-echo "$(ls "$bmp" | wc -l) BMP seeds, $(ls "$fonts" | wc -l) font seeds in $out"
+# Outlines in the geometry target's own layout, from real glyphs and shapes.
+/usr/bin/python3 "$here/make_geometry_seeds.py" "$outlines"
+
+# The font seeds behind the bitmap target's six bytes of settings (height,
+# width, styles, character set, first code; fuzz/glyph_bitmap_fuzz.cpp):
+# a small em, a cell height with both synthetic styles, a wide symbol size.
+settings=('\xf3\xff\x00\x00\x00\x20' '\x28\x00\x00\x03\x00\x41' '\x38\xff\x40\x01\x02\x61')
+for font in "$fonts"/*; do
+  for i in "${!settings[@]}"; do
+    { printf '%b' "${settings[$i]}"; cat "$font"; } >"$bitmaps/$i-$(basename "$font")"
+  done
+done
+
+echo "$(ls "$bmp" | wc -l) BMP seeds, $(ls "$fonts" | wc -l) font seeds, $(ls "$outlines" | wc -l)" \
+  "outline seeds, $(ls "$bitmaps" | wc -l) bitmap seeds in $out"

@@ -9,12 +9,13 @@
 #
 #   bash scripts/fuzz.sh                  # every target
 #   FUZZ_SECONDS=600 bash scripts/fuzz.sh glyph_outline
+#   FUZZ_JOBS=4 bash scripts/fuzz.sh      # build with 4 jobs (default: every core)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 targets=("$@")
-if ((${#targets[@]} == 0)); then targets=(bmp_texture glyph_outline); fi
+if ((${#targets[@]} == 0)); then targets=(bmp_texture glyph_outline glyph_geometry glyph_bitmap); fi
 "$root/scripts/install-deps.sh"
 . "$root/scripts/clang-sanitizers.sh"
 
@@ -22,7 +23,7 @@ if ((${#targets[@]} == 0)); then targets=(bmp_texture glyph_outline); fi
 # which branches of the loader and the geometry an input reached.
 configure_sanitized "$build" "-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
   -DPOLYVIEW_BUILD_FUZZ=ON -DPOLYVIEW_BUILD_TESTS=OFF -DPOLYVIEW_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target make_bmp_seeds "${targets[@]/%/_fuzz}"
+cmake --build "$build" --parallel "${FUZZ_JOBS:-$(nproc)}" --target make_bmp_seeds "${targets[@]/%/_fuzz}"
 
 seeds=$build/seeds
 "$root/fuzz/make-seeds.sh" "$build" "$seeds"
