@@ -59,24 +59,30 @@ TEST_F(SplitterDrag, HandleAndPaneScrollBarShowWhereTheyNowLie) {
     for (int dx = 10; dx <= 100; dx += 10)
         Pointer({"mousemove", QString::number(grip.x() - dx), QString::number(grip.y())});
     Pointer({"mouseup", "1"});
-    QTest::qWait(300);
 
     // Where Qt has put them: a pane narrower than its 200-pixel range scrolls.
-    ASSERT_EQ(handle.x(), 189);
+    ASSERT_TRUE(WaitFor([&] { return handle.x() == 189; })) << "the handle is at " << handle.x();
     QScrollBar& bar = *child->ScrollBox1->horizontalScrollBar();
     ASSERT_TRUE(bar.isVisible());
 
-    const QImage shown = Shown(splitter);
-    ASSERT_FALSE(shown.isNull());
-    // Qt's own picture of the splitter; the panel draws itself, so only the
-    // part left of it counts.
-    const QImage painted = splitter.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(painted.size(), shown.size());
+    // Qt's own picture of the splitter against the server's; the panel draws
+    // itself, so only the part left of it counts.
     const QRect strip = handle.geometry();
     const QRect barArea(bar.mapTo(&splitter, QPoint(0, 0)), bar.size());
-    EXPECT_EQ(Differing(shown, painted, strip), 0) << "the handle's strip still shows the old pane";
-    EXPECT_EQ(Differing(shown, painted, barArea), 0) << "the pane's scroll bar is not shown";
-    EXPECT_EQ(Differing(shown, painted, QRect(0, 0, child->RenderPort1->x(), splitter.height())), 0);
+    const QRect pane(0, 0, child->RenderPort1->x(), splitter.height());
+    int inStrip = -1, inBar = -1, inPane = -1;
+    WaitFor([&] {
+        const QImage shown = Shown(splitter);
+        const QImage painted = splitter.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (shown.isNull() || painted.size() != shown.size()) return false;
+        inStrip = Differing(shown, painted, strip);
+        inBar = Differing(shown, painted, barArea);
+        inPane = Differing(shown, painted, pane);
+        return inStrip == 0 && inBar == 0 && inPane == 0;
+    }, 2000);
+    EXPECT_EQ(inStrip, 0) << "the handle's strip still shows the old pane";
+    EXPECT_EQ(inBar, 0) << "the pane's scroll bar is not shown";
+    EXPECT_EQ(inPane, 0);
 }
 
 }  // namespace
