@@ -1,0 +1,236 @@
+#!/usr/bin/env python3
+"""The table bench/run prints: one line per figure with ours, the peer's from
+the same run, the ratio and the goal, read from the Google Benchmark JSON in
+the results folder.
+
+    bench/report.py <results folder> <cores>
+"""
+import json, math, os, sys
+
+results, cores = sys.argv[1], sys.argv[2]
+
+def load(name):
+    path = os.path.join(results, name + ".json")
+    if not os.path.exists(path):
+        return {}
+    with open(path) as f:
+        data = json.load(f)
+    runs = {}
+    for b in data.get("benchmarks", []):
+        run = b.get("run_name", b["name"]).replace("/manual_time", "")
+        run = run.split("/iterations:")[0]
+        entry = runs.setdefault(run, {})
+        if b.get("error_occurred"):
+            entry["error"] = b.get("error_message", "error")
+            continue
+        kind = b.get("aggregate_name", "median" if b.get("run_type") != "aggregate" else "")
+        entry[kind] = b
+    return runs
+
+def stat(runs, run, key):
+    """(median, stddev) of a counter, or of the run's time when key starts with 'time'."""
+    entry = runs.get(run)
+    if not entry or "median" not in entry:
+        return None
+    def value(b):
+        if b is None:
+            return None
+        if key == "time":
+            return b["real_time"]
+        return b.get(key)
+    med = value(entry.get("median"))
+    sd = value(entry.get("stddev"))
+    if med is None:
+        return None
+    return med, (sd if sd is not None else 0.0)
+
+def error(runs, run):
+    entry = runs.get(run)
+    if entry is None:
+        return "not run"
+    return entry.get("error")
+
+def fmt(s, unit="", digits=None):
+    if s is None:
+        return "-"
+    med, sd = s
+    if digits is None:
+        digits = 0 if abs(med) >= 100 else (1 if abs(med) >= 10 else 2)
+    text = f"{med:.{digits}f}{unit}"
+    if sd and not math.isnan(sd):
+        text += f" ±{sd:.{digits}f}"
+    return text
+
+rows = []  # (section, what, ours, peer, ratio, goal, verdict)
+
+def verdict(s, limit, at_least=False):
+    if s is None:
+        return "-"
+    ok = s[0] >= limit if at_least else s[0] <= limit
+    return "met" if ok else "MISSED"
+
+def compare(section, what, name, run, ours_key, peer_key, unit, goal=None, at_least=False):
+    runs = load(name)
+    err = error(runs, run)
+    if err:
+        rows.append((section, what, err, "", "", f"<= {goal}" if goal else "", "-"))
+        return
+    ratio = stat(runs, run, "ratio")
+    rows.append((section, what, fmt(stat(runs, run, ours_key), unit),
+                 fmt(stat(runs, run, peer_key), unit) if peer_key else "",
+                 fmt(ratio, "", 2), f"<= {goal}" if goal is not None else "(report)",
+                 verdict(ratio, goal) if goal is not None else ""))
+
+def single(section, what, name, run, key, unit, goal_text="(report)", check=None, digits=None):
+    runs = load(name)
+    err = error(runs, run)
+    if err:
+        rows.append((section, what, err, "", "", goal_text, "-"))
+        return
+    s = stat(runs, run, key)
+    rows.append((section, what, fmt(s, unit, digits), "", "", goal_text,
+                 (verdict(s, *check) if check else "")))
+
+# The panel and its services against their peers.
+compare("paint", "panel paint round trip 278x242 vs QOpenGLWidget", "paint",
+        "BM_PanelPaintAgainstQOpenGLWidget", "panel_us", "widget_us", " us", 0.5)
+compare("fonts", "build default outline font vs FTGL", "fonts",
+        "BM_BuildOutlineFontAgainstFTGL", "ours_ms", "ftgl_ms", " ms", 0.5)
+for lines in (1, 50):
+    compare("fonts", f"draw \"POLYVIEW\" x{lines} vs FTGL", "fonts",
+            f"BM_DrawPolyviewAgainstFTGL/{lines}", "ours_us", "ftgl_us", " us", 1.0)
+fr = load("fonts")
+if "BM_DrawPolyviewAgainstFTGL/1" in fr and not error(fr, "BM_DrawPolyviewAgainstFTGL/1"):
+    rows.append(("fonts", "triangles for \"POLYVIEW\" (ours / FTGL)",
+                 fmt(stat(fr, "BM_DrawPolyviewAgainstFTGL/1", "ours_triangles"), "", 0),
+                 fmt(stat(fr, "BM_DrawPolyviewAgainstFTGL/1", "ftgl_triangles"), "", 0), "", "(report)", ""))
+compare("texture", "LoadBMPTexture earth.bmp RGB vs Qt decode", "bmp",
+        "BM_LoadBMPTextureRgbAgainstQt", "loader_ms", "qt_ms", " ms", 1.3)
+compare("texture", "LoadBMPTexture earth.bmp RGBA vs Qt decode", "bmp",
+        "BM_LoadBMPTextureRgbaAgainstQt", "loader_ms", "qt_ms", " ms", 1.3)
+for w, h in ((278, 242), (1024, 768)):
+    compare("save", f"save {w}x{h} (TBitmap) vs Qt BMP writer", "output",
+            f"BM_SaveBitmapAgainstQt/{w}/{h}", "bitmap_us", "qt_us", " us")
+    single("save", f"SaveRenderPortToFile {w}x{h} (repaint, read back, write)", "output",
+           f"BM_SaveRenderPortToFile/{w}/{h}", "time", " ms")
+
+# The scene.
+def scene_rows(name, label, variants):
+    sf = load(name)
+    for run, what in variants:
+        single("scene", f"{what}, {label}", name, run, "time", " us")
+        if run in sf and not error(sf, run):
+            steps = ", ".join(f"{k[:-3]} {fmt(stat(sf, run, k), '', 0)}"
+                              for k in ("current_us", "draw_us", "swap_us", "server_us"))
+            prims = fmt(stat(sf, run, "primitives"), "", 0)
+            rows.append(("scene", "  steps (us); primitives drawn", f"{steps}; {prims}", "", "", "", ""))
+            ok = stat(sf, run, "surface_ok")
+            if ok is not None and ok[0] < 1:
+                rows.append(("scene", "  NOTE", "the drawing surface lagged the panel's size", "", "", "", ""))
+
+scene_rows("scene_frame", f"{cores} cores", [
+    ("BM_SceneFrame/278/242", "one full frame 278x242 (paint, draw, swap, on screen)"),
+    ("BM_SceneFrame/1024/768", "one full frame 1024x768"),
+    ("BM_SceneFrameWithout3DText/278/242", "  what-if: 278x242 without the 3D text"),
+    ("BM_SceneFrameCoarser3DText/278/242", "  what-if: 278x242, 3D text flattened to 0.005 em"),
+])
+scene_rows("scene_frame_2cores", "2 cores", [
+    ("BM_SceneFrame/278/242", "one full frame 278x242"),
+    ("BM_SceneFrameWithout3DText/278/242", "  what-if: without the 3D text"),
+    ("BM_SceneFrameCoarser3DText/278/242", "  what-if: 3D text flattened to 0.005 em"),
+])
+
+compare("start-up", "process start to first scene frame vs QMainWindow+QOpenGLWidget",
+        "startup", "BM_StartUpToFirstFrame", "ours_ms", "peer_ms", " ms", 1.5)
+phases_file = os.path.join(results, "startup_phases.txt")
+if os.path.exists(phases_file):
+    phases = {}
+    order = []
+    for line in open(phases_file):
+        parts_ = line.rstrip("\n").rsplit(None, 1)
+        if len(parts_) != 2:
+            continue
+        try:
+            value = float(parts_[1])
+        except ValueError:
+            continue
+        name_ = parts_[0].strip()
+        if name_ not in phases:
+            order.append(name_)
+        phases.setdefault(name_, []).append(value)
+    for name_ in order:
+        values = sorted(phases[name_])
+        med = values[len(values) // 2]
+        sd = math.sqrt(sum((v - sum(values) / len(values)) ** 2 for v in values) / max(1, len(values) - 1))
+        rows.append(("start-up", f"  step: {name_}", fmt((med, sd), " ms", 1), "", "", "", ""))
+single("start-up", "resident memory at first frame (ours)", "startup",
+       "BM_StartUpToFirstFrame", "ours_rss_mib", " MiB")
+single("start-up", "resident memory at first frame (peer)", "startup",
+       "BM_StartUpToFirstFrame", "peer_rss_mib", " MiB")
+
+for name, label in (("many_windows", f"{cores} cores"), ("many_windows_2cores", "2 cores")):
+    mw = load(name)
+    for n in (1, 8, 32):
+        run = f"BM_ManyWindows/{n}"
+        what = f"{n} scene window{'s' if n > 1 else ''} animating, {label}"
+        err = error(mw, run)
+        if err:
+            rows.append(("windows", what, err, "", "", "", "-"))
+            continue
+        fps = stat(mw, run, "fps_min")
+        goal = ">= 9 fps each" if (n == 32 and name.endswith("2cores")) else "(report)"
+        rows.append(("windows", what + ": frames/s, worst window",
+                     fmt(fps, "", 1), "", "", goal,
+                     verdict(fps, 9.0, True) if goal != "(report)" else ""))
+        rows.append(("windows", "  ticks drawn on time; CPU: program + X server (cores)",
+                     f"{fmt(stat(mw, run, 'on_time'), '', 2)}; "
+                     f"{fmt(stat(mw, run, 'cpu_cores'), '', 2)} + {fmt(stat(mw, run, 'x_cpu_cores'), '', 2)}",
+                     "", "", "", ""))
+        rows.append(("windows", "  CPU time per drawn frame",
+                     fmt(stat(mw, run, "cpu_ms_per_frame"), " ms", 1), "", "", "", ""))
+
+mem = load("memory")
+err = error(mem, "BM_SceneWindows")
+if err:
+    rows.append(("memory", "scene windows", err, "", "", "", "-"))
+else:
+    single("memory", "resident, frame + one scene window", "memory", "BM_SceneWindows",
+           "one_window", " MiB")
+    goal = stat(mem, "BM_SceneWindows", "goal")
+    s = stat(mem, "BM_SceneWindows", "per_window")
+    rows.append(("memory", "each further scene window", fmt(s, " MiB"), "", "",
+                 f"<= {goal[0]:.0f} MiB (texture + 8)" if goal else "",
+                 verdict(s, goal[0]) if goal and s else "-"))
+    single("memory", "  the same after malloc_trim", "memory", "BM_SceneWindows",
+           "per_window_trimmed", " MiB")
+parts = {p: stat(mem, f"BM_PanelParts/{p}", "per_panel")
+         for p in ("context", "fonts", "text", "text_coarser", "texture")}
+if parts["context"]:
+    rows.append(("memory", "  part: a bare panel's context (278x242)", fmt(parts["context"], " MiB"), "", "", "(report)", ""))
+    for p, base, label in (("fonts", "context", "the scene's two fonts built"),
+                           ("text", "fonts", "both texts drawn once"),
+                           ("text_coarser", "context",
+                            "what-if: fonts built and drawn, outline flattened to 0.005 em"),
+                           ("texture", "context", "the earth texture")):
+        if parts[p] and parts[base]:
+            rows.append(("memory", f"  part: {label}", fmt((parts[p][0] - parts[base][0], 0.0), " MiB"),
+                         "", "", "(report)", ""))
+
+# Print the table.
+headers = ("", "measured", "ours", "peer", "ratio", "goal", "")
+widths = [max(len(str(r[i])) for r in rows + [headers]) for i in range(len(headers))]
+def line(r):
+    return "  ".join(str(c).ljust(widths[i]) for i, c in enumerate(r)).rstrip()
+print()
+print(line(headers))
+print("  ".join("-" * w for w in widths))
+last = None
+for r in rows:
+    if last is not None and r[0] != last:
+        print()
+    print(line(r if r[0] != last else ("",) + tuple(r[1:])))
+    last = r[0]
+print()
+print("Figures: median ±standard deviation over the repeated runs; ratio = ours / peer, "
+      "taken side by side in each run.")
+print(f"Raw results: {results}")
