@@ -1,14 +1,39 @@
 // TRenderPort: the logical palette of palette-based pixel formats and the
 // system's palette messages.
+#include <cstdint>
 #include <cstdlib>
 
 #include "classlib/Dialogs.h"
 #include "failure_messages.h"
-#include "palette_levels.h"
 #include "palette_select.h"
 #include "renderport/RenderPort.h"
 
 using namespace winapi;
+
+namespace {
+
+// The level (0 to 255) of one colour component in palette entry `Index`: the
+// component's `Bits` bits at `Shift` of the index, spread evenly over 0..255
+// with a truncating division. A component of 0 bits is 0 in every entry, and
+// bits shifted beyond the index are 0, so no division by zero and no
+// out-of-range shift can occur.
+std::uint8_t PaletteLevel(std::uint32_t Index, std::uint8_t Bits, std::uint8_t Shift) {
+    if (Bits == 0 || Shift >= 32) return 0;
+    const std::uint64_t mask = Bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << Bits) - 1;
+    const std::uint64_t value = (std::uint64_t{Index} >> Shift) & mask;
+    // value <= mask, so the quotient lies in 0..255; value < 2^32, so the
+    // product cannot overflow.
+    return static_cast<std::uint8_t>(value * 255u / mask);
+}
+
+// Entry counts the palette record can hold: 2 to the power of the colour bits,
+// which must fit its 16-bit entry count. 0 when it does not (16 or more bits).
+std::uint32_t PaletteEntryCount(std::uint8_t ColorBits) {
+    if (ColorBits >= 16) return 0;
+    return std::uint32_t{1} << ColorBits;
+}
+
+}  // namespace
 
 bool TRenderPort::ConstructPalette(const PIXELFORMATDESCRIPTOR& Descriptor) {
     // 2 to the power of 16 or more colour bits does not fit the record's

@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <optional>
 
-#include "../../renderport/src/Print_memory.h"
+#include "../../renderport/src/printing.h"
 #include "classlib/Exceptions.h"
 #include "classlib/Printers.h"
 #include "fault_backend.h"

@@ -1,6 +1,10 @@
-// Where PrintRenderPort puts the panel's image on the page, in printer pixels.
+// PrintRenderPort's pieces a test reaches: where the panel's image goes on the
+// page, in printer pixels, and the allocator of the device-independent blocks
+// it sends to the printer (plain malloc, which a test may replace to exhaust
+// memory on purpose).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace renderport {
@@ -25,5 +29,14 @@ std::int32_t PrintMargin(std::int32_t resolution);
 PrintPlacement PlacePrint(int scale, std::int32_t imageWidth, std::int32_t imageHeight,
                           std::int32_t resolutionX, std::int32_t resolutionY, std::int32_t pageWidth,
                           std::int32_t pageHeight, std::int32_t pixelsPerInch);
+
+using PrintBlockAllocator = void* (*)(std::size_t size);
+
+// Allocates one block (at least one byte, so an empty image is no failure);
+// nullptr when memory is exhausted. Free with std::free.
+void* AllocatePrintBlock(std::size_t size);
+
+// Installs `allocator` (nullptr: malloc again) and returns the previous one.
+PrintBlockAllocator SetPrintBlockAllocator(PrintBlockAllocator allocator);
 
 }  // namespace renderport

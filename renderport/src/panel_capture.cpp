@@ -1,4 +1,7 @@
-#include "PrintSave_capture.h"
+// The panel's picture as it has just been painted: the capture that printing,
+// SaveRenderPortToFile (a BMP file at the display's colour depth) and
+// GrabRenderPortImage (a QImage in full colour) share.
+#include "panel_capture.h"
 
 #include <GL/gl.h>
 
@@ -93,3 +96,18 @@ void CapturePanel(TRenderPort& panel, const std::function<void()>& paint, TBitma
 }
 
 }  // namespace renderport
+
+void TRenderPort::SaveRenderPortToFile(const AnsiString& FileName) {
+    TBitmap image;
+    renderport::CapturePanel(*this, [this] { Paint(); }, image);
+    image.SaveToFile(FileName);  // EFCreateError reaches the caller
+}
+
+QImage TRenderPort::GrabRenderPortImage() {
+    TBitmap image;
+    image.SetPixelFormat(pf32bit);
+    renderport::CapturePanel(*this, [this] { Paint(); }, image);
+    QImage grabbed = image.Image().convertToFormat(QImage::Format_RGB32);
+    grabbed.setDevicePixelRatio(DevicePixelRatio());
+    return grabbed;
+}

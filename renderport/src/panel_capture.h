@@ -1,5 +1,5 @@
-// The capture printing and saving share: the panel repainted and the picture
-// just painted copied into an off-screen bitmap of the panel's size.
+// The capture printing, saving and grabbing share: the panel repainted and
+// the picture just painted copied into an off-screen bitmap of the panel's size.
 #pragma once
 
 #include <functional>
