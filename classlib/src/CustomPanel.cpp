@@ -1,9 +1,12 @@
 // TCustomPanel: the life of its native window as messages, painting and
 // resizing hooks. The mouse handlers are in panel_mouse.cpp.
 //
-// Qt makes the X window when the widget (or an ancestor) is shown or asked
-// for its id, and tells the widget by QEvent::WinIdChange; before the window
-// goes, its QWindow receives QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed.
+// The panel is no native widget until it asks Qt for its X window, after
+// CreateParams, as it is shown or its Handle is asked for (a native widget
+// would get its window from Qt as soon as an ancestor is shown, before
+// CreateParams could run). Qt tells the widget by QEvent::WinIdChange; before
+// the window goes, its QWindow receives
+// QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed.
 // Those two moments become WM_CREATE and WM_DESTROY. On reparenting Qt keeps
 // the X window and moves it, but a window's pixel format can be set only
 // once, so the panel destroys its window and makes a new one, running both
@@ -30,7 +33,9 @@
 using namespace winapi;
 
 TCustomPanel::TCustomPanel(TComponent* Owner) : QWidget(qobject_cast<QWidget*>(Owner)) {
-    setAttribute(Qt::WA_NativeWindow);
+    // No WA_NativeWindow yet: Qt would make the window as soon as an ancestor
+    // is shown, before CreateParams could run. The panel asks for its window
+    // itself (createNativeWindow), as it is shown or its Handle is asked for.
     // Qt never paints the panel or its background: the subclass draws all of
     // it into the native window itself.
     setAttribute(Qt::WA_PaintOnScreen);
@@ -63,7 +68,29 @@ HWND TCustomPanel::Handle() {
     if (const WId id = internalWinId()) return static_cast<HWND>(id);
     // Nor may a WM_DESTROY handler that asks for the going window get a new one.
     if (destroying_ != 0) return destroying_;
-    return static_cast<HWND>(winId());
+    createNativeWindow();
+    return static_cast<HWND>(internalWinId());
+}
+
+void TCustomPanel::createNativeWindow() {
+    if (internalWinId() != 0) return;
+    params_ = TCreateParams{};
+    CreateParams(params_);
+    paramsPrepared_ = true;
+    winId();
+    // Qt made no window (it is being torn down): the parameters wait for the next.
+    if (internalWinId() == 0) paramsPrepared_ = false;
+}
+
+void TCustomPanel::setVisible(bool Visible) {
+    // A top-level panel's window is made inside QWidget::setVisible, and a
+    // child shown with a visible parent (as Qt shows the children of a window
+    // being shown) gets its first size there: the window is made first, so
+    // that CreateParams precedes it and the first size reaches Resize.
+    if (Visible && !designing() && internalWinId() == 0 &&
+        (isWindow() || parentWidget()->isVisible()))
+        InvokeHandler([this] { createNativeWindow(); });
+    QWidget::setVisible(Visible);
 }
 
 bool TCustomPanel::HandleAllocated() const { return internalWinId() != 0; }
@@ -86,7 +113,6 @@ void TCustomPanel::SetDesigning(bool Designing) {
                                                           : componentState_ & ~bit);
     // A window that exists keeps what it was made with.
     if (window_ != 0) return;
-    setAttribute(Qt::WA_NativeWindow, !Designing);
     setAttribute(Qt::WA_PaintOnScreen, !Designing);
     if (!Designing) designSurface_ = QImage();
 }
@@ -127,10 +153,13 @@ void TCustomPanel::windowCreated() {
     window_ = static_cast<HWND>(internalWinId());
     erasePending_ = true;
     watchWindow(windowHandle());
-    // The subclass may still change what the window is made with: its drawing
-    // surface is made at WM_CREATE.
-    params_ = TCreateParams{};
-    CreateParams(params_);
+    // A window Qt made on its own (a native child of the panel needs its
+    // parent's) has had no CreateParams yet: it runs now, before WM_CREATE,
+    // so that the subclass's changes still reach the drawing surface.
+    if (!std::exchange(paramsPrepared_, false)) {
+        params_ = TCreateParams{};
+        CreateParams(params_);
+    }
     send(WM_CREATE);
 }
 
@@ -160,8 +189,10 @@ void TCustomPanel::recreateWindow() {
     windowDestroyed();
     // As Qt does for a moved native window: a new one at once when the new
     // parent has its window, otherwise when the panel is next shown.
+    // Qt would make the next one by itself, without CreateParams first.
+    setAttribute(Qt::WA_NativeWindow, false);
     const QWidget* parent = parentWidget();
-    if (parent != nullptr && parent->internalWinId() != 0) winId();
+    if (parent != nullptr && parent->internalWinId() != 0) createNativeWindow();
 }
 
 void TCustomPanel::watchWindow(QWindow* Window) {
@@ -188,6 +219,11 @@ bool TCustomPanel::eventFilter(QObject* Watched, QEvent* Event) {
 
 bool TCustomPanel::event(QEvent* Event) {
     switch (Event->type()) {
+    case QEvent::Show:
+        // Shown with an ancestor: Qt has not made the window (the panel is
+        // not native yet); it is made now, before the server shows the panel.
+        if (!designing()) InvokeHandler([this] { createNativeWindow(); });
+        break;
     case QEvent::WinIdChange:
         InvokeHandler([this] { windowIdChanged(); });
         break;

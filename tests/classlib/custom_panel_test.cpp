@@ -327,4 +327,71 @@ TEST(CustomPanelCreation, ModalBoxesDuringCreationLeaveAWorkingWindow) {
     EXPECT_EQ(panel->painted, before + 1);
 }
 
+// Notes, as CreateParams runs, how many X windows its parent's window has
+// (-1: the parent has none).
+class ParamsProbePanel : public RecordingPanel {
+public:
+    using RecordingPanel::RecordingPanel;
+    std::vector<int> parentChildrenAtParams;
+
+protected:
+    void CreateParams(TCreateParams& Params) override {
+        const QWidget* parent = parentWidget();
+        const WId parentWindow = parent != nullptr ? parent->internalWinId() : 0;
+        parentChildrenAtParams.push_back(parentWindow != 0 ? XChildCount(parentWindow) : -1);
+        RecordingPanel::CreateParams(Params);
+    }
+};
+
+// Whichever way its window comes, CreateParams runs while the panel has none:
+// no handle, and no X window of it under its parent's.
+TEST(CustomPanelCreation, CreateParamsRunsBeforeTheWindowExistsHoweverItIsMade) {
+    enum class Way { ShownWithParent, HandleAsked, Reparented, ShownOnItsOwn };
+    const std::pair<const char*, Way> ways[] = {{"shown with its parent", Way::ShownWithParent},
+                                                {"Handle asked", Way::HandleAsked},
+                                                {"re-made on reparenting", Way::Reparented},
+                                                {"a top-level panel shown", Way::ShownOnItsOwn}};
+    for (const auto& [name, way] : ways) {
+        SCOPED_TRACE(name);
+        auto log = std::make_shared<PanelLog>();
+        QWidget host;
+        host.setGeometry(100, 100, 200, 150);
+        QWidget other;
+        other.setGeometry(400, 100, 200, 150);
+        auto* panel = new ParamsProbePanel(way == Way::ShownOnItsOwn ? nullptr : &host, log);
+        std::unique_ptr<ParamsProbePanel> topLevel(way == Way::ShownOnItsOwn ? panel : nullptr);
+        panel->setGeometry(10, 20, 100, 80);
+        switch (way) {
+        case Way::ShownWithParent: host.show(); break;
+        case Way::HandleAsked: panel->Handle(); break;
+        case Way::Reparented:
+            host.show();
+            other.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+            ASSERT_TRUE(WaitForPaint(*log));
+            panel->setParent(&other);
+            panel->show();
+            break;
+        case Way::ShownOnItsOwn: panel->show(); break;
+        }
+        if (way != Way::HandleAsked) {
+            ASSERT_TRUE(WaitForPaint(*log));
+        }
+        Settle();
+
+        const long made = Count(*log, "CreateParams");
+        ASSERT_EQ(made, way == Way::Reparented ? 2 : 1);
+        for (std::size_t i = 0; i < log->size(); ++i) {
+            if ((*log)[i].what != "CreateParams") continue;
+            EXPECT_EQ((*log)[i].window, 0u);
+            ASSERT_LT(i + 1, log->size());
+            EXPECT_EQ((*log)[i + 1].what, "WM_CREATE");
+            EXPECT_TRUE((*log)[i + 1].windowExists);
+        }
+        for (const int children : panel->parentChildrenAtParams)
+            EXPECT_EQ(children, way == Way::ShownOnItsOwn || way == Way::HandleAsked ? -1 : 0);
+        EXPECT_TRUE(panel->HandleAllocated());
+    }
+}
+
 }  // namespace

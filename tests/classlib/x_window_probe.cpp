@@ -27,3 +27,13 @@ bool XWindowExists(unsigned long window) {
     XSetErrorHandler(previous);
     return ok != 0 && !badWindowSeen;
 }
+
+int XChildCount(unsigned long window) {
+    if (!XWindowExists(window)) return -1;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(x11->display(), window, &root, &parent, &children, &count)) return -1;
+    if (children != nullptr) XFree(children);
+    return static_cast<int>(count);
+}

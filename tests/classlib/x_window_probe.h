@@ -3,3 +3,5 @@
 
 // Whether the X window `window` exists on the test display right now.
 bool XWindowExists(unsigned long window);
+// How many child windows the X server has for `window` (-1 when it is gone).
+int XChildCount(unsigned long window);

@@ -85,7 +85,8 @@ TEST(ContextLifecycle, OnPreInitRunsBeforeTheWindowAndItsChangesCount) {
     panel.OnPreInit = [&](TObject* sender) {
         EXPECT_EQ(sender, &panel);
         callsAtPreInit = recorder.calls.size();
-        // No pixel format, device context or rendering context yet.
+        // No window, pixel format, device context or rendering context yet.
+        EXPECT_FALSE(panel.HandleAllocated());
         EXPECT_EQ(panel.WindowDC(), nullptr);
         EXPECT_EQ(panel.RenderContext(), nullptr);
         panel.SetPFDNumDepthBits(16);

@@ -12,12 +12,19 @@ class TCanvas;
 class QWindow;
 
 // A native window control. The window's life reaches Dispatch as messages:
-// WM_CREATE once the native window exists (CreateParams runs just before, so a
-// subclass may still change what the window is made with), WM_DESTROY before
+// WM_CREATE once the native window exists, WM_DESTROY before
 // it goes (also when the toolkit destroys and re-creates the window, as on
 // reparenting), WM_ERASEBKGND before the first paint of each window. Paint
 // runs for every paint of the window, Resize after every change of size. The
 // panel paints nothing on its own; its background is never erased by the toolkit.
+//
+// CreateParams runs before the native window is made: the panel makes its
+// window itself when it is shown (on its own or with an ancestor) or when its
+// Handle is asked for, and calls CreateParams first; then no window, device
+// context or drawing surface of it exists and HandleAllocated is false. Only
+// when the toolkit makes the window on its own (a native child widget of the
+// panel needs its parent's window) does CreateParams run after the window
+// exists, still before WM_CREATE.
 class TCustomPanel : public QWidget {
     Q_OBJECT
 
@@ -27,6 +34,7 @@ public:
 
     // The native window (an X window id), made when first asked for.
     winapi::HWND Handle();
+    void setVisible(bool Visible) override;
     bool HandleAllocated() const;
     // Paints at once: Paint has run when this returns.
     void Repaint();
@@ -87,6 +95,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
 
 private:
+    bool designing() const { return componentState_ & (1u << csDesigning); }
+    // CreateParams, then the native window, unless it exists.
+    void createNativeWindow();
     void windowCreated();
     void windowDestroyed();
     void windowIdChanged();
@@ -102,6 +113,8 @@ private:
     winapi::HWND destroying_ = 0;
     QWindow* watchedWindow_ = nullptr;
     bool erasePending_ = false;
+    // CreateParams has run for the window about to be made.
+    bool paramsPrepared_ = false;
     // Between ParentAboutToChange and ParentChange: Qt moves the same X window.
     bool reparenting_ = false;
     bool recreateAfterReparent_ = false;
