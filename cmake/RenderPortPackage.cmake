@@ -3,7 +3,7 @@
 #   platform, glyphs), the headers a user of the panel includes, and the package
 #   config, so that find_package(RenderPort) gives RenderPort::RenderPort with
 #   its dependencies, and renderport.pc for builds that use pkg-config;
-# - the program with its desktop entry and icon (the default component);
+# - the program with its desktop entry and icons (the default component);
 # - component designer: the Qt Designer plugin (designer/CMakeLists.txt).
 if(NOT TARGET renderport OR NOT TARGET classlib OR NOT TARGET platform OR NOT TARGET glyphs)
   return()
@@ -75,6 +75,9 @@ install(FILES ${PROJECT_BINARY_DIR}/renderport.pc
 if(TARGET polyview)
   install(FILES ${PROJECT_SOURCE_DIR}/app/resources/polyview.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES ${PROJECT_SOURCE_DIR}/app/resources/polyview.png
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
+  # The icon at the hicolor theme's sizes (app/resources/make_hicolor_icons.py).
+  foreach(size 16 32 48 64 128 256)
+    install(FILES ${PROJECT_SOURCE_DIR}/app/resources/hicolor/${size}x${size}/polyview.png
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
 endif()

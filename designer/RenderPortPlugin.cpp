@@ -38,7 +38,13 @@ QString RenderPortPlugin::whatsThis() const {
 
 QString RenderPortPlugin::includeFile() const { return QStringLiteral("renderport/RenderPort.h"); }
 
-QIcon RenderPortPlugin::icon() const { return QIcon(); }
+// The widget box's icon: a panel framing a lit sphere, drawn at three sizes.
+QIcon RenderPortPlugin::icon() const {
+    QIcon icon;
+    for (int size : {16, 32, 64})
+        icon.addFile(QStringLiteral(":/renderport_designer/renderport-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
 
 QWidget* RenderPortPlugin::createWidget(QWidget* parent) {
     const TRegisteredComponent* entry = renderPortEntry();

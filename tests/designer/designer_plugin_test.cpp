@@ -44,10 +44,33 @@ TEST(DesignerPlugin, DesignerFindsTRenderPortAloneOnThePageOpenGL_Qx) {
     EXPECT_EQ(widgets->item(index)->group(), "OpenGL_Qx");
     EXPECT_TRUE(widgets->item(index)->isCustom());
     EXPECT_EQ(widgets->item(index)->includeFile(), "renderport/RenderPort.h");
+    EXPECT_FALSE(widgets->item(index)->icon().isNull());
     QStringList onPage;
     for (int i = 0; i < widgets->count(); ++i)
         if (widgets->item(i)->group() == "OpenGL_Qx") onPage << widgets->item(i)->name();
     EXPECT_EQ(onPage, QStringList{"TRenderPort"});
+}
+
+// Its own icon, not Designer's generic one: a light-edged frame around a
+// black viewport with an orange sphere in its middle, at each size offered.
+TEST(DesignerPlugin, TheWidgetBoxShowsThePanelsOwnIcon) {
+    QDesignerCustomWidgetInterface* plugin = CustomWidgetPlugin("TRenderPort");
+    ASSERT_NE(plugin, nullptr);
+    const QIcon icon = plugin->icon();
+    ASSERT_FALSE(icon.isNull());
+    for (int size : {16, 32, 64}) {
+        SCOPED_TRACE(size);
+        const QImage image = icon.pixmap(QSize(size, size), 1.0).toImage();
+        ASSERT_EQ(image.size(), QSize(size, size));
+        const QColor edge = image.pixelColor(0, 0);
+        const QColor viewport = image.pixelColor(size * 7 / 25, size * 7 / 25);
+        const QColor sphere = image.pixelColor(size / 2, size / 2);
+        EXPECT_GT(edge.lightness(), 200);
+        EXPECT_LT(viewport.lightness(), 40);
+        EXPECT_GT(sphere.red(), sphere.green());
+        EXPECT_GT(sphere.green(), sphere.blue());
+        EXPECT_GT(sphere.red(), 120);
+    }
 }
 
 TEST(DesignerPlugin, ThePanelInDesignModeIsAPlainButtonFaceArea) {

@@ -1,6 +1,6 @@
 # Installs the program of a build into a fresh prefix and checks that it comes
-# with what puts it in a desktop's menu: the desktop entry and the 32x32 icon
-# it names, in the hicolor theme.
+# with what puts it in a desktop's menu: the desktop entry and the icon it
+# names, in the hicolor theme at 16 to 256 pixels.
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -P check_program_install.cmake
 cmake_minimum_required(VERSION 3.25)
 foreach(var BUILD_DIR WORK_DIR)
@@ -17,8 +17,7 @@ if(NOT status EQUAL 0)
 endif()
 
 set(entry ${prefix}/share/applications/polyview.desktop)
-set(icon ${prefix}/share/icons/hicolor/32x32/apps/polyview.png)
-foreach(file ${prefix}/bin/polyview ${entry} ${icon})
+foreach(file ${prefix}/bin/polyview ${entry})
   if(NOT EXISTS ${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
@@ -32,11 +31,20 @@ foreach(expected "Type=Application" "Name=POLYVIEW" "Exec=polyview" "Icon=polyvi
 endforeach()
 
 # A PNG's header holds its width and height as 32-bit numbers from byte 16.
-file(READ ${icon} signature LIMIT 8 HEX)
-file(READ ${icon} size OFFSET 16 LIMIT 8 HEX)
-if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT size STREQUAL "0000002000000020")
-  message(FATAL_ERROR "the icon is not a 32x32 PNG (${signature}, ${size})")
-endif()
+foreach(size 16:00000010 32:00000020 48:00000030 64:00000040 128:00000080 256:00000100)
+  string(REPLACE ":" ";" size ${size})
+  list(GET size 0 side)
+  list(GET size 1 hex)
+  set(icon ${prefix}/share/icons/hicolor/${side}x${side}/apps/polyview.png)
+  if(NOT EXISTS ${icon})
+    message(FATAL_ERROR "not installed: ${icon}")
+  endif()
+  file(READ ${icon} signature LIMIT 8 HEX)
+  file(READ ${icon} dimensions OFFSET 16 LIMIT 8 HEX)
+  if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT dimensions STREQUAL "${hex}${hex}")
+    message(FATAL_ERROR "${icon} is not a ${side}x${side} PNG (${signature}, ${dimensions})")
+  endif()
+endforeach()
 
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
 if(DESKTOP_FILE_VALIDATE)
