@@ -264,8 +264,9 @@ public:
     // current before is current afterwards (Other's new one in place of its
     // old one). Fails (false, GetLastError() == ERROR_BUSY) when Other's
     // context holds lists of its own (made in OnInit, with Create3DFont or
-    // Create2DFont, or by a panel sharing them), leaving it untouched; also
-    // fails for a missing panel or one without context.
+    // Create2DFont, or by a panel sharing them), leaving its context and
+    // lists as they were; also fails for a missing panel or one without
+    // context.
     bool PanelShareLists(TRenderPort* Other);
 
     // ---- outline fonts
