@@ -30,6 +30,7 @@
 #include "glyphs/glyph_outline_builder.h"
 #include "platform/platform.h"
 #include "platform/winapi.h"
+#include "gl_test_window.h"
 #include "side_by_side.h"
 
 using namespace winapi;
@@ -55,51 +56,29 @@ LOGFONTA DefaultOutlineFont() {
     return font;
 }
 
-// An X window with a current rendering context made through the binding.
+// The shared GL test window at the scene panel's size, with the outline font
+// selected into its device context. The font outlives the window's DC.
 class GLWindow {
 public:
-    GLWindow() {
-        display_ = static_cast<::Display*>(platform::Display());
-        if (!display_) return;
-        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, kWidth,
-                                      kHeight, 0, 0, 0);
-        XMapWindow(display_, window_);
-        XSync(display_, False);
-        dc_ = GetDC(window_);
-        PIXELFORMATDESCRIPTOR pfd{};
-        pfd.nSize = sizeof pfd;
-        pfd.nVersion = 1;
-        pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-        pfd.cColorBits = 24;
-        pfd.cDepthBits = 24;
-        const int format = dc_ ? ChoosePixelFormat(dc_, &pfd) : 0;
-        if (format == 0 || !SetPixelFormat(dc_, format, &pfd)) return;
-        context_ = wglCreateContext(dc_);
-        ready_ = context_ && wglMakeCurrent(dc_, context_);
+    GLWindow() : window_(kWidth, kHeight) {
+        if (!window_.ready()) return;
         const LOGFONTA description = DefaultOutlineFont();
-        font_ = CreateFontIndirectA(&description);
-        SelectObject(dc_, font_);
+        font_.handle = CreateFontIndirectA(&description);
+        SelectObject(window_.dc(), font_.handle);
     }
-    ~GLWindow() {
-        if (ready_) wglMakeCurrent(nullptr, nullptr);
-        if (context_) wglDeleteContext(context_);
-        if (font_) DeleteObject(font_);
-        if (dc_) ReleaseDC(window_, dc_);
-        if (window_) XDestroyWindow(display_, window_);
-    }
-    GLWindow(const GLWindow&) = delete;
-    GLWindow& operator=(const GLWindow&) = delete;
 
-    bool ready() const { return ready_; }
-    HDC dc() const { return dc_; }
+    bool ready() const { return window_.ready(); }
+    HDC dc() const { return window_.dc(); }
 
 private:
-    ::Display* display_ = nullptr;
-    Window window_ = 0;
-    HDC dc_ = nullptr;
-    HGLRC context_ = nullptr;
-    HFONT font_ = nullptr;
-    bool ready_ = false;
+    struct Font {
+        HFONT handle = nullptr;
+        ~Font() {
+            if (handle) DeleteObject(handle);
+        }
+    };
+    Font font_;
+    gl_test::GLWindow window_;
 };
 
 std::string FontFile() { return platform::fonts::LookupFont(DefaultOutlineFont()).file; }

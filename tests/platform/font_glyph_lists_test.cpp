@@ -17,14 +17,14 @@
 #include "glyphs/font_faces.h"
 #include "glyphs/font_lookup.h"
 #include "glyphs/glyph_outline_builder.h"
-#include "font_gl_window.h"
+#include "gl_test_window.h"
 #include "platform/platform.h"
 #include "platform/winapi.h"
 
 using namespace winapi;
 
-using fonts_test::Frame;
-using fonts_test::GLWindow;
+using gl_test::Frame;
+using gl_test::GLWindow;
 namespace fonts = platform::fonts;
 
 namespace {

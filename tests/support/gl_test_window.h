@@ -1,7 +1,8 @@
 // A test window with a current rendering context made through the binding
 // (GetDC, ChoosePixelFormat, SetPixelFormat, wglCreateContext,
-// wglMakeCurrent), for the glyph-list tests. Frames are read back from the
-// back buffer before any swap.
+// wglMakeCurrent): double-buffered RGBA with 24 colour and 24 depth bits, for
+// the tests and benchmarks that draw glyph lists. Frames are read back from
+// the back buffer before any swap.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -13,9 +14,7 @@
 #include "platform/platform.h"
 #include "platform/winapi.h"
 
-using namespace winapi;
-
-namespace fonts_test {
+namespace gl_test {
 
 struct Frame {
     int width = 0;
@@ -42,11 +41,12 @@ class GLWindow {
 public:
     static constexpr int kSize = 256;
 
-    GLWindow() {
+    explicit GLWindow(int width = kSize, int height = kSize) {
+        using namespace winapi;
         display_ = static_cast<::Display*>(platform::Display());
         if (!display_) return;
-        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, kSize, kSize,
-                                      0, 0, 0);
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0,
+                                      unsigned(width), unsigned(height), 0, 0, 0);
         XMapWindow(display_, window_);
         XSync(display_, False);
         dc_ = GetDC(window_);
@@ -64,6 +64,7 @@ public:
     }
 
     ~GLWindow() {
+        using namespace winapi;
         if (current_) wglMakeCurrent(nullptr, nullptr);
         if (context_) wglDeleteContext(context_);
         if (dc_) ReleaseDC(window_, dc_);
@@ -75,26 +76,28 @@ public:
     GLWindow& operator=(const GLWindow&) = delete;
 
     bool ready() const { return current_; }
-    HDC dc() const { return dc_; }
-    HGLRC context() const { return context_; }
+    winapi::HDC dc() const { return dc_; }
+    winapi::HGLRC context() const { return context_; }
 
-    static Frame Read() {
+    // The back buffer's lower-left `width` x `height` pixels.
+    static Frame Read(int width = kSize, int height = kSize) {
         glFinish();
         Frame f;
-        f.width = f.height = kSize;
-        f.rgba.resize(std::size_t(kSize) * kSize * 4);
+        f.width = width;
+        f.height = height;
+        f.rgba.resize(std::size_t(width) * std::size_t(height) * 4);
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, f.rgba.data());
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, f.rgba.data());
         return f;
     }
 
 private:
     ::Display* display_ = nullptr;
     Window window_ = 0;
-    HDC dc_ = nullptr;
-    HGLRC context_ = nullptr;
+    winapi::HDC dc_ = nullptr;
+    winapi::HGLRC context_ = nullptr;
     bool current_ = false;
 };
 
-}  // namespace fonts_test
+}  // namespace gl_test
