@@ -15,6 +15,7 @@
 
 #include "classlib/ColorDialog.h"
 #include "classlib/Controls.h"
+#include "classlib/Forms.h"
 #include "classlib/Shape.h"
 #include "classlib/StdCtrls.h"
 #include "renderport/RenderPort.h"
@@ -23,9 +24,6 @@
 class QCloseEvent;
 class QMdiArea;
 class QTimer;
-
-// What becomes of a form that is being closed.
-enum TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
 
 class TChild : public QWidget, public Ui::Child {
     Q_OBJECT

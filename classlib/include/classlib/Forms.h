@@ -1,7 +1,12 @@
-// The application object: the message loop and its error box.
+// The application object (the message loop and its error box) and what
+// becomes of a form that is being closed.
 #pragma once
 
 #include <QApplication>
+#include <cstdint>
+
+// What becomes of a form that is being closed.
+enum TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
 
 // Runs the message loop. An exception that escapes any handler, timer or paint
 // callback during event dispatch is shown once in the application's error box
