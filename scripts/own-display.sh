@@ -3,6 +3,10 @@
 # otherwise), whatever DISPLAY says, and ends the server with the command.
 # Tests run this way cannot cover each other's windows.
 set -euo pipefail
+# POLYVIEW_TEST_SCREEN=wayland: a headless Wayland compositor of its own instead.
+if [[ ${POLYVIEW_TEST_SCREEN:-} == wayland ]]; then
+  exec "$(dirname "$0")/own-wayland.sh" "$@"
+fi
 depth=${XVFB_DEPTH:-24}
 ready=$(mktemp)
 # -displayfd: the server picks a free display number and writes it once it

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds POLYVIEW and starts it in run/, which holds earth.bmp. Without a
-# display it runs under Xvfb for a few seconds, saves a screenshot of the
-# screen and prints the screenshot's path as its last line.
+# Builds POLYVIEW and starts it in run/, which holds earth.bmp, on the
+# session's X or Wayland display. Without one it runs under Xvfb for a few
+# seconds, saves a screenshot of the screen and prints the screenshot's path
+# as its last line.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -9,7 +10,7 @@ build=${BUILD_DIR:-$root/build}
 rundir=$root/run
 "$root/scripts/earth-bmp.sh" "$rundir" >/dev/null
 cd "$rundir"
-if [[ -n ${DISPLAY:-} ]]; then
+if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
   exec "$build/app/polyview"
 fi
 shot=$rundir/polyview-screenshot.png

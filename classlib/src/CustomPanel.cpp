@@ -12,6 +12,11 @@
 // once, so the panel destroys its window and makes a new one, running both
 // sequences as a re-created window would.
 //
+// Under a binding whose frames the host paints (EGL: platform::HostPaintsFrames)
+// the panel has no native window: its window is an identifier of its own,
+// made when the panel is first shown or asked for its handle and anew on
+// reparenting, and each paint shows the frame the binding hands over.
+//
 // Every entry from the toolkit (events, the window's filter, destruction)
 // runs the subclass's hooks through InvokeHandler, so that an exception
 // escaping a hook stops that operation and is shown without unwinding Qt.
@@ -23,6 +28,7 @@
 #include <QPlatformSurfaceEvent>
 #include <QResizeEvent>
 #include <QWindow>
+#include <unordered_map>
 #include <utility>
 
 #include "classlib/Bitmaps.h"  // the complete TCanvas, for canvas_'s deleter
@@ -32,13 +38,40 @@
 
 using namespace winapi;
 
-TCustomPanel::TCustomPanel(TComponent* Owner) : QWidget(qobject_cast<QWidget*>(Owner)) {
+namespace {
+
+// The panels with a window of their own identifier, for the binding's repaint
+// requests.
+std::unordered_map<HWND, TCustomPanel*>& HostPaintedPanels() {
+    static auto* panels = new std::unordered_map<HWND, TCustomPanel*>;
+    return *panels;
+}
+
+HWND NewHostWindowId() {
+    static HWND next = 0x40000000ul;
+    return next++;
+}
+
+}  // namespace
+
+void TCustomPanel::repaintRequested(HWND Window) {
+    const auto found = HostPaintedPanels().find(Window);
+    if (found == HostPaintedPanels().end() || found->second->hostPainting_) return;
+    found->second->update();
+}
+
+TCustomPanel::TCustomPanel(TComponent* Owner)
+    : QWidget(qobject_cast<QWidget*>(Owner)), hostPaints_(platform::HostPaintsFrames()) {
     // No WA_NativeWindow yet: Qt would make the window as soon as an ancestor
     // is shown, before CreateParams could run. The panel asks for its window
     // itself (createNativeWindow), as it is shown or its Handle is asked for.
     // Qt never paints the panel or its background: the subclass draws all of
-    // it into the native window itself.
-    setAttribute(Qt::WA_PaintOnScreen);
+    // it into the native window itself. A panel whose frames it paints itself
+    // paints through Qt instead.
+    if (hostPaints_)
+        platform::SetRepaintHandler(&TCustomPanel::repaintRequested);
+    else
+        setAttribute(Qt::WA_PaintOnScreen);
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Moves arrive with no button down too, as window mouse messages do.
@@ -63,6 +96,18 @@ TCustomPanel::~TCustomPanel() {
 }
 
 HWND TCustomPanel::Handle() {
+    if (hostPaints_) {
+        if (window_ != 0) return window_;
+        if (destroying_ != 0) return destroying_;
+        // CreateParams runs before the window exists, as for a native one.
+        InvokeHandler([this] {
+            params_ = TCreateParams{};
+            CreateParams(params_);
+            paramsPrepared_ = true;
+            if (window_ == 0) windowCreated(NewHostWindowId());
+        });
+        return window_;
+    }
     // While Qt destroys or moves the window the id is still set but the
     // widget counts as not created; winId() would make a new window then.
     if (const WId id = internalWinId()) return static_cast<HWND>(id);
@@ -87,13 +132,18 @@ void TCustomPanel::setVisible(bool Visible) {
     // child shown with a visible parent (as Qt shows the children of a window
     // being shown) gets its first size there: the window is made first, so
     // that CreateParams precedes it and the first size reaches Resize.
-    if (Visible && !designing() && internalWinId() == 0 &&
-        (isWindow() || parentWidget()->isVisible()))
-        InvokeHandler([this] { createNativeWindow(); });
+    const bool made = hostPaints_ ? window_ != 0 : internalWinId() != 0;
+    if (Visible && !designing() && !made && (isWindow() || parentWidget()->isVisible()))
+        InvokeHandler([this] {
+            if (hostPaints_)
+                Handle();
+            else
+                createNativeWindow();
+        });
     QWidget::setVisible(Visible);
 }
 
-bool TCustomPanel::HandleAllocated() const { return internalWinId() != 0; }
+bool TCustomPanel::HandleAllocated() const { return hostPaints_ ? window_ != 0 : internalWinId() != 0; }
 
 void TCustomPanel::Repaint() { repaint(); }
 
@@ -113,7 +163,7 @@ void TCustomPanel::SetDesigning(bool Designing) {
                                                           : componentState_ & ~bit);
     // A window that exists keeps what it was made with.
     if (window_ != 0) return;
-    setAttribute(Qt::WA_PaintOnScreen, !Designing);
+    if (!hostPaints_) setAttribute(Qt::WA_PaintOnScreen, !Designing);
     if (!Designing) designSurface_ = QImage();
 }
 
@@ -149,10 +199,15 @@ LRESULT TCustomPanel::send(UINT Msg, WPARAM WParam, LPARAM LParam) {
     return message.Result;
 }
 
-void TCustomPanel::windowCreated() {
-    window_ = static_cast<HWND>(internalWinId());
+void TCustomPanel::windowCreated(HWND Window) {
+    window_ = Window;
     erasePending_ = true;
-    watchWindow(windowHandle());
+    if (hostPaints_) {
+        HostPaintedPanels()[Window] = this;
+        platform::SetSurfaceSize(Window, DeviceWidth(), DeviceHeight());
+    } else {
+        watchWindow(windowHandle());
+    }
     // A window Qt made on its own (a native child of the panel needs its
     // parent's) has had no CreateParams yet: it runs now, before WM_CREATE,
     // so that the subclass's changes still reach the drawing surface.
@@ -172,15 +227,26 @@ void TCustomPanel::windowDestroyed() {
         HWND& window;
         ~Sent() { window = 0; }
     } sent{destroying_};
+    if (hostPaints_) {
+        struct Gone {
+            HWND window;
+            ~Gone() {
+                HostPaintedPanels().erase(window);
+                platform::WindowGone(window);
+            }
+        } gone{destroying_};
+        send(WM_DESTROY);
+        return;
+    }
     send(WM_DESTROY);
 }
 
 void TCustomPanel::windowIdChanged() {
-    if (reparenting_) return;  // the same window moves; see recreateWindow
+    if (reparenting_ || hostPaints_) return;  // the same window moves; see recreateWindow
     const auto id = static_cast<HWND>(internalWinId());
     if (id == window_) return;
     windowDestroyed();  // a changed id means the old window is gone
-    if (id != 0) windowCreated();
+    if (id != 0) windowCreated(id);
 }
 
 void TCustomPanel::recreateWindow() {
@@ -218,6 +284,22 @@ bool TCustomPanel::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 bool TCustomPanel::event(QEvent* Event) {
+    if (hostPaints_) {
+        // The window is made when the panel is first shown, as Qt makes a
+        // native one, and stays the same across reparenting.
+        if (Event->type() == QEvent::Show && window_ == 0 && !paintsDesignSurface()) Handle();
+        if (Event->type() != QEvent::ParentChange) return QWidget::event(Event);
+        // A reparented panel gets a new window, as the native one would: its
+        // pixel format and context are made anew from the values of then.
+        const bool handled = QWidget::event(Event);
+        InvokeHandler([this] {
+            if (window_ == 0) return;
+            windowDestroyed();
+            const QWidget* parent = parentWidget();
+            if (parent != nullptr && parent->isVisible()) Handle();
+        });
+        return handled;
+    }
     switch (Event->type()) {
     case QEvent::Show:
         // Shown with an ancestor: Qt has not made the window (the panel is
@@ -260,7 +342,7 @@ bool TCustomPanel::event(QEvent* Event) {
 }
 
 QPaintEngine* TCustomPanel::paintEngine() const {
-    return paintsDesignSurface() ? QWidget::paintEngine() : nullptr;
+    return paintsDesignSurface() || hostPaints_ ? QWidget::paintEngine() : nullptr;
 }
 
 void TCustomPanel::paintEvent(QPaintEvent*) {
@@ -268,12 +350,44 @@ void TCustomPanel::paintEvent(QPaintEvent*) {
         paintDesignSurface();
         return;
     }
+    if (hostPaints_) {
+        paintHostFrame();
+        return;
+    }
     InvokeHandler([this] {
         if (std::exchange(erasePending_, false)) send(WM_ERASEBKGND);
         // A surface made while the X server still had an older size catches up here.
-        if (window_ != 0) platform::SyncSurfaceSize(window_, DeviceWidth(), DeviceHeight());
+        if (window_ != 0) platform::SetSurfaceSize(window_, DeviceWidth(), DeviceHeight());
         Paint();
     });
+}
+
+void TCustomPanel::paintHostFrame() {
+    if (window_ == 0) Handle();
+    {
+        // Swaps during the paint hand over the frame painted below.
+        struct Painting {
+            bool& flag;
+            ~Painting() { flag = false; }
+        } painting{hostPainting_ = true};
+        InvokeHandler([this] {
+            if (std::exchange(erasePending_, false)) send(WM_ERASEBKGND);
+            if (window_ != 0) platform::SetSurfaceSize(window_, DeviceWidth(), DeviceHeight());
+            Paint();
+        });
+    }
+    QPainter painter(this);
+    platform::FrameView frame;
+    if (window_ == 0 || !platform::ShownFrame(window_, &frame)) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
+    // The frame is in device pixels; Qt places it on the panel's logical area.
+    const QImage image(frame.rgba, frame.width, frame.height, frame.width * 4,
+                       QImage::Format_RGBA8888);
+    QImage shown = image.copy();
+    shown.setDevicePixelRatio(devicePixelRatioF());
+    painter.drawImage(0, 0, shown);
 }
 
 void TCustomPanel::paintDesignSurface() {
@@ -292,6 +406,6 @@ void TCustomPanel::resizeEvent(QResizeEvent* Event) {
     QWidget::resizeEvent(Event);
     if (window_ == 0) return;  // no window yet: it is made at the new size
     // The toolkit knows the new size before the X server does.
-    platform::SyncSurfaceSize(Handle(), DeviceWidth(), DeviceHeight());
+    platform::SetSurfaceSize(Handle(), DeviceWidth(), DeviceHeight());
     InvokeHandler([this] { Resize(); });
 }

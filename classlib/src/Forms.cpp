@@ -2,16 +2,26 @@
 // exception escapes an event handler into Qt's event loop.
 #include "classlib/Forms.h"
 
+#include <QScreen>
 #include <QtGui/qguiapplication_platform.h>
 
 #include "classlib/Handlers.h"
 #include "platform/platform.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // The binding follows Qt's platform (GLX on X11, EGL elsewhere) and is
+    // chosen before any panel can call it.
+    const QByteArray qtPlatform = platformName().toUtf8();
+    platform::SelectBinding(platform::BindingFor(qtPlatform.constData()));
     // Windows, contexts and their events must live on one connection, so the
-    // binding is told of Qt's before any panel can call it.
+    // binding is told of Qt's.
     if (auto* x11 = nativeInterface<QNativeInterface::QX11Application>())
         platform::UseDisplay(x11->display());
+    // Where the binding cannot ask a display server, it answers from the screen.
+    if (const QScreen* screen = primaryScreen()) {
+        const QSize size = screen->size() * screen->devicePixelRatio();
+        platform::UseScreen({screen->depth() >= 24 ? 32 : screen->depth(), size.width(), size.height()});
+    }
     // A panel's native window would otherwise make all its siblings native too.
     setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
 }

@@ -1,4 +1,9 @@
-// The free functions of winapi.h: each forwards to the installed backend.
+// The free functions of winapi.h and of platform.h's host services: each
+// forwards to the installed backend. And the choice of the real backend.
+#include <cstdlib>
+#include <cstring>
+
+#include "egl_backend.h"
 #include "platform/backend.h"
 #include "x11_backend.h"
 
@@ -13,50 +18,94 @@ thread_local DWORD lastError = ERROR_SUCCESS;
 thread_local HDC currentDc = nullptr;
 thread_local HGLRC currentContext = nullptr;
 Backend* installed = nullptr;
+bool bindingChosen = false;
+Binding chosenBinding = Binding::Glx;
+
+// RENDERPORT_BINDING: "egl" or "glx"; anything else says nothing.
+const char* BindingAsked() {
+    const char* asked = std::getenv("RENDERPORT_BINDING");
+    if (!asked) return "";
+    return asked;
+}
+
+constexpr std::string_view kNames[] = {
+#define PLATFORM_OP_NAME(result, name, parameters, arguments, failure) #name,
+    PLATFORM_OPERATIONS(PLATFORM_OP_NAME) PLATFORM_HOST_SERVICES(PLATFORM_OP_NAME)
+#undef PLATFORM_OP_NAME
+};
+static_assert(std::size(kNames) == kCallCount);
 
 }  // namespace
 
+std::string_view NameOf(Op op) { return kNames[static_cast<std::size_t>(op)]; }
+
+bool OpNamed(std::string_view name, Op* op) {
+    for (std::size_t i = 0; i < kCallCount; ++i)
+        if (kNames[i] == name) {
+            *op = static_cast<Op>(i);
+            return true;
+        }
+    return false;
+}
+
+Binding BindingFor(const char* toolkitPlatform) {
+    const char* asked = BindingAsked();
+    if (std::strcmp(asked, "egl") == 0) return Binding::Egl;
+    if (std::strcmp(asked, "glx") == 0) return Binding::Glx;
+    const bool x11 = toolkitPlatform && std::strcmp(toolkitPlatform, "xcb") == 0;
+    return x11 ? Binding::Glx : Binding::Egl;
+}
+
+void SelectBinding(Binding binding) {
+    bindingChosen = true;
+    chosenBinding = binding;
+}
+
+Binding SelectedBinding() {
+    if (!bindingChosen) SelectBinding(std::strcmp(BindingAsked(), "egl") == 0 ? Binding::Egl : Binding::Glx);
+    return chosenBinding;
+}
+
 Backend& RealBackend() {
-    static X11Backend* backend = new X11Backend;  // lives for the whole process
-    return *backend;
+    // Each lives for the whole process once asked for.
+    if (SelectedBinding() == Binding::Egl) {
+        static EglBackend* egl = new EglBackend;
+        return *egl;
+    }
+    static X11Backend* glx = new X11Backend;
+    return *glx;
 }
 
 void InstallBackend(Backend* backend) { installed = backend; }
 
 Backend& CurrentBackend() { return installed ? *installed : RealBackend(); }
 
+#define PLATFORM_FORWARD(result, name, parameters, arguments, failure) \
+    result name parameters { return CurrentBackend().name arguments; }
+PLATFORM_HOST_SERVICES(PLATFORM_FORWARD)
+#undef PLATFORM_FORWARD
+
 }  // namespace platform
 
 namespace winapi {
 
-using platform::CurrentBackend;
-
 DWORD GetLastError() { return platform::lastError; }
 void SetLastError(DWORD code) { platform::lastError = code; }
 
-HDC GetDC(HWND window) { return CurrentBackend().GetDC(window); }
-int ReleaseDC(HWND window, HDC dc) { return CurrentBackend().ReleaseDC(window, dc); }
+#define PLATFORM_FORWARD(result, name, parameters, arguments, failure) \
+    result name parameters { return platform::CurrentBackend().name arguments; }
+PLATFORM_FORWARDED_OPERATIONS(PLATFORM_FORWARD)
+#undef PLATFORM_FORWARD
 
-int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {
-    return CurrentBackend().ChoosePixelFormat(dc, descriptor);
-}
-BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor) {
-    return CurrentBackend().SetPixelFormat(dc, format, descriptor);
-}
-int DescribePixelFormat(HDC dc, int format, UINT bytes, PIXELFORMATDESCRIPTOR* descriptor) {
-    return CurrentBackend().DescribePixelFormat(dc, format, bytes, descriptor);
-}
-
-HGLRC wglCreateContext(HDC dc) { return CurrentBackend().wglCreateContext(dc); }
 BOOL wglMakeCurrent(HDC dc, HGLRC context) {
-    const BOOL made = CurrentBackend().wglMakeCurrent(dc, context);
+    const BOOL made = platform::CurrentBackend().wglMakeCurrent(dc, context);
     // A failure leaves nothing current; the null context releases.
     platform::currentContext = made ? context : nullptr;
     platform::currentDc = platform::currentContext ? dc : nullptr;
     return made;
 }
 BOOL wglDeleteContext(HGLRC context) {
-    const BOOL deleted = CurrentBackend().wglDeleteContext(context);
+    const BOOL deleted = platform::CurrentBackend().wglDeleteContext(context);
     // The current context is released as it goes.
     if (deleted && context == platform::currentContext) {
         platform::currentContext = nullptr;
@@ -66,45 +115,5 @@ BOOL wglDeleteContext(HGLRC context) {
 }
 HGLRC wglGetCurrentContext() { return platform::currentContext; }
 HDC wglGetCurrentDC() { return platform::currentDc; }
-BOOL wglShareLists(HGLRC source, HGLRC target) {
-    return CurrentBackend().wglShareLists(source, target);
-}
-BOOL SwapBuffers(HDC dc) { return CurrentBackend().SwapBuffers(dc); }
-
-HPALETTE CreatePalette(const LOGPALETTE* palette) { return CurrentBackend().CreatePalette(palette); }
-HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground) {
-    return CurrentBackend().SelectPalette(dc, palette, forceBackground);
-}
-UINT RealizePalette(HDC dc) { return CurrentBackend().RealizePalette(dc); }
-HGDIOBJ GetStockObject(int index) { return CurrentBackend().GetStockObject(index); }
-BOOL DeleteObject(HGDIOBJ object) { return CurrentBackend().DeleteObject(object); }
-BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
-    return CurrentBackend().InvalidateRect(window, rect, erase);
-}
-
-HFONT CreateFontIndirectA(const LOGFONTA* font) { return CurrentBackend().CreateFontIndirectA(font); }
-int GetObjectA(HGDIOBJ object, int bytes, void* buffer) {
-    return CurrentBackend().GetObjectA(object, bytes, buffer);
-}
-HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) { return CurrentBackend().SelectObject(dc, object); }
-BOOL wglUseFontOutlinesA(HDC dc, DWORD first, DWORD count, DWORD listBase, FLOAT deviation,
-                         FLOAT extrusion, int format, GLYPHMETRICSFLOAT* metrics) {
-    return CurrentBackend().wglUseFontOutlinesA(dc, first, count, listBase, deviation, extrusion,
-                                                format, metrics);
-}
-BOOL wglUseFontBitmapsA(HDC dc, DWORD first, DWORD count, DWORD listBase) {
-    return CurrentBackend().wglUseFontBitmapsA(dc, first, count, listBase);
-}
-
-int GetDeviceCaps(HDC dc, int index) { return CurrentBackend().GetDeviceCaps(dc, index); }
-LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
-    return CurrentBackend().ChangeDisplaySettingsA(mode, flags);
-}
-int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
-                  int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
-                  DWORD rop) {
-    return CurrentBackend().StretchDIBits(dc, xDest, yDest, destWidth, destHeight, xSrc, ySrc,
-                                          srcWidth, srcHeight, bits, info, usage, rop);
-}
 
 }  // namespace winapi

@@ -46,7 +46,7 @@ DWORD CheckCall(HDC dc, DWORD first, DWORD count, DWORD listBase, LOGFONTA* font
         return ERROR_INVALID_PARAMETER;
     // The lists go into the current context; inside another list's
     // compilation glNewList would fail.
-    if (!glXGetCurrentContext() || glyphs::CompilingList()) return ERROR_INVALID_FUNCTION;
+    if (!HasCurrentContext() || glyphs::CompilingList()) return ERROR_INVALID_FUNCTION;
     *font = SelectedFont(*context);
     return ERROR_SUCCESS;
 }

@@ -27,7 +27,9 @@
 #include <array>
 #include <cstdint>
 
-#include "pixel_formats.h"
+#include <X11/X.h>  // the visual classes
+
+#include "format_choice.h"
 
 using namespace winapi;
 
@@ -37,7 +39,7 @@ namespace {
 constexpr DWORD kRequiredWhenAsked =
     PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_GDI | PFD_SUPPORT_OPENGL;
 
-bool MeetsRequirements(const PixelFormat& format, const PIXELFORMATDESCRIPTOR& request) {
+bool MeetsRequirements(const FormatTraits& format, const PIXELFORMATDESCRIPTOR& request) {
     const PIXELFORMATDESCRIPTOR& d = format.descriptor;
     const DWORD asked = request.dwFlags;
     if ((asked & kRequiredWhenAsked) & ~d.dwFlags) return false;
@@ -58,14 +60,14 @@ std::int64_t Distance(int have, int want) {
 
 using Rank = std::array<std::int64_t, 12>;
 
-Rank RankOf(const PixelFormat& format, const PIXELFORMATDESCRIPTOR& request, int index) {
+Rank RankOf(const FormatTraits& format, const PIXELFORMATDESCRIPTOR& request, int index) {
     const PIXELFORMATDESCRIPTOR& d = format.descriptor;
     const DWORD asked = request.dwFlags;
     const bool unwantedDouble = !(asked & (PFD_DOUBLEBUFFER | PFD_DOUBLEBUFFER_DONTCARE)) &&
                                 (d.dwFlags & PFD_DOUBLEBUFFER);
     const bool unwantedStereo =
         !(asked & (PFD_STEREO | PFD_STEREO_DONTCARE)) && (d.dwFlags & PFD_STEREO);
-    const int visualClass = format.visual.c_class;
+    const int visualClass = format.visualClass;
     const bool plainColours = request.iPixelType == PFD_TYPE_RGBA
                                   ? visualClass == TrueColor
                                   : visualClass == PseudoColor || visualClass == StaticColor;
@@ -86,13 +88,14 @@ Rank RankOf(const PixelFormat& format, const PIXELFORMATDESCRIPTOR& request, int
 
 }  // namespace
 
-int ChooseFormat(const std::vector<PixelFormat>& formats, const PIXELFORMATDESCRIPTOR& request) {
+int ChooseFormatAmong(const std::vector<const FormatTraits*>& formats,
+                      const PIXELFORMATDESCRIPTOR& request) {
     int best = 0;
     Rank bestRank{};
     for (std::size_t i = 0; i < formats.size(); ++i) {
-        if (!MeetsRequirements(formats[i], request)) continue;
+        if (!MeetsRequirements(*formats[i], request)) continue;
         const int index = static_cast<int>(i) + 1;
-        const Rank rank = RankOf(formats[i], request, index);
+        const Rank rank = RankOf(*formats[i], request, index);
         if (best == 0 || rank < bestRank) {
             best = index;
             bestRank = rank;

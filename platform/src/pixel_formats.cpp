@@ -108,6 +108,7 @@ std::vector<PixelFormat> ReadFormats() {
         format.samples = get(GLX_SAMPLES);
         format.caveat = get(GLX_CONFIG_CAVEAT) != GLX_NONE;
         format.nativeDepth = format.visual.depth == screenDepth;
+        format.visualClass = format.visual.c_class;
         formats.push_back(format);
     }
     // The configurations themselves stay valid for the connection's life;

@@ -7,20 +7,16 @@
 
 #include <vector>
 
+#include "format_choice.h"
 #include "platform/winapi.h"
 
 using namespace winapi;
 
 namespace platform {
 
-struct PixelFormat {
+struct PixelFormat : FormatTraits {
     GLXFBConfig config = nullptr;
     XVisualInfo visual{};            // of the configuration; the surface is made with it
-    PIXELFORMATDESCRIPTOR descriptor{};
-    // What the descriptor cannot tell but choosing weighs.
-    int samples = 0;
-    bool caveat = false;             // a slow or non-conformant configuration
-    bool nativeDepth = false;        // the visual has the screen's default depth
 };
 
 // The formats of the connection's default screen, read once; empty when there
@@ -29,9 +25,5 @@ const std::vector<PixelFormat>& PixelFormats();
 
 // The format numbered `index` (from 1), or nullptr when there is none.
 const PixelFormat* PixelFormatAt(int index);
-
-// The number (from 1) of the format of `formats` that best matches `request`,
-// 0 when none meets its requirements. See pixel_format_choice.cpp for the rule.
-int ChooseFormat(const std::vector<PixelFormat>& formats, const PIXELFORMATDESCRIPTOR& request);
 
 }  // namespace platform

@@ -1,13 +1,13 @@
 // The binding's end: what it holds on the X server is freed while the
 // connection is still open.
-#include "platform/platform.h"
+#include "x11_backend.h"
 #include "render_context.h"
 #include "window_surface.h"
 #include "x_connection.h"
 
 namespace platform {
 
-void Shutdown() {
+void X11Backend::Shutdown() {
     // nullptr when the connection is lost (nothing can be freed on the server
     // then, and it has freed everything itself) or Shutdown ran already.
     ::Display* display = x11::Connection();

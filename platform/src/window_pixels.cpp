@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/platform.h"
+#include "x11_backend.h"
 #include "window_surface.h"
 #include "x_connection.h"
 
@@ -76,7 +76,7 @@ void ConvertThroughMasks(const Visual& visual, XImage* image, unsigned char* out
 
 }  // namespace
 
-bool ReadWindowPixels(HWND window, int width, int height, unsigned char* rgba) {
+bool X11Backend::ReadWindowPixels(HWND window, int width, int height, unsigned char* rgba) {
     ::Display* display = x11::Connection();
     if (!display || !window || width <= 0 || height <= 0 || !rgba) return false;
     const WindowSurface* surface = FindSurface(window);

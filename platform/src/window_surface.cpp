@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dc_object.h"
-#include "platform/platform.h"
+#include "x11_backend.h"
 #include "x_connection.h"
 
 using namespace winapi;
@@ -163,7 +163,7 @@ void ForEachSurface(const std::function<void(WindowSurface&)>& visit) {
     for (auto& entry : Surfaces()) visit(entry.second);
 }
 
-std::size_t LiveSurfaceCount() { return Surfaces().size(); }
+std::size_t X11Backend::LiveSurfaceCount() { return Surfaces().size(); }
 
 namespace {
 void ResizeSurface(::Display* display, WindowSurface& s, int width, int height) {
@@ -178,7 +178,7 @@ void ResizeSurface(::Display* display, WindowSurface& s, int width, int height) 
 }
 }  // namespace
 
-void SyncSurfaceSize(HWND window) {
+void X11Backend::SyncSurfaceSize(HWND window) {
     WindowSurface* s = FindSurface(window);
     ::Display* display = x11::Connection();
     if (!s || !display) return;
@@ -187,14 +187,14 @@ void SyncSurfaceSize(HWND window) {
     ResizeSurface(display, *s, static_cast<int>(size->width), static_cast<int>(size->height));
 }
 
-void SyncSurfaceSize(HWND window, int width, int height) {
+void X11Backend::SetSurfaceSize(HWND window, int width, int height) {
     WindowSurface* s = FindSurface(window);
     ::Display* display = x11::Connection();
     if (!s || !display) return;
     ResizeSurface(display, *s, width, height);
 }
 
-HWND SurfaceOwner(unsigned long xWindow) {
+HWND X11Backend::SurfaceOwner(unsigned long xWindow) {
     if (!xWindow) return 0;
     for (const auto& entry : Surfaces())
         if (entry.second.surface == xWindow) return entry.first;

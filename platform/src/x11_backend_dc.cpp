@@ -37,14 +37,14 @@ int X11Backend::ReleaseDC(HWND window, HDC dc) {
     return 1;
 }
 
-HDC CreateDeviceDC(Device* device) {
+HDC ObjectBackend::CreateDeviceDC(Device* device) {
     if (!device) return Fail(ERROR_INVALID_PARAMETER, HDC{});
     auto dc = std::make_unique<DeviceContextObject>();
     dc->device = device;
     return AddHandle(std::move(dc));
 }
 
-BOOL DeleteDeviceDC(HDC dc) {
+BOOL ObjectBackend::DeleteDeviceDC(HDC dc) {
     auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
     if (!object || !object->device) return Fail(ERROR_INVALID_HANDLE, 0);
     RemoveHandle(dc);
@@ -90,7 +90,7 @@ int X11Backend::GetDeviceCaps(HDC dc, int index) {
     }
 }
 
-int X11Backend::StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight,
+int ObjectBackend::StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight,
                               int xSrc, int ySrc, int srcWidth, int srcHeight, const void* bits,
                               const BITMAPINFO* info, UINT usage, DWORD rop) {
     auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);

@@ -77,7 +77,7 @@ HPALETTE StockPalette() {
     return stock;
 }
 
-HPALETTE X11Backend::CreatePalette(const LOGPALETTE* record) {
+HPALETTE ObjectBackend::CreatePalette(const LOGPALETTE* record) {
     if (!record || record->palVersion != kPaletteVersion || record->palNumEntries == 0)
         return Fail(ERROR_INVALID_PARAMETER, HPALETTE{});
     auto palette = std::make_unique<PaletteObject>();
@@ -87,7 +87,7 @@ HPALETTE X11Backend::CreatePalette(const LOGPALETTE* record) {
     return AddHandle(std::move(palette));
 }
 
-HPALETTE X11Backend::SelectPalette(HDC dc, HPALETTE palette, BOOL) {
+HPALETTE ObjectBackend::SelectPalette(HDC dc, HPALETTE palette, BOOL) {
     auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
     if (!object || !FindPalette(palette)) return Fail(ERROR_INVALID_HANDLE, HPALETTE{});
     const HPALETTE previous = object->palette ? object->palette : StockPalette();
@@ -130,12 +130,12 @@ UINT X11Backend::RealizePalette(HDC dc) {
     return changed;
 }
 
-HGDIOBJ X11Backend::GetStockObject(int index) {
+HGDIOBJ ObjectBackend::GetStockObject(int index) {
     if (index == DEFAULT_PALETTE) return StockPalette();
     return Fail(ERROR_INVALID_PARAMETER, HGDIOBJ{});
 }
 
-BOOL X11Backend::DeleteObject(HGDIOBJ object) {
+BOOL ObjectBackend::DeleteObject(HGDIOBJ object) {
     HandleKind kind{};
     if (!HandleKindOf(object, &kind)) return Fail(ERROR_INVALID_HANDLE, 0);
     switch (kind) {
@@ -157,7 +157,7 @@ BOOL X11Backend::DeleteObject(HGDIOBJ object) {
     }
 }
 
-HGDIOBJ X11Backend::SelectObject(HDC dc, HGDIOBJ object) {
+HGDIOBJ ObjectBackend::SelectObject(HDC dc, HGDIOBJ object) {
     HandleKind kind{};
     if (!HandleKindOf(object, &kind)) return Fail(ERROR_INVALID_HANDLE, HGDIOBJ{});
     if (kind == HandleKind::Font) return fonts::SelectFont(dc, object);
@@ -165,7 +165,7 @@ HGDIOBJ X11Backend::SelectObject(HDC dc, HGDIOBJ object) {
     return Fail(ERROR_INVALID_PARAMETER, HGDIOBJ{});
 }
 
-int X11Backend::GetObjectA(HGDIOBJ object, int bytes, void* buffer) {
+int ObjectBackend::GetObjectA(HGDIOBJ object, int bytes, void* buffer) {
     HandleKind kind{};
     if (!HandleKindOf(object, &kind)) return Fail(ERROR_INVALID_HANDLE, 0);
     if (kind == HandleKind::Font) return fonts::GetFontObject(object, bytes, buffer);

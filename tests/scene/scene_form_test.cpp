@@ -328,6 +328,15 @@ TEST(SceneStartUp, WindowMadeBeforeTheFrameIsShownDrawsAtItsFullSize) {
     EXPECT_EQ(panel.Width(), 278);
     EXPECT_EQ(panel.Height(), 242);
 
+    if (platform::HostPaintsFrames()) {
+        // The frame the panel paints covers it, in device pixels.
+        panel.Repaint();
+        platform::FrameView shown;
+        ASSERT_TRUE(platform::ShownFrame(panel.Handle(), &shown));
+        EXPECT_EQ(shown.width, panel.DeviceWidth());
+        EXPECT_EQ(shown.height, panel.DeviceHeight());
+        return;
+    }
     // The surface is the one child window of the panel's window.
     auto* display = static_cast<::Display*>(platform::Display());
     ::Window root = 0, parent = 0, *children = nullptr;

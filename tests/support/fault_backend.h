@@ -1,6 +1,7 @@
 // The test seam of the window-system binding: a backend decorator that passes
 // every call on to the real backend (or whichever was installed before it)
-// and can make single operations fail, while everything else stays real.
+// and can make single calls fail (operations and host services alike), while
+// everything else stays real.
 //
 //   ScopedFaultBackend faults;                       // installed until scope end
 //   faults.failNext(Op::SetPixelFormat, ERROR_INVALID_PIXEL_FORMAT);
@@ -27,47 +28,22 @@
 
 #include "platform/backend.h"
 
-using namespace winapi;
-
-enum class Op {
-    GetDC,
-    ReleaseDC,
-    ChoosePixelFormat,
-    SetPixelFormat,
-    DescribePixelFormat,
-    wglCreateContext,
-    wglMakeCurrent,
-    wglDeleteContext,
-    wglShareLists,
-    SwapBuffers,
-    CreatePalette,
-    SelectPalette,
-    RealizePalette,
-    GetStockObject,
-    DeleteObject,
-    InvalidateRect,
-    CreateFontIndirectA,
-    GetObjectA,
-    SelectObject,
-    wglUseFontOutlinesA,
-    wglUseFontBitmapsA,
-    GetDeviceCaps,
-    ChangeDisplaySettingsA,
-    StretchDIBits,
-};
-inline constexpr std::size_t kOpCount = static_cast<std::size_t>(Op::StretchDIBits) + 1;
+// Every call of the seam (backend.h), by its name; the old window-system
+// operations come first, kOpCount of them, then the host services.
+using Op = platform::Op;
+inline constexpr std::size_t kOpCount = platform::kOperationCount;
 
 // The operation called `name` ("SetPixelFormat"); throws std::invalid_argument
 // for a name that is none.
 Op OpNamed(std::string_view name);
-std::string_view NameOf(Op op);
+using platform::NameOf;
 
 enum class FaultMode {
     Skip,       // the call does not reach the backend below
     AfterCall,  // the backend below carries it out; its result is replaced
 };
 
-class FaultBackend : public platform::Backend {
+class FaultBackend : public platform::Decorator {
 public:
     // Decorates `inner`, by default the backend installed at this moment.
     FaultBackend();
@@ -106,34 +82,14 @@ public:
     // 3, blue 2 at 6, PFD_NEED_PALETTE, 16 depth bits.
     static PIXELFORMATDESCRIPTOR PaletteFormat332();
 
-    HDC GetDC(HWND window) override;
-    int ReleaseDC(HWND window, HDC dc) override;
     int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) override;
-    BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor) override;
     int DescribePixelFormat(HDC dc, int format, UINT bytes,
                             PIXELFORMATDESCRIPTOR* descriptor) override;
-    HGLRC wglCreateContext(HDC dc) override;
-    BOOL wglMakeCurrent(HDC dc, HGLRC context) override;
-    BOOL wglDeleteContext(HGLRC context) override;
-    BOOL wglShareLists(HGLRC source, HGLRC target) override;
-    BOOL SwapBuffers(HDC dc) override;
-    HPALETTE CreatePalette(const LOGPALETTE* palette) override;
-    HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground) override;
     UINT RealizePalette(HDC dc) override;
-    HGDIOBJ GetStockObject(int index) override;
-    BOOL DeleteObject(HGDIOBJ object) override;
-    BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) override;
-    HFONT CreateFontIndirectA(const LOGFONTA* font) override;
-    int GetObjectA(HGDIOBJ object, int bytes, void* buffer) override;
-    HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) override;
-    BOOL wglUseFontOutlinesA(HDC dc, DWORD first, DWORD count, DWORD listBase, FLOAT deviation,
-                             FLOAT extrusion, int format, GLYPHMETRICSFLOAT* metrics) override;
-    BOOL wglUseFontBitmapsA(HDC dc, DWORD first, DWORD count, DWORD listBase) override;
-    int GetDeviceCaps(HDC dc, int index) override;
-    LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) override;
-    int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc,
-                      int ySrc, int srcWidth, int srcHeight, const void* bits,
-                      const BITMAPINFO* info, UINT usage, DWORD rop) override;
+
+protected:
+    Verdict Before(Op op) override;
+    void Failed(Op op) override;
 
 private:
     struct Fault {
@@ -143,14 +99,8 @@ private:
     };
     static std::size_t Index(Op op) { return static_cast<std::size_t>(op); }
 
-    // Counts the call; when a fault is due, sets its code and says how.
-    const Fault* due(Op op);
-    template <typename T, typename Call>
-    T run(Op op, T failure, Call call);
-
-    platform::Backend& inner_;
-    std::array<Fault, kOpCount> faults_{};
-    std::array<int, kOpCount> calls_{};
+    std::array<Fault, platform::kCallCount> faults_{};
+    std::array<int, platform::kCallCount> calls_{};
     std::vector<PIXELFORMATDESCRIPTOR> requested_;
     std::vector<PIXELFORMATDESCRIPTOR> granted_;
     std::optional<PIXELFORMATDESCRIPTOR> grantedOverride_;

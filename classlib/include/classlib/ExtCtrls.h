@@ -32,7 +32,8 @@ public:
     explicit TCustomPanel(TComponent* Owner);
     ~TCustomPanel() override;
 
-    // The native window (an X window id), made when first asked for.
+    // The window (an X window id; under a binding whose frames the panel
+    // paints, an identifier of the panel's own), made when first asked for.
     winapi::HWND Handle();
     void setVisible(bool Visible) override;
     bool HandleAllocated() const;
@@ -98,7 +99,9 @@ private:
     bool designing() const { return componentState_ & (1u << csDesigning); }
     // CreateParams, then the native window, unless it exists.
     void createNativeWindow();
-    void windowCreated();
+    void windowCreated(winapi::HWND Window);
+    void paintHostFrame();
+    static void repaintRequested(winapi::HWND Window);
     void windowDestroyed();
     void windowIdChanged();
     void recreateWindow();
@@ -115,6 +118,9 @@ private:
     bool erasePending_ = false;
     // CreateParams has run for the window about to be made.
     bool paramsPrepared_ = false;
+    // The binding's frames are painted by the panel (no native window).
+    const bool hostPaints_;
+    bool hostPainting_ = false;
     // Between ParentAboutToChange and ParentChange: Qt moves the same X window.
     bool reparenting_ = false;
     bool recreateAfterReparent_ = false;

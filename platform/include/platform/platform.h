@@ -1,7 +1,16 @@
 // What the binding needs of its hosts beyond the old window-system calls:
-// which X connection to use, how a window's drawing surface follows its size,
-// which window an exposed surface belongs to, device contexts for devices the
-// binding does not draw on itself (printers), and the live-handle count.
+// which binding and connection to use, how a window's drawing surface follows
+// its size, how frames reach the screen, which window an exposed surface
+// belongs to, device contexts for devices the binding does not draw on itself
+// (printers), and the live-handle count.
+//
+// Two bindings carry the calls out (backend.h lists them all):
+//   - GLX, on X11: a window whose pixel format is set draws on a child X window
+//     of the format's visual; the X server shows and clips it.
+//   - EGL: the frame is drawn offscreen (a pbuffer of the format), and the
+//     host paints the finished frame into its widget (HostPaintsFrames), so
+//     that the toolkit's clipping, stacking and scaling apply to it. Used on
+//     Wayland and, when RENDERPORT_BINDING=egl is set, on X11.
 #pragma once
 
 #include <cstddef>
@@ -12,46 +21,97 @@ using namespace winapi;
 
 namespace platform {
 
+// ------------------------------------------------------------ the binding
+
+enum class Binding { Glx, Egl };
+
+// The binding for a toolkit platform ("xcb", "wayland", ...): GLX on xcb
+// unless the environment variable RENDERPORT_BINDING is "egl"; EGL on every
+// other platform. RENDERPORT_BINDING=glx asks for GLX anywhere.
+Binding BindingFor(const char* toolkitPlatform);
+
+// Chooses the binding every call uses; must come before the first call, or
+// not at all (then GLX, or EGL when RENDERPORT_BINDING=egl).
+void SelectBinding(Binding binding);
+Binding SelectedBinding();
+
 // The X connection (an Xlib Display*) every call uses. A host toolkit passes
 // its own so that windows, contexts and events share one connection; without
 // one, the first call opens a connection to $DISPLAY. Must be set before the
-// first call, or not at all.
+// first call, or not at all. The EGL binding needs none.
 void UseDisplay(void* xDisplay);
+// The X connection in use; nullptr when there is none (no X server, the EGL
+// binding on another window system, after Shutdown).
 void* Display();
 
-// Frees what the binding holds on the X server (the GLX contexts of rendering
-// contexts, the drawing surfaces with their GLX windows and colormaps) and
-// stops using the connection, closing it when the binding opened it. A host
-// calls it before it closes the connection it passed with UseDisplay. Handles
-// stay valid to be freed; every call that needs the X server fails afterwards,
-// as without a server.
+// ------------------------------------------------------- host services
+// Each of these forwards to the installed backend, as the calls of winapi.h do.
+
+// What the toolkit knows of the screen; the EGL binding answers the display
+// queries (GetDeviceCaps, ChangeDisplaySettingsA) from it. GLX asks the X
+// server instead.
+struct ScreenInfo {
+    int bitsPerPixel = 32;
+    int width = 0;   // in device pixels
+    int height = 0;
+};
+void UseScreen(const ScreenInfo& screen);
+
+// Frees what the binding holds on its display server (contexts, drawing
+// surfaces) and stops using the connection, closing it when the binding
+// opened it. A host calls it before it closes its own connection. Handles
+// stay valid to be freed; every call that needs the server fails afterwards.
 void Shutdown();
 
-// Number of live entries of the handle table (device contexts, rendering
-// contexts, palettes, fonts, devices), stock objects excluded.
-std::size_t LiveHandleCount();
-// Number of rendering contexts alive.
-std::size_t LiveRenderContextCount();
+// True when frames are drawn offscreen and the host paints them into its
+// widget (ShownFrame): the window needs no native surface of its own then,
+// and may be any identifier the host picks.
+bool HostPaintsFrames();
+
+// A window whose pixel format is set draws on a surface that covers it, in
+// device pixels; its host calls this after the window changed size. The first
+// form asks the window system for the size (GLX only); the second is for a
+// host that knows the new size first (a toolkit applies geometry
+// asynchronously).
+void SyncSurfaceSize(HWND window);
+void SetSurfaceSize(HWND window, int width, int height);
+
+// The host's window is gone for good: its surface is freed once no device
+// context of it is left. The GLX binding learns that from the X server.
+void WindowGone(HWND window);
+
+// The window whose drawing surface is the native window `nativeWindow` (an X
+// window), or 0 when it is no such surface. Lets the host route the surface's
+// expose events.
+HWND SurfaceOwner(unsigned long nativeWindow);
+
+// The frame a window shows, for a host that paints frames: `rgba` holds
+// width * height pixels R, G, B, A (A 255), rows top first, valid until the
+// next call on the window. The frame last swapped for a double-buffered
+// format, what has been drawn so far for a single-buffered one. False when
+// the window has no surface or nothing was drawn on it yet.
+struct FrameView {
+    int width = 0;
+    int height = 0;
+    const unsigned char* rgba = nullptr;
+};
+bool ShownFrame(HWND window, FrameView* frame);
+
+// Reads the pixels shown for `window` (its drawing surface when its pixel
+// format is set) at `width` x `height` from its top-left corner into `rgba`
+// (width * height * 4 bytes, rows top first, R, G, B, 255). False when the
+// window is gone or smaller than asked; pixels outside the screen read 0.
+// Under EGL, the frame the window shows (ShownFrame).
+bool ReadWindowPixels(HWND window, int width, int height, unsigned char* rgba);
+
+// Called when a window should be painted again: its frame changed outside a
+// paint (a swap, InvalidateRect). A host that paints frames sets one.
+using RepaintHandler = void (*)(HWND window);
+void SetRepaintHandler(RepaintHandler handler);
+
 // Number of drawing surfaces the binding keeps for windows whose pixel format
 // is set (freed once their window is gone and its device contexts released).
 std::size_t LiveSurfaceCount();
-
-// A window whose pixel format is set draws on a surface of the format's visual
-// that lies inside it; its host calls this after the window changed size.
-void SyncSurfaceSize(HWND window);
-// The same for a host that knows the window's new size before the X server
-// does (a toolkit applies geometry asynchronously).
-void SyncSurfaceSize(HWND window, int width, int height);
-
-// The window whose drawing surface is the X window `xWindow`, or 0 when
-// `xWindow` is no such surface. Lets the host route the surface's expose events.
-HWND SurfaceOwner(unsigned long xWindow);
-
-// Reads the pixels the X server shows for `window` (its drawing surface when
-// its pixel format is set) at `width` x `height` from its top-left corner into
-// `rgba` (width * height * 4 bytes, rows top first, R, G, B, 255). False when
-// the window is gone or smaller than asked; pixels outside the screen read 0.
-bool ReadWindowPixels(HWND window, int width, int height, unsigned char* rgba);
 
 // A device the binding does not draw on itself, such as a printer page: its
 // device context answers GetDeviceCaps and StretchDIBits through it.
@@ -66,5 +126,19 @@ public:
 // A device context for `device`, which must outlive it; free it with DeleteDeviceDC.
 HDC CreateDeviceDC(Device* device);
 BOOL DeleteDeviceDC(HDC dc);
+
+// For the binding's own OpenGL code (glyph lists): whether the calling thread
+// has a context current, and an OpenGL entry point by name (nullptr: none).
+using GlProc = void (*)();
+bool HasCurrentContext();
+GlProc GetGlProcAddress(const char* name);
+
+// ------------------------------------------------------- the handle table
+
+// Number of live entries of the handle table (device contexts, rendering
+// contexts, palettes, fonts, devices), stock objects excluded.
+std::size_t LiveHandleCount();
+// Number of rendering contexts alive.
+std::size_t LiveRenderContextCount();
 
 }  // namespace platform

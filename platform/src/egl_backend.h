@@ -1,0 +1,146 @@
+// The EGL backend: the window-system operations on EGL, with the frames drawn
+// offscreen and painted by the host (platform.h, HostPaintsFrames). Its
+// pieces, one file per concern:
+//   egl_display.cpp    the EGL display and its configurations as pixel formats
+//   egl_surfaces.cpp   the drawing surfaces of windows (pbuffers of the window's
+//                      size in device pixels) and the frames they show
+//   egl_context.cpp    rendering contexts, binding, list sharing, swaps
+//   egl_backend.cpp    device contexts, pixel-format calls, palettes, repaints,
+//                      display queries and the host services
+//
+// The display is Mesa's surfaceless platform where there is one (no window
+// system needed: the same on Wayland and X11), else EGL's default display.
+// Frames are drawn into pbuffers (double buffering: SwapBuffers reads the
+// finished frame back as the one on show), so that the owner's OpenGL calls
+// (glDrawBuffer(GL_BACK), glReadBuffer) mean what they mean on a window.
+// Contexts are OpenGL compatibility-profile contexts (eglBindAPI
+// EGL_OPENGL_API), so fixed-function code and display lists work unchanged.
+#pragma once
+
+#include <EGL/egl.h>
+
+#include <vector>
+
+#include "format_choice.h"
+#include "handle_table.h"
+#include "object_backend.h"
+
+namespace platform {
+
+class EglBackend final : public ObjectBackend {
+public:
+    HDC GetDC(HWND window) override;
+    int ReleaseDC(HWND window, HDC dc) override;
+
+    int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) override;
+    BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor) override;
+    int DescribePixelFormat(HDC dc, int format, UINT bytes,
+                            PIXELFORMATDESCRIPTOR* descriptor) override;
+
+    HGLRC wglCreateContext(HDC dc) override;
+    BOOL wglMakeCurrent(HDC dc, HGLRC context) override;
+    BOOL wglDeleteContext(HGLRC context) override;
+    BOOL wglShareLists(HGLRC source, HGLRC target) override;
+    BOOL SwapBuffers(HDC dc) override;
+
+    UINT RealizePalette(HDC dc) override;
+    BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) override;
+    int GetDeviceCaps(HDC dc, int index) override;
+    LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) override;
+
+    void UseScreen(const ScreenInfo& screen) override;
+    void Shutdown() override;
+    bool HostPaintsFrames() override { return true; }
+    void SyncSurfaceSize(HWND) override {}  // only the host knows the size
+    void SetSurfaceSize(HWND window, int width, int height) override;
+    void WindowGone(HWND window) override;
+    HWND SurfaceOwner(unsigned long) override { return 0; }  // no native surfaces
+    bool ShownFrame(HWND window, FrameView* frame) override;
+    bool ReadWindowPixels(HWND window, int width, int height, unsigned char* rgba) override;
+    void SetRepaintHandler(RepaintHandler handler) override;
+    std::size_t LiveSurfaceCount() override;
+    bool HasCurrentContext() override;
+    GlProc GetGlProcAddress(const char* name) override;
+};
+
+namespace egl {
+
+// ------------------------------------------------------------ display
+
+// The display every call uses, initialised on first use; EGL_NO_DISPLAY when
+// EGL cannot be initialised or after Shutdown.
+EGLDisplay Connection();
+// Terminates the display; Connection() answers EGL_NO_DISPLAY from now on.
+void EndConnection();
+
+// A configuration offered as a pixel format: each OpenGL-capable configuration
+// that can draw offscreen, once double-buffered and once single-buffered.
+struct Format : FormatTraits {
+    EGLConfig config = nullptr;
+};
+// The formats, numbered from 1, read once.
+const std::vector<Format>& Formats();
+const Format* FormatAt(int index);
+
+// ------------------------------------------------------------ surfaces
+
+struct Surface {
+    HWND window = 0;
+    int format = 0;
+    const Format* pixelFormat = nullptr;
+    EGLSurface pbuffer = EGL_NO_SURFACE;
+    int width = 1;  // device pixels
+    int height = 1;
+    HGLRC lastContext = nullptr;
+    bool gone = false;                 // the host's window is gone
+    std::vector<unsigned char> shown;  // the frame on show, R G B A rows top first
+    int shownWidth = 0;
+    int shownHeight = 0;
+};
+
+Surface* FindSurface(HWND window);
+// Gives `window` a surface of `format` and that size; ERROR_SUCCESS or the
+// last-error code.
+DWORD CreateSurface(HWND window, int format, int width, int height);
+// A new pbuffer of the size; what is drawn on it is drawn anew by the next paint.
+void ResizeSurface(Surface& surface, int width, int height);
+// Whether the host said `window` is gone, and saying so.
+bool IsGone(HWND window);
+void MarkGone(HWND window);
+std::size_t SurfaceCount();
+void ForEachSurface(void (*visit)(Surface&));
+// Frees the surfaces of gone windows without device contexts.
+void ReapSurfaces();
+// Frees every surface (Shutdown).
+void FreeAllSurfaces();
+// Reads what the surface's buffer holds into its shown frame, with a context
+// of its format (the one current when it is bound to the surface).
+bool CaptureFrame(Surface& surface);
+
+// ------------------------------------------------------------ contexts
+
+struct ContextObject : HandleObject {
+    ContextObject() : HandleObject(HandleKind::RenderContext) {}
+    ~ContextObject() override;
+
+    EGLContext context = EGL_NO_CONTEXT;
+    int format = 0;
+    bool everCurrent = false;  // see wglShareLists
+    bool sharedFrom = false;
+};
+
+// A compatibility-profile context of `config`, sharing the lists of `share`.
+EGLContext CreateContext(EGLConfig config, EGLContext share);
+// Leaves no context current on the calling thread.
+void ReleaseCurrent();
+// Destroys the EGL context of every rendering context; the handles stay live.
+void DestroyAllContexts();
+// A context of the surface's format to read it with when none is bound to it:
+// the one last made current there, or any other of the format; nullptr: none.
+ContextObject* ContextFor(const Surface& surface);
+
+// The host's repaint request for `window`, if it set one.
+void RequestRepaint(HWND window);
+
+}  // namespace egl
+}  // namespace platform

@@ -1,0 +1,152 @@
+// Rendering contexts under EGL: compatibility-profile OpenGL contexts made for
+// a window's pixel format, bound to its pbuffer, shared and swapped.
+#include <memory>
+
+#include "dc_object.h"
+#include "egl_backend.h"
+
+using namespace winapi;
+
+namespace platform {
+
+namespace egl {
+
+EGLContext CreateContext(EGLConfig config, EGLContext share) {
+    EGLDisplay display = Connection();
+    if (display == EGL_NO_DISPLAY || !eglBindAPI(EGL_OPENGL_API)) return EGL_NO_CONTEXT;
+    // Fixed-function code, display lists and the fonts need the compatibility profile.
+    const EGLint compatibility[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                    EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+    EGLContext context = eglCreateContext(display, config, share, compatibility);
+    if (context == EGL_NO_CONTEXT) context = eglCreateContext(display, config, share, nullptr);
+    return context;
+}
+
+void ReleaseCurrent() {
+    EGLDisplay display = Connection();
+    if (display != EGL_NO_DISPLAY && eglGetCurrentContext() != EGL_NO_CONTEXT)
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+ContextObject::~ContextObject() {
+    EGLDisplay display = Connection();
+    if (context == EGL_NO_CONTEXT || display == EGL_NO_DISPLAY) return;
+    if (eglGetCurrentContext() == context) ReleaseCurrent();
+    eglDestroyContext(display, context);
+}
+
+void DestroyAllContexts() {
+    ReleaseCurrent();
+    EGLDisplay display = Connection();
+    ForEachHandle(HandleKind::RenderContext, [display](HANDLE, HandleObject* object) {
+        auto* context = static_cast<ContextObject*>(object);
+        if (display != EGL_NO_DISPLAY && context->context != EGL_NO_CONTEXT)
+            eglDestroyContext(display, context->context);
+        context->context = EGL_NO_CONTEXT;
+    });
+}
+
+ContextObject* ContextFor(const Surface& surface) {
+    if (auto* last = Find<ContextObject>(surface.lastContext, HandleKind::RenderContext))
+        if (last->format == surface.format && last->context != EGL_NO_CONTEXT) return last;
+    ContextObject* any = nullptr;
+    ForEachHandle(HandleKind::RenderContext, [&](HANDLE, HandleObject* object) {
+        auto* context = static_cast<ContextObject*>(object);
+        if (!any && context->format == surface.format && context->context != EGL_NO_CONTEXT)
+            any = context;
+    });
+    return any;
+}
+
+}  // namespace egl
+
+using namespace egl;
+
+HGLRC EglBackend::wglCreateContext(HDC dc) {
+    auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
+    if (!object) return Fail(ERROR_INVALID_HANDLE, HGLRC{});
+    const Surface* surface = egl::FindSurface(object->window);
+    if (!surface) return Fail(ERROR_INVALID_PIXEL_FORMAT, HGLRC{});
+    auto context = std::make_unique<ContextObject>();
+    context->format = surface->format;
+    context->context = CreateContext(surface->pixelFormat->config, EGL_NO_CONTEXT);
+    if (context->context == EGL_NO_CONTEXT) return Fail(ERROR_INVALID_PIXEL_FORMAT, HGLRC{});
+    return AddHandle(std::move(context));
+}
+
+BOOL EglBackend::wglMakeCurrent(HDC dc, HGLRC handle) {
+    if (!handle) {
+        ReleaseCurrent();
+        return 1;
+    }
+    // On any failure the thread is left with no current context.
+    auto* context = Find<ContextObject>(handle, HandleKind::RenderContext);
+    auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
+    if (!context || !object) {
+        ReleaseCurrent();
+        return Fail(ERROR_INVALID_HANDLE, 0);
+    }
+    Surface* surface = egl::FindSurface(object->window);
+    if (!surface || surface->format != context->format) {
+        ReleaseCurrent();
+        return Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
+    }
+    if (IsGone(surface->window)) {
+        ReleaseCurrent();
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, 0);
+    }
+    if (context->context == EGL_NO_CONTEXT ||
+        !eglMakeCurrent(Connection(), surface->pbuffer, surface->pbuffer, context->context)) {
+        ReleaseCurrent();
+        return Fail(ERROR_INVALID_HANDLE, 0);
+    }
+    context->everCurrent = true;
+    surface->lastContext = handle;
+    return 1;
+}
+
+BOOL EglBackend::wglDeleteContext(HGLRC handle) {
+    if (!Find<ContextObject>(handle, HandleKind::RenderContext)) return Fail(ERROR_INVALID_HANDLE, 0);
+    RemoveHandle(handle);
+    return 1;
+}
+
+BOOL EglBackend::wglShareLists(HGLRC sourceHandle, HGLRC targetHandle) {
+    auto* source = Find<ContextObject>(sourceHandle, HandleKind::RenderContext);
+    auto* target = Find<ContextObject>(targetHandle, HandleKind::RenderContext);
+    if (!source || !target) return Fail(ERROR_INVALID_HANDLE, 0);
+    if (source == target) return 1;
+    if (source->context == EGL_NO_CONTEXT || target->context == EGL_NO_CONTEXT)
+        return Fail(ERROR_INVALID_HANDLE, 0);
+    // As with GLX, lists are shared when a context is made: the target is made
+    // anew sharing the source's, which it may only while it holds none.
+    if (target->everCurrent || target->sharedFrom) return Fail(ERROR_BUSY, 0);
+    const Format* format = FormatAt(target->format);
+    if (!format) return Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
+    EGLContext replacement = CreateContext(format->config, source->context);
+    if (replacement == EGL_NO_CONTEXT) return Fail(ERROR_INVALID_PARAMETER, 0);
+    eglDestroyContext(Connection(), target->context);
+    target->context = replacement;
+    source->sharedFrom = true;
+    return 1;
+}
+
+BOOL EglBackend::SwapBuffers(HDC dc) {
+    auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
+    if (!object) return Fail(ERROR_INVALID_HANDLE, 0);
+    Surface* surface = egl::FindSurface(object->window);
+    if (!surface) return Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
+    // A single buffer is always on show: the host reads it when it paints.
+    if (!(surface->pixelFormat->descriptor.dwFlags & PFD_DOUBLEBUFFER)) return 1;
+    if (IsGone(surface->window)) return Fail(ERROR_INVALID_WINDOW_HANDLE, 0);
+    // The finished frame becomes the one on show; the host paints it.
+    if (!CaptureFrame(*surface)) return Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
+    RequestRepaint(surface->window);
+    return 1;
+}
+
+bool EglBackend::HasCurrentContext() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
+
+GlProc EglBackend::GetGlProcAddress(const char* name) { return eglGetProcAddress(name); }
+
+}  // namespace platform

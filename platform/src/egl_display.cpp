@@ -1,0 +1,141 @@
+// The EGL display and its configurations offered as pixel formats.
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "egl_backend.h"
+
+using namespace winapi;
+
+namespace platform::egl {
+namespace {
+
+EGLDisplay display = EGL_NO_DISPLAY;
+bool opened = false;  // tried once; after EndConnection it stays closed
+
+bool HasClientExtension(const char* name) {
+    const char* list = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (!list) return false;
+    const std::size_t length = std::strlen(name);
+    for (const char* at = std::strstr(list, name); at; at = std::strstr(at + 1, name))
+        if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) return true;
+    return false;
+}
+
+// Mesa's surfaceless platform needs no window system at all, so the frames are
+// made the same way under Wayland and X11; EGL's default display otherwise.
+EGLDisplay OpenDisplay() {
+    EGLDisplay found = EGL_NO_DISPLAY;
+    if (HasClientExtension("EGL_MESA_platform_surfaceless")) {
+        auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+            eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (getPlatformDisplay)
+            found = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    }
+    EGLint major = 0;
+    EGLint minor = 0;
+    if (found != EGL_NO_DISPLAY && eglInitialize(found, &major, &minor)) return found;
+    found = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+    if (found != EGL_NO_DISPLAY && eglInitialize(found, &major, &minor)) return found;
+    return EGL_NO_DISPLAY;
+}
+
+EGLint Attribute(EGLConfig config, EGLint attribute) {
+    EGLint value = 0;
+    if (!eglGetConfigAttrib(display, config, attribute, &value)) return 0;
+    return value;
+}
+
+BYTE Bits(EGLint value) { return static_cast<BYTE>(value < 0 ? 0 : value > 255 ? 255 : value); }
+
+// The record the old binding would report: colour without alpha, the
+// components packed blue lowest as in a true-colour pixel, alpha above them.
+PIXELFORMATDESCRIPTOR Describe(EGLConfig config, bool doubleBuffered) {
+    PIXELFORMATDESCRIPTOR d{};
+    d.nSize = sizeof(PIXELFORMATDESCRIPTOR);
+    d.nVersion = 1;
+    d.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+    d.dwFlags |= doubleBuffered ? PFD_DOUBLEBUFFER : PFD_SUPPORT_GDI;
+    d.iPixelType = PFD_TYPE_RGBA;
+    d.cRedBits = Bits(Attribute(config, EGL_RED_SIZE));
+    d.cGreenBits = Bits(Attribute(config, EGL_GREEN_SIZE));
+    d.cBlueBits = Bits(Attribute(config, EGL_BLUE_SIZE));
+    d.cAlphaBits = Bits(Attribute(config, EGL_ALPHA_SIZE));
+    d.cColorBits = Bits(d.cRedBits + d.cGreenBits + d.cBlueBits);
+    d.cBlueShift = 0;
+    d.cGreenShift = d.cBlueBits;
+    d.cRedShift = Bits(d.cBlueBits + d.cGreenBits);
+    if (d.cAlphaBits) d.cAlphaShift = d.cColorBits;
+    d.cDepthBits = Bits(Attribute(config, EGL_DEPTH_SIZE));
+    d.cStencilBits = Bits(Attribute(config, EGL_STENCIL_SIZE));
+    d.iLayerType = PFD_MAIN_PLANE;
+    return d;
+}
+
+bool EightBitsEach(const Format& format) {
+    const PIXELFORMATDESCRIPTOR& d = format.descriptor;
+    return d.cRedBits == 8 && d.cGreenBits == 8 && d.cBlueBits == 8 && d.cAlphaBits == 8;
+}
+
+std::vector<Format> ReadFormats() {
+    std::vector<Format> formats;
+    if (Connection() == EGL_NO_DISPLAY) return formats;
+    EGLint count = 0;
+    if (!eglGetConfigs(display, nullptr, 0, &count) || count <= 0) return formats;
+    std::vector<EGLConfig> configs(static_cast<std::size_t>(count));
+    eglGetConfigs(display, configs.data(), count, &count);
+    configs.resize(static_cast<std::size_t>(std::max(count, 0)));
+    for (bool doubleBuffered : {true, false})
+        for (EGLConfig config : configs) {
+            if (!(Attribute(config, EGL_RENDERABLE_TYPE) & EGL_OPENGL_BIT) ||
+                !(Attribute(config, EGL_SURFACE_TYPE) & EGL_PBUFFER_BIT) ||
+                Attribute(config, EGL_COLOR_BUFFER_TYPE) != EGL_RGB_BUFFER)
+                continue;
+            Format format;
+            format.config = config;
+            format.descriptor = Describe(config, doubleBuffered);
+            format.samples = Attribute(config, EGL_SAMPLES);
+            format.caveat = Attribute(config, EGL_CONFIG_CAVEAT) != EGL_NONE;
+            format.visualClass = 4;  // true colour: every colour shows as it is
+            format.nativeDepth = format.descriptor.cColorBits == 24;
+            formats.push_back(format);
+        }
+    // EGL lists deeper colour first; 8 bits a component with alpha is what
+    // toolkits and compositors show right, so those come first.
+    std::stable_partition(formats.begin(), formats.end(), EightBitsEach);
+    return formats;
+}
+
+}  // namespace
+
+EGLDisplay Connection() {
+    if (!opened) {
+        opened = true;
+        display = OpenDisplay();
+    }
+    return display;
+}
+
+void EndConnection() {
+    Connection();
+    if (display != EGL_NO_DISPLAY) {
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglTerminate(display);
+    }
+    display = EGL_NO_DISPLAY;
+}
+
+const std::vector<Format>& Formats() {
+    static const std::vector<Format> formats = ReadFormats();
+    return formats;
+}
+
+const Format* FormatAt(int index) {
+    const std::vector<Format>& formats = Formats();
+    if (index < 1 || static_cast<std::size_t>(index) > formats.size()) return nullptr;
+    return &formats[static_cast<std::size_t>(index) - 1];
+}
+
+}  // namespace platform::egl
