@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "glyphs/font_faces.h"
+#include "leak_check_pause.h"
 
 #include FT_TRUETYPE_TABLES_H
 
@@ -101,6 +102,9 @@ bool NameItalic(const std::vector<std::string>& words) {
 
 FcConfig* Config() {
     static FcConfig* config = [] {
+        // Loading a configuration loses a few hundred bytes inside fontconfig
+        // (its parser's); the configuration itself is kept for good.
+        [[maybe_unused]] const glyphs::LeakCheckPause pause;
         FcConfig* c = FcInitLoadConfigAndFonts();
         if (c)
             FcConfigParseAndLoadFromMemory(

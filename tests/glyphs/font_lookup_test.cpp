@@ -12,6 +12,7 @@
 #include "glyphs/font_charset.h"
 #include "glyphs/font_faces.h"
 #include "glyphs/font_lookup.h"
+#include "leak_check_pause.h"
 
 using namespace winapi;
 
@@ -31,6 +32,12 @@ LOGFONTA Describe(const char* name, LONG weight = FW_NORMAL, bool italic = false
 
 // Whether the machine has a face of `family`, asked of fontconfig directly.
 bool Installed(const std::string& family) {
+    {
+        // The first call loads fontconfig's default configuration, which
+        // loses a few bytes inside fontconfig.
+        [[maybe_unused]] const platform::glyphs::LeakCheckPause pause;
+        FcInit();
+    }
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
