@@ -1,14 +1,18 @@
 // LoadBMPTexture of the 2048 x 1024 earth.bmp against Qt's own decoding of the
-// same file into an RGB image (QImageReader, then RGB888), side by side in one
-// run. Counters: loader_ms and qt_ms per load, ratio = loader / qt (goal: at
-// most 1.3: the header check and the bottom-up copy cost little beside the
-// decode). The file is made by scripts/earth-bmp.sh in the build folder
-// unless a path is given: bmp_bench [benchmark flags] [file.bmp].
+// same file into an RGB image (QImageReader, then RGB888 or RGBX8888), side by
+// side. Warm: both in the same run, over and over. Cold: each side's first
+// call in a fresh process of its own (what start-up and File, New pay), the
+// call alone timed inside it. Counters: loader_ms and qt_ms per load, ratio =
+// loader / qt (goal: at most 1.0). The file is made by scripts/earth-bmp.sh in
+// the build folder unless a path is given: bmp_bench [benchmark flags]
+// [file.bmp].
 #include <benchmark/benchmark.h>
 
 #include <QImageReader>
 #include <QProcess>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -22,35 +26,100 @@ std::string earthPath;
 
 using Clock = std::chrono::steady_clock;
 
+std::string selfPath;
+
+// Our side: the texture, freed again; false when the file could not be read.
+bool LoadOurs(TRenderPort& port, bool alpha) {
+    BMPTexture* texture = port.LoadBMPTexture(earthPath, alpha);
+    if (!texture) return false;
+    benchmark::DoNotOptimize(texture->Data[0]);
+    DestroyBMPTexture(texture);
+    return true;
+}
+
+// Qt's side: the file decoded and converted to the same layout, top row first.
+bool LoadWithQt(bool alpha) {
+    QImageReader reader(QString::fromStdString(earthPath), "BMP");
+    const QImage image = reader.read().convertToFormat(alpha ? QImage::Format_RGBX8888 : QImage::Format_RGB888);
+    benchmark::DoNotOptimize(image.constBits());
+    return !image.isNull();
+}
+
 void Compare(benchmark::State& state, bool alpha) {
     QWidget owner;
     TRenderPort port(&owner);
-    const QString path = QString::fromStdString(earthPath);
     bench::SideBySide times;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        BMPTexture* texture = port.LoadBMPTexture(earthPath, alpha);
+        const bool ours = LoadOurs(port, alpha);
         const auto t1 = Clock::now();
-        QImageReader reader(path, "BMP");
-        QImage image = reader.read().convertToFormat(alpha ? QImage::Format_RGBX8888 : QImage::Format_RGB888);
+        const bool qt = LoadWithQt(alpha);
         const auto t2 = Clock::now();
-        if (!texture || image.isNull()) {
-            DestroyBMPTexture(texture);
+        if (!ours || !qt) {
             state.SkipWithError("earth.bmp could not be read");
             return;
         }
-        benchmark::DoNotOptimize(texture->Data[0]);
-        benchmark::DoNotOptimize(image.constBits());
-        DestroyBMPTexture(texture);
         times.Add(state, t0, t1, t2);
     }
     times.Report<std::milli>(state, "loader_ms", "qt_ms");
 }
 
+// The milliseconds one side's first call took in a fresh process, or < 0.
+double ColdCall(const char* side, bool alpha) {
+    QProcess process;
+    process.start(QString::fromStdString(selfPath),
+                  {QStringLiteral("--cold-call"), QString::fromLatin1(side), alpha ? QStringLiteral("rgba") : QStringLiteral("rgb"),
+                   QString::fromStdString(earthPath)});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) return -1;
+    bool ok = false;
+    const double ms = process.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok ? ms : -1;
+}
+
+void CompareCold(benchmark::State& state, bool alpha) {
+    double ours = 0;
+    double qt = 0;
+    for (auto _ : state) {
+        const double o = ColdCall("ours", alpha);
+        const double q = ColdCall("qt", alpha);
+        if (o < 0 || q < 0) {
+            state.SkipWithError("a fresh process could not read earth.bmp");
+            return;
+        }
+        ours += o;
+        qt += q;
+        state.SetIterationTime(o / 1000);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["loader_ms"] = ours / n;
+    state.counters["qt_ms"] = qt / n;
+    state.counters["ratio"] = ours / qt;
+}
+
 void BM_LoadBMPTextureRgbAgainstQt(benchmark::State& state) { Compare(state, false); }
 void BM_LoadBMPTextureRgbaAgainstQt(benchmark::State& state) { Compare(state, true); }
+void BM_LoadBMPTextureRgbColdAgainstQt(benchmark::State& state) { CompareCold(state, false); }
+void BM_LoadBMPTextureRgbaColdAgainstQt(benchmark::State& state) { CompareCold(state, true); }
 BENCHMARK(BM_LoadBMPTextureRgbAgainstQt)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBMPTextureRgbaAgainstQt)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBMPTextureRgbColdAgainstQt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadBMPTextureRgbaColdAgainstQt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// In a fresh process (--cold-call ours|qt rgb|rgba file): one call of one
+// side, its time printed in milliseconds. Both sides start the same way.
+int ColdCallMain(int argc, char** argv) {
+    TApplication app(argc, argv);
+    const bool alpha = std::strcmp(argv[3], "rgba") == 0;
+    earthPath = argv[4];
+    QWidget owner;
+    TRenderPort port(&owner);
+    const auto t0 = Clock::now();
+    const bool read = std::strcmp(argv[2], "ours") == 0 ? LoadOurs(port, alpha) : LoadWithQt(alpha);
+    const auto t1 = Clock::now();
+    if (!read) return 1;
+    std::printf("%.4f\n", std::chrono::duration<double, std::milli>(t1 - t0).count());
+    return 0;
+}
 
 // earth.bmp from the script, made beside this program.
 std::string MakeEarth(const char* program) {
@@ -66,6 +135,8 @@ std::string MakeEarth(const char* program) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--cold-call") == 0) return ColdCallMain(argc, argv);
+    selfPath = std::filesystem::absolute(argv[0]).string();
     benchmark::Initialize(&argc, argv);
     TApplication app(argc, argv);
     earthPath = argc > 1 ? argv[1] : MakeEarth(argv[0]);

@@ -104,10 +104,10 @@ if "BM_DrawPolyviewAgainstFTGL/1" in fr and not error(fr, "BM_DrawPolyviewAgains
     rows.append(("fonts", "triangles for \"POLYVIEW\" (ours / FTGL)",
                  fmt(stat(fr, "BM_DrawPolyviewAgainstFTGL/1", "ours_triangles"), "", 0),
                  fmt(stat(fr, "BM_DrawPolyviewAgainstFTGL/1", "ftgl_triangles"), "", 0), "", "(report)", ""))
-compare("texture", "LoadBMPTexture earth.bmp RGB vs Qt decode", "bmp",
-        "BM_LoadBMPTextureRgbAgainstQt", "loader_ms", "qt_ms", " ms", 1.3)
-compare("texture", "LoadBMPTexture earth.bmp RGBA vs Qt decode", "bmp",
-        "BM_LoadBMPTextureRgbaAgainstQt", "loader_ms", "qt_ms", " ms", 1.3)
+for kind in ("Rgb", "Rgba"):
+    for state, run in (("warm", ""), ("cold, fresh process", "Cold")):
+        compare("texture", f"LoadBMPTexture earth.bmp {kind.upper()} vs Qt decode, {state}", "bmp",
+                f"BM_LoadBMPTexture{kind}{run}AgainstQt", "loader_ms", "qt_ms", " ms", 1.0)
 for w, h in ((278, 242), (1024, 768)):
     compare("save", f"save {w}x{h} (TBitmap) vs Qt BMP writer", "output",
             f"BM_SaveBitmapAgainstQt/{w}/{h}", "bitmap_us", "qt_us", " us")

@@ -1,14 +1,17 @@
-// LoadBMPTexture: a BMP file's pixels laid out for glTexImage2D. The file is
-// read by the class library's bitmap (which checks its size before decoding
-// it); its rows are converted whole, by Qt or, for the common 32-bit layout,
-// in one pass, and stored bottom row first. That gives exactly what asking
-// the bitmap's canvas for each pixel's colour would, at a fraction of the cost.
+// LoadBMPTexture: a BMP file's pixels laid out for glTexImage2D. The common
+// file (uncompressed 24 or 32 bits) is decoded straight into the texture's
+// rows (BMPTexture_direct.h); any other is read by the class library's bitmap
+// (which checks its size before decoding it), its rows converted whole, by Qt
+// or, for the common 32-bit layout, in one pass, and stored bottom row first.
+// Both give exactly what asking the bitmap's canvas for each pixel's colour
+// would, at a fraction of the cost.
 #include <QImage>
 #include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "BMPTexture_direct.h"
 #include "classlib/Bitmaps.h"
 #include "renderport/RenderPort.h"
 
@@ -54,15 +57,16 @@ void DestroyBMPTexture(BMPTexture* Texture) {
 
 BMPTexture* TRenderPort::LoadBMPTexture(const AnsiString& FileName, bool Alpha) {
     try {
-        TBitmap bitmap;
         std::unique_ptr<BMPTexture, TextureDeleter> texture(new BMPTexture);
-        bitmap.LoadFromFile(FileName);
-
         texture->Components = Alpha ? 4 : 3;
-        texture->Width = bitmap.Width();
-        texture->Height = bitmap.Height();
         texture->Format = Alpha ? kGlRgba : kGlRgb;
         texture->Type = kGlUnsignedByte;
+        if (renderport::DecodeDirect(FileName, Alpha, kMaxTextureBytes, *texture)) return texture.release();
+
+        TBitmap bitmap;
+        bitmap.LoadFromFile(FileName);
+        texture->Width = bitmap.Width();
+        texture->Height = bitmap.Height();
 
         const std::int64_t rowBytes = std::int64_t{texture->Width} * texture->Components;
         if (texture->Width <= 0 || texture->Height <= 0 ||

@@ -27,6 +27,7 @@
 
 #include "../classlib/bitmap_test_files.h"
 #include "classlib/Bitmaps.h"
+#include "classlib/Exceptions.h"
 #include "panel_test_util.h"
 
 using namespace bmptest;
@@ -146,6 +147,38 @@ TEST_F(BmpTexture, EqualsThePerPixelQueryForEveryKindOfFile) {
             EXPECT_EQ(Bytes(*t), ByPixelQuery(path, alpha));
         }
     }
+    // Pixels that do not follow the headers at once: bytes between them, and
+    // an offset pointing into the header (where the pixels are then read
+    // from is the bitmap's to decide).
+    const auto withOffset = [](QByteArray file, int gap) {
+        const int at = 14 + 40;
+        if (gap > 0) file.insert(at, QByteArray(gap, char(0x5A)));
+        const auto put = [&](int where, std::uint32_t value) {
+            for (int i = 0; i < 4; ++i) file[where + i] = char((value >> (8 * i)) & 0xFF);
+        };
+        put(2, std::uint32_t(file.size()));
+        put(10, std::uint32_t(at + gap));
+        return file;
+    };
+    for (int bits : {24, 32})
+        for (int gap : {12, -4}) {
+            const QString path = Write(gap > 0 ? "gap.bmp" : "inside.bmp", withOffset(WriteBmp(picture, {bits}), gap));
+            for (bool alpha : {false, true}) {
+                SCOPED_TRACE(std::to_string(bits) + " bits, offset " + std::to_string(gap) + (alpha ? " RGBA" : " RGB"));
+                const Texture t = Load(path, alpha);
+                TBitmap bitmap;
+                bool loads = true;
+                try {
+                    bitmap.LoadFromFile(path.toStdString());
+                } catch (const EReadError&) {
+                    loads = false;
+                }
+                ASSERT_EQ(bool(t), loads);
+                if (t) {
+                    EXPECT_EQ(Bytes(*t), ByPixelQuery(path, alpha));
+                }
+            }
+        }
     // A 32-bit file with an alpha channel: the texture's alpha is still 255.
     const QString source = Write("source.bmp", WriteBmp(picture, {24}));
     const QString withAlpha = dir.filePath("alpha.bmp");

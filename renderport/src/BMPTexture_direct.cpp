@@ -1,0 +1,106 @@
+#include "BMPTexture_direct.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+namespace renderport {
+
+namespace {
+
+constexpr std::int64_t kHeadersSize = 14 + 40;
+// Rows are read in blocks of about this size: small enough to stay in the
+// cache while they are converted and to come from the heap without being
+// mapped afresh on every call.
+constexpr std::int64_t kBlockBytes = 64 * 1024;
+
+std::uint32_t Get16(const unsigned char* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8; }
+std::uint32_t Get32(const unsigned char* p) { return Get16(p) | Get16(p + 2) << 16; }
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Exactly `size` bytes from `offset`; false on an error or an early end.
+bool ReadAt(int fd, unsigned char* to, std::int64_t size, std::int64_t offset) {
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, to, std::size_t(size), off_t(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        to += n;
+        size -= n;
+        offset += n;
+    }
+    return true;
+}
+
+// One row of file pixels (B, G, R, and an unused byte in 32-bit files) as
+// R, G, B, and 255 in an RGBA row.
+template <int In, int Out>
+void ConvertRow(const unsigned char* in, unsigned char* out, std::int64_t width) {
+    for (std::int64_t x = 0; x < width; ++x, in += In, out += Out) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+        if constexpr (Out == 4) out[3] = 255;
+    }
+}
+
+}  // namespace
+
+bool DecodeDirect(const std::string& fileName, bool alpha, std::int64_t maxBytes, BMPTexture& texture) {
+    // Anything but a regular file is left to the general decoder, unopened.
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+
+    unsigned char head[kHeadersSize];
+    if (st.st_size < kHeadersSize || !ReadAt(file.get(), head, kHeadersSize, 0)) return false;
+    if (head[0] != 'B' || head[1] != 'M' || Get32(head + 14) != 40) return false;
+    const std::int64_t pixelOffset = Get32(head + 10);
+    const std::int64_t width = static_cast<std::int32_t>(Get32(head + 18));
+    const std::int64_t storedHeight = static_cast<std::int32_t>(Get32(head + 22));
+    const std::uint32_t bits = Get16(head + 28);
+    if (Get16(head + 26) != 1 || (bits != 24 && bits != 32) || Get32(head + 30) != 0) return false;
+    const std::int64_t height = storedHeight < 0 ? -storedHeight : storedHeight;
+    if (width <= 0 || height == 0 || width * height > maxBytes / 4) return false;
+    const std::int64_t fileRow = (width * bits + 31) / 32 * 4;
+    if (pixelOffset < kHeadersSize || pixelOffset + fileRow * height > st.st_size) return false;
+
+    const std::int64_t textureRow = width * (alpha ? 4 : 3);
+    std::unique_ptr<unsigned char[]> data(new unsigned char[std::size_t(textureRow * height)]);
+    const auto convert = bits == 24 ? (alpha ? ConvertRow<3, 4> : ConvertRow<3, 3>)
+                                    : (alpha ? ConvertRow<4, 4> : ConvertRow<4, 3>);
+    const std::int64_t rowsPerBlock = std::min(height, std::max<std::int64_t>(1, kBlockBytes / fileRow));
+    const std::unique_ptr<unsigned char[]> block(new unsigned char[std::size_t(rowsPerBlock * fileRow)]);
+    for (std::int64_t first = 0; first < height; first += rowsPerBlock) {
+        const std::int64_t rows = std::min(rowsPerBlock, height - first);
+        if (!ReadAt(file.get(), block.get(), rows * fileRow, pixelOffset + first * fileRow)) return false;
+        for (std::int64_t r = 0; r < rows; ++r) {
+            // A positive height stores the bottom row first, as the texture does.
+            const std::int64_t row = storedHeight > 0 ? first + r : height - 1 - (first + r);
+            convert(block.get() + r * fileRow, data.get() + row * textureRow, width);
+        }
+    }
+    texture.Width = static_cast<std::int32_t>(width);
+    texture.Height = static_cast<std::int32_t>(height);
+    texture.Data = data.release();
+    return true;
+}
+
+}  // namespace renderport
