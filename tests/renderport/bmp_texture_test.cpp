@@ -297,7 +297,7 @@ TEST_F(BmpTexture, NullForEveryFileThatIsNoWholeImage) {
     rleBomb = with32(rleBomb, 2, std::uint32_t(rleBomb.size()));
 
     const auto bytes = [&](QByteArray content) {
-        return [this, content](const QString& path) { return WriteFile(path, content); };
+        return [content](const QString& path) { return WriteFile(path, content); };
     };
     const auto node = [&](mode_t type, dev_t device) {
         return [=](const QString& path) { return ::mknod(local(path).c_str(), type | 0666, device) == 0; };
