@@ -15,6 +15,9 @@ TMain_Form* Main_Form = nullptr;
 
 TMain_Form::TMain_Form(TComponent* Owner) : QMainWindow(qobject_cast<QWidget*>(Owner)) {
     setupUi(this);
+    // Closing the active scene window brings forward the one beneath it, as
+    // the desktop's MDI client does, not the next in creation order.
+    ClientArea->setActivationOrder(QMdiArea::StackingOrder);
     // The form description's place: the outer window's top-left corner on the
     // screen (the generated set-up applies only the size to a top-level form).
     move(191, 246);

@@ -199,24 +199,25 @@ TEST_F(Frame, NewWindowsAreStaggeredInsideTheClientArea) {
     EXPECT_GE(restarts, 1);
 }
 
-// Both of the desktop's keys close the active scene window, and only that one.
+// Both of the desktop's keys close the active scene window, and only that
+// one; the window beneath it comes forward.
 TEST_F(Frame, CtrlF4AndCtrlWCloseTheActiveWindow) {
     frame_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+    for (int i = 0; i < 3; ++i) frame_->New1Click();
     for (const Qt::Key key : {Qt::Key_F4, Qt::Key_W}) {
         SCOPED_TRACE(key);
-        frame_->New1Click();
-        frame_->New1Click();
+        const QList<QMdiSubWindow*> stack = frame_->ClientArea->subWindowList(QMdiArea::StackingOrder);
         QPointer<QMdiSubWindow> active = frame_->ClientArea->activeSubWindow();
-        ASSERT_NE(active, nullptr);
+        ASSERT_EQ(active, stack.last());
         ASSERT_TRUE(WaitFor([&] {
             return QApplication::focusWidget() != nullptr && active->isAncestorOf(QApplication::focusWidget());
         }));
-        const qsizetype before = SceneWindows().size();
         QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
         RunDeferredDeletes();
         EXPECT_TRUE(active.isNull());
-        EXPECT_EQ(SceneWindows().size(), before - 1);
+        EXPECT_EQ(SceneWindows().size(), stack.size() - 1);
+        EXPECT_EQ(frame_->ClientArea->activeSubWindow(), stack[stack.size() - 2]);
     }
 }
 
