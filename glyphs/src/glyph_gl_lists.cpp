@@ -5,34 +5,46 @@
 
 #include <GL/glext.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace platform::glyphs {
 namespace {
 
-// Each strip of the mesh as a run of its own. Mesa's display lists replay a
-// run that mixes strips, fans and triangles, or holds several strips,
-// wrongly in feedback and selection mode (and may crash there), while a run
-// of one strip comes back right; a state command between two strips keeps
-// them apart. A normal is only given where it changes.
-void EmitMesh(const GlyphMesh& mesh) {
-    const MeshVertex* last = nullptr;
-    for (std::size_t k = 0; k < mesh.primitives.size(); ++k) {
-        const Primitive& p = mesh.primitives[k];
-        if (k > 0) glFrontFace(GL_CCW);  // no change; ends the run before
-        glBegin(GL_TRIANGLE_STRIP);
-        for (std::uint32_t i = 0; i < p.count; ++i) {
-            const MeshVertex& v = mesh.vertices[p.first + i];
-            if (!last || v.nx != last->nx || v.ny != last->ny || v.nz != last->nz)
-                glNormal3f(v.nx, v.ny, v.nz);
-            glVertex3f(v.x, v.y, v.z);
-            last = &v;
-        }
-        glEnd();
-    }
+bool SamePlace(const MeshVertex& a, const MeshVertex& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
-// Each contour as a line loop of its own, for the same reason: Mesa replays
+// The mesh as one run of separate triangles. Mesa's display lists replay a
+// run that mixes strips, fans and triangles, or holds several strips,
+// wrongly in feedback and selection mode (and may crash there); a run of one
+// primitive comes back right. Separate triangles also let the triangles with
+// two corners in one place go, those that join the pieces of a strip: they
+// draw nothing but cost as much as any other. A normal is only given where
+// it changes.
+void EmitMesh(const GlyphMesh& mesh) {
+    const std::vector<std::array<std::uint32_t, 3>> triangles = TriangleIndices(mesh.primitives);
+    bool begun = false;
+    const MeshVertex* last = nullptr;
+    for (const auto& t : triangles) {
+        const MeshVertex &a = mesh.vertices[t[0]], &b = mesh.vertices[t[1]],
+                         &c = mesh.vertices[t[2]];
+        if (SamePlace(a, b) || SamePlace(b, c) || SamePlace(c, a)) continue;
+        if (!begun) glBegin(GL_TRIANGLES);
+        begun = true;
+        for (const MeshVertex* v : {&a, &b, &c}) {
+            if (!last || v->nx != last->nx || v->ny != last->ny || v->nz != last->nz)
+                glNormal3f(v->nx, v->ny, v->nz);
+            glVertex3f(v->x, v->y, v->z);
+            last = v;
+        }
+    }
+    if (begun) glEnd();
+}
+
+// Each contour as a line loop of its own, for the reason above: Mesa replays
 // a run of several loops wrongly in feedback and selection mode (edges lost,
 // or a crash). A translation by nothing keeps the loops apart and changes no
 // state.

@@ -282,13 +282,15 @@ TEST_F(OutlineText, GlyphsTheFontLacksOnlyAdvance) {
 TEST_F(GlyphLists, EveryGlyphReplaysInFeedbackAndSelection) {
     // Feedback and selection replay display lists their own way; glyphs of
     // three and more contours ($ % & 8 B g) once crashed there. Every edge of
-    // a line glyph comes back once; every glyph with an outline is a hit.
+    // a line glyph and every triangle of a solid one that draws comes back
+    // once; every glyph with an outline is a hit.
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(-1, 2, -1, 2, -2, 2);
     glMatrixMode(GL_MODELVIEW);
     std::vector<GLfloat> feedback(1 << 20);
     GLuint hits[64];
+    platform::glyphs::FaceTessellator tessellator;
     for (const LOGFONTA& font :
          {Describe("Arial", -9, FW_BOLD), Describe("Brush Script MT", -9, FW_NORMAL, true)}) {
         Select(font);
@@ -309,6 +311,18 @@ TEST_F(GlyphLists, EveryGlyphReplaysInFeedbackAndSelection) {
                                                                              r.style, &glyph));
                 std::size_t edges = 0;
                 for (const auto& c : glyph.contours) edges += c.size();
+                // Its solid's triangles; those with two corners in one place
+                // (joins of strips, sharp corners of the walls) draw nothing.
+                std::size_t solid = 0;
+                if (format == WGL_FONT_POLYGONS) {
+                    platform::glyphs::FillOutlineGlyph(0.1, tessellator, &glyph);
+                    const auto& v = glyph.mesh.vertices;
+                    auto same = [&](std::uint32_t a, std::uint32_t b) {
+                        return v[a].x == v[b].x && v[a].y == v[b].y && v[a].z == v[b].z;
+                    };
+                    for (const auto& t : platform::glyphs::TriangleIndices(glyph.mesh.primitives))
+                        if (!same(t[0], t[1]) && !same(t[1], t[2]) && !same(t[2], t[0])) ++solid;
+                }
 
                 glLoadIdentity();
                 glFeedbackBuffer(GLsizei(feedback.size()), GL_3D, feedback.data());
@@ -331,8 +345,10 @@ TEST_F(GlyphLists, EveryGlyphReplaysInFeedbackAndSelection) {
                     EXPECT_EQ(lines, edges);
                     EXPECT_EQ(polygons, 0u);
                 } else {
+                    // Every triangle that draws comes back once, and no other.
                     EXPECT_EQ(lines, 0u);
-                    EXPECT_EQ(polygons > 0, edges > 0);
+                    EXPECT_EQ(polygons, solid);
+                    EXPECT_EQ(solid > 0, edges > 0);
                 }
 
                 glLoadIdentity();

@@ -13,8 +13,9 @@ namespace platform::glyphs {
 // Compiles list `list` for an outline glyph and ends it by moving to the
 // next glyph's origin (glTranslatef by the advance, in em units).
 //
-// Polygons: the glyph's mesh, whose triangles are all counter-clockwise seen
-// from outside; the list sets glFrontFace(GL_CCW) so that culling and
+// Polygons: the glyph's mesh as one GL_TRIANGLES run, without the triangles
+// that have two corners in one place; all are counter-clockwise seen from
+// outside, and the list sets glFrontFace(GL_CCW) so that culling and
 // two-sided lighting see them so. Lines: every contour as a GL_LINE_LOOP at
 // z = 0.
 void CompileOutlineGlyph(GLuint list, const OutlineGlyph& glyph, bool polygons);
