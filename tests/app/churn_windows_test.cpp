@@ -11,6 +11,7 @@
 // pays for, and it also sees what the GL library and the X library keep
 // outside the heap (mapped buffers, shared memory images).
 #include <QMdiSubWindow>
+#include <malloc.h>
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -40,6 +41,10 @@ constexpr std::size_t kMaxGrowthBytes = std::size_t{4} << 20;
 class SceneWindowChurn : public ProgramTest {
 protected:
     void SetUp() override {
+        // One malloc arena for every thread: the font workers would otherwise
+        // each settle an arena of their own, more of them the busier the
+        // machine, and resident memory would measure the load, not leaks.
+        mallopt(M_ARENA_MAX, 1);
         ProgramTest::SetUp();
         frameWindow_ = frame_->winId();
     }
