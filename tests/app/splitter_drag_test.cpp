@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "app_fixture.h"
-#include "platform/platform.h"
+
+// After Qt's headers: Xlib's macros (None, Bool) would clash with them.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 using namespace apptest;
 
@@ -23,13 +26,23 @@ protected:
         QTest::qWait(40);
     }
 
-    // What the X server shows in the splitter's own window, as Qt's colours.
+    // What the X server shows in the splitter's own window, asked on a
+    // connection of the test's own.
     static QImage Shown(QWidget& splitter) {
-        QImage image(splitter.size(), QImage::Format_RGBA8888);
-        if (!platform::ReadWindowPixels(static_cast<winapi::HWND>(splitter.winId()), image.width(),
-                                        image.height(), image.bits()))
-            return {};
-        return image.convertToFormat(QImage::Format_RGB32);
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr) return {};
+        QImage image;
+        if (XImage* shot = XGetImage(display, static_cast<Window>(splitter.winId()), 0, 0,
+                                     static_cast<unsigned>(splitter.width()),
+                                     static_cast<unsigned>(splitter.height()), AllPlanes, ZPixmap)) {
+            image = QImage(shot->width, shot->height, QImage::Format_RGB32);
+            for (int y = 0; y < shot->height; ++y)
+                for (int x = 0; x < shot->width; ++x)
+                    image.setPixel(x, y, static_cast<QRgb>(XGetPixel(shot, x, y) & 0xFFFFFF));
+            XDestroyImage(shot);
+        }
+        XCloseDisplay(display);
+        return image;
     }
 
     // Pixels in `area` where the server's picture differs from Qt's own.
