@@ -301,6 +301,31 @@ TEST_F(GlyphLists, EveryGlyphReplaysInFeedbackAndSelection) {
             const GLuint base = glGenLists(kCount);
             ASSERT_TRUE(
                 wglUseFontOutlinesA(window_.dc(), kFirst, kCount, base, 0.0f, 0.1f, format, nullptr));
+            // Line and polygon tokens the lists of `codes` give back in feedback mode.
+            auto replay = [&](std::size_t n, const DWORD* codes) {
+                glLoadIdentity();
+                glFeedbackBuffer(GLsizei(feedback.size()), GL_3D, feedback.data());
+                glRenderMode(GL_FEEDBACK);
+                glListBase(base - kFirst);
+                glCallLists(GLsizei(n), GL_UNSIGNED_INT, codes);
+                glListBase(0);
+                const GLint values = glRenderMode(GL_RENDER);
+                std::pair<std::size_t, std::size_t> count{0, 0};
+                for (GLint i = 0; i < values;) {
+                    const int token = int(feedback[std::size_t(i)]);
+                    if (token == GL_POLYGON_TOKEN) {
+                        ++count.second;
+                        i += 2 + 3 * int(feedback[std::size_t(i) + 1]);
+                    } else {
+                        EXPECT_TRUE(token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN);
+                        if (token != GL_LINE_TOKEN && token != GL_LINE_RESET_TOKEN) break;
+                        ++count.first;
+                        i += 7;
+                    }
+                }
+                return count;
+            };
+            std::size_t allEdges = 0, allSolid = 0;
             for (DWORD code = kFirst; code < kFirst + kCount; ++code) {
                 SCOPED_TRACE(::testing::Message() << font.lfFaceName << " format " << format
                                                   << " code " << code);
@@ -324,23 +349,9 @@ TEST_F(GlyphLists, EveryGlyphReplaysInFeedbackAndSelection) {
                         if (!same(t[0], t[1]) && !same(t[1], t[2]) && !same(t[2], t[0])) ++solid;
                 }
 
-                glLoadIdentity();
-                glFeedbackBuffer(GLsizei(feedback.size()), GL_3D, feedback.data());
-                glRenderMode(GL_FEEDBACK);
-                glCallList(base + code - kFirst);
-                const GLint n = glRenderMode(GL_RENDER);
-                std::size_t lines = 0, polygons = 0;
-                for (GLint i = 0; i < n;) {
-                    const int token = int(feedback[std::size_t(i)]);
-                    if (token == GL_POLYGON_TOKEN) {
-                        ++polygons;
-                        i += 2 + 3 * int(feedback[std::size_t(i) + 1]);
-                    } else {
-                        ASSERT_TRUE(token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN);
-                        ++lines;
-                        i += 7;
-                    }
-                }
+                const auto [lines, polygons] = replay(1, &code);
+                allEdges += edges;
+                allSolid += solid;
                 if (format == WGL_FONT_LINES) {
                     EXPECT_EQ(lines, edges);
                     EXPECT_EQ(polygons, 0u);
@@ -359,6 +370,30 @@ TEST_F(GlyphLists, EveryGlyphReplaysInFeedbackAndSelection) {
                 glCallList(base + code - kFirst);
                 EXPECT_EQ(glRenderMode(GL_RENDER), edges > 0 ? 1 : 0);
             }
+            // All of them in one call, as text is drawn: the lists' runs stay apart.
+            SCOPED_TRACE(::testing::Message() << font.lfFaceName << " format " << format);
+            std::vector<DWORD> text(kCount);
+            for (DWORD i = 0; i < kCount; ++i) text[i] = kFirst + i;
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glOrtho(-1, 200, -2, 3, -2, 2);  // wide enough for the whole line
+            glMatrixMode(GL_MODELVIEW);
+            const auto [lines, polygons] = replay(kCount, text.data());
+            EXPECT_EQ(lines, format == WGL_FONT_LINES ? allEdges : 0u);
+            EXPECT_EQ(polygons, allSolid);
+            glLoadIdentity();
+            glSelectBuffer(64, hits);
+            glRenderMode(GL_SELECT);
+            glInitNames();
+            glPushName(1);
+            glListBase(base - kFirst);
+            glCallLists(GLsizei(kCount), GL_UNSIGNED_INT, text.data());
+            glListBase(0);
+            EXPECT_EQ(glRenderMode(GL_RENDER), 1);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glOrtho(-1, 2, -1, 2, -2, 2);
+            glMatrixMode(GL_MODELVIEW);
             glDeleteLists(base, kCount);
         }
     }
