@@ -81,7 +81,7 @@ private:
     gl_test::GLWindow window_;
 };
 
-std::string FontFile() { return platform::fonts::LookupFont(DefaultOutlineFont()).file; }
+std::string FontFile() { return glyphs::LookupFont(DefaultOutlineFont()).file; }
 
 std::string AllCodes() {
     std::string codes;
@@ -187,9 +187,8 @@ double Triangles(Draw draw) {
 // Triangles of our "POLYVIEW" that draw something, from the geometry: the GL
 // count also holds the degenerate ones that join the pieces of each strip.
 double OurDrawnTriangles() {
-    using namespace platform;
-    auto lock = fonts::FontLock();
-    const fonts::ResolvedFace resolved = fonts::ResolveFace(DefaultOutlineFont());
+    auto lock = glyphs::FontLock();
+    const glyphs::ResolvedFace resolved = glyphs::ResolveFace(DefaultOutlineFont());
     glyphs::FaceTessellator tessellator;
     double drawn = 0;
     for (char c : kText) {

@@ -27,8 +27,7 @@
 #include "glyphs/font_faces.h"
 #include "glyphs/glyph_bitmap.h"
 
-namespace glyphs = platform::glyphs;
-namespace fonts = platform::fonts;
+namespace fonts = glyphs;
 
 namespace {
 

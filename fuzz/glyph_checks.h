@@ -19,10 +19,9 @@ namespace fuzz {
     std::abort();
 }
 
-inline bool Finite(platform::glyphs::Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+inline bool Finite(glyphs::Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-inline void CheckGlyph(const platform::glyphs::OutlineGlyph& g, unsigned index) {
-    namespace glyphs = platform::glyphs;
+inline void CheckGlyph(const glyphs::OutlineGlyph& g, unsigned index) {
     for (const glyphs::Contour& c : g.contours) {
         if (c.size() < 3) Fail("contour of fewer than three points", index);
         for (glyphs::Point p : c)

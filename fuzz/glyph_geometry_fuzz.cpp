@@ -31,7 +31,6 @@
 #include "glyphs/glyph_outline_builder.h"
 #include "glyphs/glyph_tessellator.h"
 
-namespace glyphs = platform::glyphs;
 
 namespace {
 

@@ -21,8 +21,7 @@
 
 using namespace winapi;
 
-namespace glyphs = platform::glyphs;
-namespace fonts = platform::fonts;
+namespace fonts = glyphs;
 
 namespace {
 

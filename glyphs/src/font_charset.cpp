@@ -8,7 +8,7 @@
 
 using namespace winapi;
 
-namespace platform::fonts {
+namespace glyphs {
 namespace {
 
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five codes it
@@ -115,4 +115,4 @@ FT_UInt GlyphForCode(FT_Face face, BYTE charset, unsigned code) {
     return FromSymbolCmap(face, code);
 }
 
-}  // namespace platform::fonts
+}  // namespace glyphs

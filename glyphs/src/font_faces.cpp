@@ -3,7 +3,7 @@
 #include <map>
 #include <utility>
 
-namespace platform::fonts {
+namespace glyphs {
 namespace {
 
 std::recursive_mutex& Mutex() {
@@ -58,4 +58,4 @@ FT_Face OpenFace(const std::string& path, int index) {
     return face;
 }
 
-}  // namespace platform::fonts
+}  // namespace glyphs

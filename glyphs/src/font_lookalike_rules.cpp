@@ -5,7 +5,7 @@
 // passed over by fontconfig.
 #include "glyphs/font_lookup.h"
 
-namespace platform::fonts {
+namespace glyphs {
 
 const char* const kLookalikeRules = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
@@ -93,4 +93,4 @@ const char* const kLookalikeRules = R"(<?xml version="1.0"?>
 </fontconfig>
 )";
 
-}  // namespace platform::fonts
+}  // namespace glyphs

@@ -18,7 +18,7 @@
 
 using namespace winapi;
 
-namespace platform::fonts {
+namespace glyphs {
 namespace {
 
 std::string Lower(std::string s) {
@@ -234,4 +234,4 @@ ResolvedFace ResolveFace(const LOGFONTA& font) {
     return resolved;
 }
 
-}  // namespace platform::fonts
+}  // namespace glyphs

@@ -10,7 +10,7 @@
 
 using namespace winapi;
 
-namespace platform::glyphs {
+namespace glyphs {
 namespace {
 
 // Font units from the top of the cell to its bottom.
@@ -115,4 +115,4 @@ BitmapGlyph MissingBitmapGlyph(FT_Face face) {
     return glyph;
 }
 
-}  // namespace platform::glyphs
+}  // namespace glyphs

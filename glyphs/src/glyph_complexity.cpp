@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform::glyphs {
+namespace glyphs {
 namespace {
 
 struct Edge {
@@ -51,4 +51,4 @@ bool TooComplexToFill(const std::vector<Contour>& contours) {
     return false;
 }
 
-}  // namespace platform::glyphs
+}  // namespace glyphs

@@ -11,7 +11,7 @@
 
 #include "glyphs/glyph_geometry.h"
 
-namespace platform::glyphs {
+namespace glyphs {
 
 // Points of a glyph's flattened contours, all together.
 inline constexpr std::size_t kMaxFillPoints = 20000;
@@ -29,4 +29,4 @@ inline constexpr std::size_t kMaxFillEdgePairs = std::size_t{1} << 24;
 // fill it spares.
 bool TooComplexToFill(const std::vector<Contour>& contours);
 
-}  // namespace platform::glyphs
+}  // namespace glyphs

@@ -6,7 +6,7 @@
 
 #include "glyph_strip.h"
 
-namespace platform::glyphs {
+namespace glyphs {
 namespace {
 
 Point Normalized(Point v) {
@@ -116,4 +116,4 @@ GlyphMesh BuildGlyphMesh(const FaceMesh& face, const std::vector<Contour>& conto
     return mesh;
 }
 
-}  // namespace platform::glyphs
+}  // namespace glyphs

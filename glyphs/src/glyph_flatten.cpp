@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform::glyphs {
+namespace glyphs {
 namespace {
 
 double SecondDifference(Point a, Point b, Point c) {
@@ -61,4 +61,4 @@ double DistanceToSegment(Point p, Point a, Point b) {
     return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
-}  // namespace platform::glyphs
+}  // namespace glyphs

@@ -10,7 +10,7 @@
 
 #include "glyphs/glyph_geometry.h"
 
-namespace platform::glyphs {
+namespace glyphs {
 
 // More pieces than this per curve are not made, whatever the deviation:
 // beyond it the chords are far finer than any font's own grid.
@@ -32,4 +32,4 @@ Point CubicAt(Point p0, Point p1, Point p2, Point p3, double t);
 // Distance of `p` from the segment a-b.
 double DistanceToSegment(Point p, Point a, Point b);
 
-}  // namespace platform::glyphs
+}  // namespace glyphs

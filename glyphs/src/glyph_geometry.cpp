@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstddef>
 
-namespace platform::glyphs {
+namespace glyphs {
 
 double SignedArea(const Contour& contour) {
     const std::size_t n = contour.size();
@@ -62,4 +62,4 @@ double TriangleArea(const FaceMesh& face) {
     return sum;
 }
 
-}  // namespace platform::glyphs
+}  // namespace glyphs

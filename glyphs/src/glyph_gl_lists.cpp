@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace platform::glyphs {
+namespace glyphs {
 namespace {
 
 bool SamePlace(const MeshVertex& a, const MeshVertex& b) {
@@ -135,4 +135,4 @@ bool CompilingList() {
     return index != 0;
 }
 
-}  // namespace platform::glyphs
+}  // namespace glyphs

@@ -2,7 +2,7 @@
 
 #include "glyph_flatten.h"
 
-namespace platform::glyphs {
+namespace glyphs {
 namespace {
 
 struct Walk {
@@ -79,4 +79,4 @@ std::vector<Contour> OutlineContours(const FT_Outline& outline, double deviation
     return walk.contours;
 }
 
-}  // namespace platform::glyphs
+}  // namespace glyphs

@@ -9,7 +9,7 @@
 
 #include "glyphs/glyph_geometry.h"
 
-namespace platform::glyphs {
+namespace glyphs {
 
 // The contours of `outline`, its curves flattened to within `deviation`
 // (in the outline's units) of their chords, every point then multiplied by
@@ -17,4 +17,4 @@ namespace platform::glyphs {
 // than three points, which enclose nothing.
 std::vector<Contour> OutlineContours(const FT_Outline& outline, double deviation, double scale);
 
-}  // namespace platform::glyphs
+}  // namespace glyphs

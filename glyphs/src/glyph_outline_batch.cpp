@@ -5,7 +5,7 @@
 #include <system_error>
 #include <thread>
 
-namespace platform::glyphs {
+namespace glyphs {
 namespace {
 
 constexpr std::size_t kMaxWorkers = 8;
@@ -57,4 +57,4 @@ void BuildInOrder(std::vector<OutlineGlyph>& glyphs, double extrusion,
     }
 }
 
-}  // namespace platform::glyphs
+}  // namespace glyphs

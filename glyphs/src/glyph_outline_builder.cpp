@@ -8,7 +8,7 @@
 
 using namespace winapi;
 
-namespace platform::glyphs {
+namespace glyphs {
 namespace {
 
 constexpr FT_Int32 kUnscaledLoad = FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
@@ -92,4 +92,4 @@ GLYPHMETRICSFLOAT MissingGlyphMetrics(FT_Face face) {
     return m;
 }
 
-}  // namespace platform::glyphs
+}  // namespace glyphs

@@ -1,6 +1,6 @@
 #include "glyph_strip.h"
 
-namespace platform::glyphs {
+namespace glyphs {
 namespace {
 
 // Makes the next vertex `next` start a piece: repeats the strip's last vertex
@@ -54,4 +54,4 @@ std::vector<std::uint32_t> JoinedStrip(const std::vector<Primitive>& primitives)
     return strip;
 }
 
-}  // namespace platform::glyphs
+}  // namespace glyphs

@@ -13,7 +13,7 @@
 
 #include "glyphs/glyph_geometry.h"
 
-namespace platform::glyphs {
+namespace glyphs {
 
 // The vertices of one strip holding every triangle of `primitives` (indices
 // into their vertices), with the winding each had.
@@ -22,4 +22,4 @@ std::vector<std::uint32_t> JoinedStrip(const std::vector<Primitive>& primitives)
 // Appends `piece`, a strip of its own, to `strip`.
 void AppendStrip(std::vector<std::uint32_t>& strip, const std::vector<std::uint32_t>& piece);
 
-}  // namespace platform::glyphs
+}  // namespace glyphs

@@ -7,7 +7,7 @@
 #include <deque>
 #include <utility>
 
-namespace platform::glyphs {
+namespace glyphs {
 namespace {
 
 using Vertex = std::array<double, 3>;
@@ -128,4 +128,4 @@ FaceMesh Reversed(const FaceMesh& face) {
     return out;
 }
 
-}  // namespace platform::glyphs
+}  // namespace glyphs

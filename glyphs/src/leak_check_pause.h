@@ -17,7 +17,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-namespace platform::glyphs {
+namespace glyphs {
 
 class LeakCheckPause {
 public:
@@ -31,4 +31,4 @@ public:
     LeakCheckPause& operator=(const LeakCheckPause&) = delete;
 };
 
-}  // namespace platform::glyphs
+}  // namespace glyphs

@@ -28,6 +28,13 @@
 using namespace winapi;
 
 namespace platform::fonts {
+
+// The glyph engine's face lookup, by the short names the binding's font code uses.
+using glyphs::FontLock;
+using glyphs::GlyphForCode;
+using glyphs::ResolvedFace;
+using glyphs::ResolveFace;
+
 namespace {
 
 BOOL Fail(DWORD code) {

@@ -16,7 +16,7 @@
 
 using namespace winapi;
 
-namespace fonts = platform::fonts;
+namespace fonts = glyphs;
 
 namespace {
 
@@ -35,7 +35,7 @@ bool Installed(const std::string& family) {
     {
         // The first call loads fontconfig's default configuration, which
         // loses a few bytes inside fontconfig.
-        [[maybe_unused]] const platform::glyphs::LeakCheckPause pause;
+        [[maybe_unused]] const glyphs::LeakCheckPause pause;
         FcInit();
     }
     FcPattern* pattern = FcPatternCreate();
@@ -122,7 +122,7 @@ TEST(FontLookup, LookAlikeRulesJoinTheProcesssConfiguration) {
     // loading one of its own.
     FcConfig* current = nullptr;
     {
-        [[maybe_unused]] const platform::glyphs::LeakCheckPause pause;  // see Installed
+        [[maybe_unused]] const glyphs::LeakCheckPause pause;  // see Installed
         current = FcConfigGetCurrent();
     }
     ASSERT_NE(current, nullptr);

@@ -22,8 +22,8 @@
 
 using namespace winapi;
 
-using namespace platform::glyphs;
-namespace fonts = platform::fonts;
+using namespace glyphs;
+namespace fonts = glyphs;
 
 namespace {
 

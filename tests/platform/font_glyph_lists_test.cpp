@@ -25,7 +25,7 @@ using namespace winapi;
 
 using gl_test::Frame;
 using gl_test::GLWindow;
-namespace fonts = platform::fonts;
+namespace fonts = glyphs;
 
 namespace {
 
@@ -181,19 +181,19 @@ TEST_F(OutlineText, FeedbackAndSelectionSeeEveryTriangle) {
     // The triangles the geometry holds for 'O', drawn or degenerate.
     auto lock = fonts::FontLock();
     const fonts::ResolvedFace r = fonts::ResolveFace(Describe("Arial", -9, FW_BOLD));
-    platform::glyphs::FaceTessellator tessellator;
-    platform::glyphs::OutlineGlyph o;
-    ASSERT_TRUE(platform::glyphs::BuildOutlineGlyph(r.face, FT_Get_Char_Index(r.face, 'O'), 0.0,
+    glyphs::FaceTessellator tessellator;
+    glyphs::OutlineGlyph o;
+    ASSERT_TRUE(glyphs::BuildOutlineGlyph(r.face, FT_Get_Char_Index(r.face, 'O'), 0.0,
                                                     0.1, true, {}, tessellator, &o));
     std::size_t drawn = 0;
     const auto& v = o.mesh.vertices;
-    for (const auto& t : platform::glyphs::TriangleIndices(o.mesh.primitives)) {
-        const platform::glyphs::MeshVertex &a = v[t[0]], &b = v[t[1]], &c = v[t[2]];
+    for (const auto& t : glyphs::TriangleIndices(o.mesh.primitives)) {
+        const glyphs::MeshVertex &a = v[t[0]], &b = v[t[1]], &c = v[t[2]];
         const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
         const double wx = c.x - a.x, wy = c.y - a.y, wz = c.z - a.z;
         if (uy * wz - uz * wy != 0 || uz * wx - ux * wz != 0 || ux * wy - uy * wx != 0) ++drawn;
     }
-    const std::size_t all = platform::glyphs::TriangleCount(o.mesh.primitives);
+    const std::size_t all = glyphs::TriangleCount(o.mesh.primitives);
 
     // Feedback and selection replay display lists their own way; every
     // triangle comes back, none twice or made up.
@@ -290,7 +290,7 @@ TEST_F(GlyphLists, EveryGlyphReplaysInFeedbackAndSelection) {
     glMatrixMode(GL_MODELVIEW);
     std::vector<GLfloat> feedback(1 << 20);
     GLuint hits[64];
-    platform::glyphs::FaceTessellator tessellator;
+    glyphs::FaceTessellator tessellator;
     for (const LOGFONTA& font :
          {Describe("Arial", -9, FW_BOLD), Describe("Brush Script MT", -9, FW_NORMAL, true)}) {
         Select(font);
@@ -330,9 +330,9 @@ TEST_F(GlyphLists, EveryGlyphReplaysInFeedbackAndSelection) {
                 SCOPED_TRACE(::testing::Message() << font.lfFaceName << " format " << format
                                                   << " code " << code);
                 // The contours the list was made from; none where the font lacks the code.
-                platform::glyphs::OutlineGlyph glyph;
+                glyphs::OutlineGlyph glyph;
                 const FT_UInt index = FT_Get_Char_Index(r.face, code);
-                ASSERT_TRUE(index == 0 || platform::glyphs::LoadOutlineGlyph(r.face, index, 0.0,
+                ASSERT_TRUE(index == 0 || glyphs::LoadOutlineGlyph(r.face, index, 0.0,
                                                                              r.style, &glyph));
                 std::size_t edges = 0;
                 for (const auto& c : glyph.contours) edges += c.size();
@@ -340,12 +340,12 @@ TEST_F(GlyphLists, EveryGlyphReplaysInFeedbackAndSelection) {
                 // (joins of strips, sharp corners of the walls) draw nothing.
                 std::size_t solid = 0;
                 if (format == WGL_FONT_POLYGONS) {
-                    platform::glyphs::FillOutlineGlyph(0.1, tessellator, &glyph);
+                    glyphs::FillOutlineGlyph(0.1, tessellator, &glyph);
                     const auto& v = glyph.mesh.vertices;
                     auto same = [&](std::uint32_t a, std::uint32_t b) {
                         return v[a].x == v[b].x && v[a].y == v[b].y && v[a].z == v[b].z;
                     };
-                    for (const auto& t : platform::glyphs::TriangleIndices(glyph.mesh.primitives))
+                    for (const auto& t : glyphs::TriangleIndices(glyph.mesh.primitives))
                         if (!same(t[0], t[1]) && !same(t[1], t[2]) && !same(t[2], t[0])) ++solid;
                 }
 

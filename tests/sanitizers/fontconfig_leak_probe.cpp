@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     font.lfHeight = -9;
     font.lfWeight = FW_BOLD;
     std::strcpy(font.lfFaceName, "Arial");
-    if (platform::fonts::LookupFont(font).file.empty()) {
+    if (glyphs::LookupFont(font).file.empty()) {
         std::fputs("fontconfig_leak_probe: no font found\n", stderr);
         return 2;
     }

@@ -17,7 +17,7 @@
 
 using namespace winapi;
 
-namespace platform::fonts {
+namespace glyphs {
 
 inline constexpr BYTE kSymbolCharset = 2;
 
@@ -28,4 +28,4 @@ char32_t CharsetToUnicode(BYTE charset, unsigned code);
 // needs; call with FontLock held.
 FT_UInt GlyphForCode(FT_Face face, BYTE charset, unsigned code);
 
-}  // namespace platform::fonts
+}  // namespace glyphs

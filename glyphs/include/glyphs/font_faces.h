@@ -12,7 +12,7 @@
 #include <mutex>
 #include <string>
 
-namespace platform::fonts {
+namespace glyphs {
 
 // Held around every FreeType and fontconfig call of the binding.
 std::unique_lock<std::recursive_mutex> FontLock();
@@ -25,4 +25,4 @@ FT_Library FreeTypeLibrary();
 // file is not read again). Call with FontLock held.
 FT_Face OpenFace(const std::string& path, int index);
 
-}  // namespace platform::fonts
+}  // namespace glyphs

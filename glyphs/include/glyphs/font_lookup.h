@@ -26,13 +26,13 @@
 
 using namespace winapi;
 
-namespace platform::fonts {
+namespace glyphs {
 
 struct FontChoice {
     std::string file;    // empty when no usable font is installed at all
     int index = 0;       // face within the file
     std::string family;  // the chosen face's family name
-    glyphs::SyntheticStyle style;
+    SyntheticStyle style;
 };
 
 // The face a font description asks for, read from the description alone.
@@ -49,7 +49,7 @@ FontChoice LookupFont(const LOGFONTA& font);
 
 struct ResolvedFace {
     FT_Face face = nullptr;  // null when no font can be opened
-    glyphs::SyntheticStyle style;
+    SyntheticStyle style;
 };
 // The opened face for the description. Call with FontLock held.
 ResolvedFace ResolveFace(const LOGFONTA& font);
@@ -57,4 +57,4 @@ ResolvedFace ResolveFace(const LOGFONTA& font);
 // The rules of font_lookalike_rules.cpp: fontconfig configuration text.
 extern const char* const kLookalikeRules;
 
-}  // namespace platform::fonts
+}  // namespace glyphs

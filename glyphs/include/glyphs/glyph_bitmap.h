@@ -12,7 +12,7 @@
 
 using namespace winapi;
 
-namespace platform::glyphs {
+namespace glyphs {
 
 struct BitmapGlyph {
     int width = 0;
@@ -51,4 +51,4 @@ bool RenderBitmapGlyph(FT_Face face, FT_UInt index, SyntheticStyle style, Bitmap
 // current size (0 if even that fails).
 BitmapGlyph MissingBitmapGlyph(FT_Face face);
 
-}  // namespace platform::glyphs
+}  // namespace glyphs

@@ -6,7 +6,7 @@
 
 #include "glyphs/glyph_geometry.h"
 
-namespace platform::glyphs {
+namespace glyphs {
 
 struct MeshVertex {
     float x, y, z;
@@ -37,4 +37,4 @@ GlyphMesh BuildGlyphMesh(const FaceMesh& face, const std::vector<Contour>& conto
 // Unit normal to the right of the direction a -> b (zero for a == b).
 Point RightNormal(Point a, Point b);
 
-}  // namespace platform::glyphs
+}  // namespace glyphs

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform::glyphs {
+namespace glyphs {
 
 struct Point {
     double x = 0.0;
@@ -53,4 +53,4 @@ double TriangleArea(const FaceMesh& face);
 // Twice the signed area of the triangle a, b, c: positive when counter-clockwise.
 double Cross(Point a, Point b, Point c);
 
-}  // namespace platform::glyphs
+}  // namespace glyphs

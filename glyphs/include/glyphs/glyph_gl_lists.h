@@ -8,7 +8,7 @@
 #include "glyphs/glyph_bitmap.h"
 #include "glyphs/glyph_outline_builder.h"
 
-namespace platform::glyphs {
+namespace glyphs {
 
 // Compiles list `list` for an outline glyph and ends it by moving to the
 // next glyph's origin (glTranslatef by the advance, in em units).
@@ -46,4 +46,4 @@ private:
 // True while the current context is compiling a display list of its own.
 bool CompilingList();
 
-}  // namespace platform::glyphs
+}  // namespace glyphs

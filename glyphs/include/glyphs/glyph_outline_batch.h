@@ -9,7 +9,7 @@
 
 #include "glyphs/glyph_outline_builder.h"
 
-namespace platform::glyphs {
+namespace glyphs {
 
 // For i = 0, 1, ...: `load(i)` on the calling thread (reading the glyph from
 // its face, which one thread at a time may use), then FillOutlineGlyph on a
@@ -22,4 +22,4 @@ void BuildInOrder(std::vector<OutlineGlyph>& glyphs, double extrusion,
                   const std::function<void(std::size_t)>& load,
                   const std::function<void(std::size_t)>& ready);
 
-}  // namespace platform::glyphs
+}  // namespace glyphs

@@ -15,7 +15,7 @@
 
 using namespace winapi;
 
-namespace platform::glyphs {
+namespace glyphs {
 
 // Styles made by transforming the outline, for a font file that lacks them.
 struct SyntheticStyle {
@@ -52,4 +52,4 @@ bool BuildOutlineGlyph(FT_Face face, FT_UInt index, double deviation, double ext
 // the font's .notdef glyph (glyph 0), or 0 when even that cannot be loaded.
 GLYPHMETRICSFLOAT MissingGlyphMetrics(FT_Face face);
 
-}  // namespace platform::glyphs
+}  // namespace glyphs

@@ -11,7 +11,7 @@
 
 struct GLUtesselator;
 
-namespace platform::glyphs {
+namespace glyphs {
 
 class FaceTessellator {
 public:
@@ -38,4 +38,4 @@ private:
 // every triangle after the first, degenerate one.
 FaceMesh Reversed(const FaceMesh& face);
 
-}  // namespace platform::glyphs
+}  // namespace glyphs
