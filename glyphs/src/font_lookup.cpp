@@ -100,18 +100,12 @@ bool NameItalic(const std::vector<std::string>& words) {
     return HasWord(words, {"italic", "it", "ital", "oblique", "obl", "kursiv"});
 }
 
-// The process's current configuration, the one the toolkit has loaded (or
-// loaded here, as it would), with the look-alike rules added: a second
-// configuration of our own would read every font cache again. Holding a
-// reference keeps it valid should the current one be replaced later. The
-// rules then steer the toolkit's matching of those families the same way.
 FcConfig* Config() {
     static FcConfig* config = [] {
-        // Loading the configuration (when no one has yet) loses a few hundred
-        // bytes inside fontconfig (its parser's); the configuration itself is
-        // kept for good.
+        // Loading a configuration loses a few hundred bytes inside fontconfig
+        // (its parser's); the configuration itself is kept for good.
         [[maybe_unused]] const glyphs::LeakCheckPause pause;
-        FcConfig* c = FcConfigReference(nullptr);
+        FcConfig* c = FcInitLoadConfigAndFonts();
         if (c)
             FcConfigParseAndLoadFromMemory(
                 c, reinterpret_cast<const FcChar8*>(kLookalikeRules), FcFalse);

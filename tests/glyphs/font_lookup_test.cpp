@@ -117,27 +117,6 @@ TEST(FontLookup, PicksTheNamedFamilyOrALookAlikeOfTheSameKind) {
     }
 }
 
-TEST(FontLookup, LookAlikeRulesJoinTheProcesssConfiguration) {
-    // The configuration the toolkit loads; the lookup adds to it rather than
-    // loading one of its own.
-    FcConfig* current = nullptr;
-    {
-        [[maybe_unused]] const glyphs::LeakCheckPause pause;  // see Installed
-        current = FcConfigGetCurrent();
-    }
-    ASSERT_NE(current, nullptr);
-    (void)fonts::LookupFont(Describe("Brush Script MT", FW_NORMAL, true));
-    EXPECT_EQ(FcConfigGetCurrent(), current);
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Brush Script MT"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    std::set<std::string> families;
-    FcChar8* family = nullptr;
-    for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &family) == FcResultMatch; ++i)
-        families.insert(reinterpret_cast<const char*>(family));
-    FcPatternDestroy(pattern);
-    EXPECT_TRUE(families.count("Z003")) << "the current configuration lacks the look-alike rules";
-}
-
 TEST(FontLookup, UnknownFamiliesFallBackToAnInstalledFace) {
     const LOGFONTA requests[] = {
         Describe("No Such Family Qwzx"),

@@ -7,8 +7,7 @@
 // slant comes from lfItalic or slant words in the name. fontconfig then gives
 // the named family when it is installed and the best installed face of that
 // kind otherwise, steered by the binding's own look-alike rules
-// (font_lookalike_rules.cpp), which the first lookup adds to the process's
-// current fontconfig configuration (the one Qt uses too). A face lacking the weight or slant asked for is
+// (font_lookalike_rules.cpp). A face lacking the weight or slant asked for is
 // marked for synthetic emboldening or slanting.
 //
 // Lookups are cached for the life of the process, keyed by what they read.
