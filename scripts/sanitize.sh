@@ -36,7 +36,8 @@ cd "$build"
 # context; a bare GLX program that frees everything shows the same). These
 # tests read glyph geometry back through feedback mode, so they run with leak
 # checking off; every other sanitizer check stays on for them.
-feedback_tests='^(OutlineText\.(FeedbackAndSelectionSeeEveryTriangle|LineFormatDrawsTheContours|FontDeletedAfterSelectionStillDraws)|GlyphLists\.(NullMetricsAndUnselectedDCsAreFine|EveryGlyphReplaysInFeedbackAndSelection))$'
+# (The panel's tests run again through EGL under a prefix naming the screen.)
+feedback_tests='^((wayland|egl_on_x11):)?(OutlineText\.(FeedbackAndSelectionSeeEveryTriangle|LineFormatDrawsTheContours|FontDeletedAfterSelectionStillDraws)|GlyphLists\.(NullMetricsAndUnselectedDCsAreFine|EveryGlyphReplaysInFeedbackAndSelection))$'
 status=0
 ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" "$root/scripts/with-display.sh" \
   ctest --output-on-failure --timeout 900 -R "$feedback_tests" || status=1

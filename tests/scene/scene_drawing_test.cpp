@@ -274,3 +274,37 @@ TEST_F(SceneDrawing, TinyPanelsDrawWithoutError) {
 }
 
 }  // namespace
+
+// Cascaded scene windows overlap: where the upper window's control pane lies
+// over the lower window's picture, the controls show, and the rest of the
+// lower picture shows its scene. Under a binding whose frames the panel paints
+// this is Qt's composition (the X server clips GLX surfaces itself).
+TEST_F(SceneDrawing, OverlappingWindowsShowEachSceneOnlyWhereUncovered) {
+    if (!platform::HostPaintsFrames()) GTEST_SKIP() << "the X server clips the drawing surfaces";
+    TChild* lower = NewStillWindow();
+    TChild* upper = NewStillWindow();
+    lower->MDIWindow()->move(0, 0);
+    const auto inClient = [this](QWidget* widget) {
+        return QRect(widget->mapTo(client_, QPoint(0, 0)), widget->size());
+    };
+    const QRect lowerPanel = inClient(lower->RenderPort1);
+    upper->MDIWindow()->move(lowerPanel.left() - 100, lowerPanel.top() + 40);
+    upper->MDIWindow()->raise();
+    QCoreApplication::processEvents();
+    const QRect upperFrame = inClient(upper->MDIWindow());
+    const QRect upperPanel = inClient(upper->RenderPort1);
+    const QPoint covered(lowerPanel.left() + 40, upperFrame.top() + 120);
+    const QPoint uncovered(lowerPanel.left() + 3, lowerPanel.top() + 3);
+    ASSERT_TRUE(lowerPanel.contains(covered) && upperFrame.contains(covered) && !upperPanel.contains(covered));
+    ASSERT_FALSE(upperFrame.contains(uncovered));
+
+    const QImage composed = client_->grab().toImage();
+    const QImage upperAlone = upper->MDIWindow()->grab().toImage();
+    const double ratio = composed.devicePixelRatio();
+    const auto at = [ratio](const QImage& image, QPoint p) {
+        return image.pixel(qRound(p.x() * ratio), qRound(p.y() * ratio)) & 0xFFFFFFu;
+    };
+    EXPECT_EQ(at(composed, covered), at(upperAlone, covered - upperFrame.topLeft()));
+    EXPECT_NE(at(composed, covered), 0u) << "the lower scene's background shows over the controls";
+    EXPECT_EQ(at(composed, uncovered), 0u) << "the lower scene's background is not shown";
+}
