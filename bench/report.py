@@ -94,6 +94,8 @@ def single(section, what, name, run, key, unit, goal_text="(report)", check=None
 # The panel and its services against their peers.
 compare("paint", "panel paint round trip 278x242 vs QOpenGLWidget", "paint",
         "BM_PanelPaintAgainstQOpenGLWidget", "panel_us", "widget_us", " us", 0.5)
+compare("paint", "panel paint round trip 278x242 vs QOpenGLWidget, Wayland/EGL", "wayland_paint",
+        "BM_PanelPaintAgainstQOpenGLWidgetOnWayland", "panel_us", "widget_us", " us", 1.0)
 compare("fonts", "build default outline font vs FTGL", "fonts",
         "BM_BuildOutlineFontAgainstFTGL", "ours_ms", "ftgl_ms", " ms", 0.5)
 for lines in (1, 50):

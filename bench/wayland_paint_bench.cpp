@@ -1,0 +1,111 @@
+// The paint round trip on Wayland: a TRenderPort (the EGL binding draws
+// offscreen and the panel paints the finished frame) against a QOpenGLWidget
+// doing the same clear at the same size (278 x 242) on the same compositor,
+// side by side in one run. Both take the same approach, so the goal is a
+// ratio of at most 1.0.
+//
+// A frame counts as done when it has been handed to the compositor: the
+// widget's repaint has returned and the connection's requests are flushed
+// and answered (a display round trip). Counters: panel_us and widget_us per
+// frame, ratio = panel / widget. Run under a Wayland compositor
+// (scripts/own-wayland.sh); elsewhere the benchmark reports an error.
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QOpenGLFunctions>
+#include <QOpenGLWidget>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <chrono>
+#include <functional>
+
+#include "platform/platform.h"
+#include "renderport/RenderPort.h"
+#include "side_by_side.h"
+
+namespace {
+
+constexpr int kWidth = 278;
+constexpr int kHeight = 242;
+
+float RedOf(long frame) { return frame % 2 == 0 ? 0.0f : 1.0f; }
+
+class ClearingWidget : public QOpenGLWidget, protected QOpenGLFunctions {
+public:
+    long frame = 0;
+
+protected:
+    void initializeGL() override { initializeOpenGLFunctions(); }
+    void paintGL() override {
+        glClearColor(RedOf(frame), 0.4f, 0.6f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+};
+
+bool WaitExposed(QWidget& widget) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (widget.windowHandle() != nullptr && widget.windowHandle()->isExposed()) return true;
+    }
+    return false;
+}
+
+// Paints with `paint`, then lets the compositor take the frame: the events
+// the paint caused are handled and the connection is synchronised.
+void RoundTrip(const std::function<void()>& paint) {
+    paint();
+    QCoreApplication::processEvents();
+    QGuiApplication::sync();
+}
+
+using Clock = std::chrono::steady_clock;
+
+void BM_PanelPaintAgainstQOpenGLWidgetOnWayland(benchmark::State& state) {
+    if (QGuiApplication::platformName() != "wayland" || !platform::HostPaintsFrames()) {
+        state.SkipWithError("not on Wayland");
+        return;
+    }
+    QWidget panelWindow;
+    panelWindow.resize(kWidth, kHeight);
+    auto* panel = new TRenderPort(&panelWindow);
+    panel->setGeometry(0, 0, kWidth, kHeight);
+    long panelFrame = 0;
+    panel->OnPaint = [&](TObject*) {
+        glClearColor(RedOf(panelFrame), 0.4f, 0.6f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    };
+    panelWindow.show();
+    ClearingWidget widget;
+    widget.resize(kWidth, kHeight);
+    widget.show();
+    if (!WaitExposed(panelWindow) || !WaitExposed(widget) || panel->RenderContext() == nullptr) {
+        state.SkipWithError("no OpenGL window on this compositor");
+        return;
+    }
+    auto paintPanel = [&] { panel->Repaint(); };
+    auto paintWidget = [&] { widget.repaint(); };
+    for (int i = 0; i < 20; ++i) {
+        ++panelFrame;
+        ++widget.frame;
+        RoundTrip(paintPanel);
+        RoundTrip(paintWidget);
+    }
+    bench::SideBySide times;
+    for (auto _ : state) {
+        ++panelFrame;
+        ++widget.frame;
+        const auto t0 = Clock::now();
+        RoundTrip(paintPanel);
+        const auto t1 = Clock::now();
+        RoundTrip(paintWidget);
+        const auto t2 = Clock::now();
+        times.Add(state, t0, t1, t2);
+    }
+    times.Report<std::micro>(state, "panel_us", "widget_us");
+}
+BENCHMARK(BM_PanelPaintAgainstQOpenGLWidgetOnWayland)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
