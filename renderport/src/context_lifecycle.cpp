@@ -2,13 +2,43 @@
 // made with the window and released with it.
 #include "renderport/RenderPort.h"
 
+#include <utility>
+
 #include "classlib/Dialogs.h"
 #include "classlib/Handlers.h"
 #include "failure_messages.h"
 #include "palette_select.h"
-#include "pfd_flags.h"
 
 using namespace winapi;
+
+namespace {
+
+// The descriptor flags a PFDFlags set asks for: each member maps to its own
+// PFD_ flag, except that PFD_DOUBLEBUFFER is set exactly when
+// f_PFD_SUPPORT_GDI is absent (the f_PFD_DOUBLEBUFFER member is not
+// consulted; the setter keeps the two in step anyway).
+DWORD DescriptorFlags(TRenderPort::TPFDFlagSet Flags) {
+    using F = TRenderPort::TPFDFlags;
+    static constexpr std::pair<F, DWORD> kOwnFlag[] = {
+        {TRenderPort::f_PFD_DRAW_TO_WINDOW, PFD_DRAW_TO_WINDOW},
+        {TRenderPort::f_PFD_DRAW_TO_BITMAP, PFD_DRAW_TO_BITMAP},
+        {TRenderPort::f_PFD_SUPPORT_GDI, PFD_SUPPORT_GDI},
+        {TRenderPort::f_PFD_SUPPORT_OPENGL, PFD_SUPPORT_OPENGL},
+        {TRenderPort::f_PFD_GENERIC_ACCELERATED, PFD_GENERIC_ACCELERATED},
+        {TRenderPort::f_PFD_GENERIC_FORMAT, PFD_GENERIC_FORMAT},
+        {TRenderPort::f_PFD_NEED_PALETTE, PFD_NEED_PALETTE},
+        {TRenderPort::f_PFD_NEED_SYSTEM_PALETTE, PFD_NEED_SYSTEM_PALETTE},
+        {TRenderPort::f_PFD_STEREO, PFD_STEREO},
+        {TRenderPort::f_PFD_SWAP_LAYER_BUFFERS, PFD_SWAP_LAYER_BUFFERS},
+    };
+    DWORD flags = 0;
+    for (const auto& [member, flag] : kOwnFlag)
+        if (Flags.Contains(member)) flags |= flag;
+    if (!Flags.Contains(TRenderPort::f_PFD_SUPPORT_GDI)) flags |= PFD_DOUBLEBUFFER;
+    return flags;
+}
+
+}  // namespace
 
 void TRenderPort::Dispatch(void* Message) {
     auto& message = *static_cast<TMessage*>(Message);

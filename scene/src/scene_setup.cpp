@@ -116,3 +116,12 @@ void SetTextureAlpha(BMPTexture* Texture, std::uint8_t Alpha) {
                             static_cast<std::size_t>(Texture->Height) * components;
     for (std::size_t i = 0; i < end; i += components) Texture->Data[i + 3] = Alpha;
 }
+
+// The one way the scene window turns a colour into OpenGL components.
+void ColorToRGBA(TColor Color, float RGBA[4]) {
+    const std::int32_t rgb = ColorToRGB(Color);
+    RGBA[0] = static_cast<float>(rgb & 0xFF) / 255.0f;
+    RGBA[1] = static_cast<float>((rgb >> 8) & 0xFF) / 255.0f;
+    RGBA[2] = static_cast<float>((rgb >> 16) & 0xFF) / 255.0f;
+    RGBA[3] = 1.0f;
+}
