@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "bmp/dib.h"
-#include "Bitmaps_format.h"
-#include "Canvas_pixels.h"
+#include "bitmap_depth.h"
+#include "canvas_pixels.h"
 #include "classlib/Bitmaps.h"
 #include "classlib/Exceptions.h"
 

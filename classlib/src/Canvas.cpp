@@ -2,7 +2,7 @@
 // hand out its pixels (grab) and, for images, be drawn on (target).
 #include <QPainter>
 
-#include "Canvas_pixels.h"
+#include "canvas_pixels.h"
 #include "classlib/Bitmaps.h"
 
 using namespace winapi;

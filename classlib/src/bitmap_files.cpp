@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "bmp/dib.h"
-#include "Bitmaps_format.h"
+#include "bitmap_depth.h"
 #include "bmp/decode.h"
 #include "classlib/Bitmaps.h"
 #include "file_replace.h"

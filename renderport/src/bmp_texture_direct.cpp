@@ -1,4 +1,4 @@
-#include "BMPTexture_direct.h"
+#include "bmp_texture_direct.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
