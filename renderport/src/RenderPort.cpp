@@ -4,6 +4,7 @@
 #include "fp_masking.h"
 
 using namespace winapi;
+using namespace renderport;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "renderport/RenderPort.h"
 
 using namespace winapi;
+using namespace renderport;
 
 void DestroyOpenGLFont2D(OpenGLFont2D* Font) {
     if (Font == nullptr) return;

@@ -10,6 +10,7 @@
 #include "palette_select.h"
 
 using namespace winapi;
+using namespace renderport;
 
 namespace {
 

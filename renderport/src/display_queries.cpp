@@ -7,6 +7,7 @@
 #include "renderport/RenderPort.h"
 
 using namespace winapi;
+using namespace renderport;
 
 // Only the space separates tokens; the match is whole-token and byte for
 // byte. The cursor steps over one separator after each token, so a leading

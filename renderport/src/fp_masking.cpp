@@ -8,6 +8,8 @@
 #include <fenv.h>
 #endif
 
+namespace renderport {
+
 void MaskFloatingPointExceptions() {
 #if defined(__x86_64__) || defined(__i386__)
     // x87: invalid, denormal, zero divide, overflow, underflow, precision.
@@ -25,3 +27,5 @@ void MaskFloatingPointExceptions() {
     fedisableexcept(FE_ALL_EXCEPT);
 #endif
 }
+
+}  // namespace renderport

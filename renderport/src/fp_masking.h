@@ -1,6 +1,8 @@
 // Masking of the processor's floating-point exceptions for the calling thread.
 #pragma once
 
+namespace renderport {
+
 // Sets the exception-mask bits of the floating-point control registers, so
 // that invalid operations, denormal operands, divisions by zero, overflows,
 // underflows and inexact results give their default results (a division by
@@ -9,3 +11,5 @@
 // double arithmetic runs on SSE there; the other bits keep their values. The
 // previous setting is not restored.
 void MaskFloatingPointExceptions();
+
+}  // namespace renderport

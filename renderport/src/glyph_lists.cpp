@@ -4,6 +4,8 @@
 
 using namespace winapi;
 
+namespace renderport {
+
 HFONT SelectFontCopy(HDC DC, const TFont& Font, double HeightScale) {
     LOGFONTA description{};
     GetObjectA(Font.Handle(), sizeof(LOGFONTA), &description);
@@ -13,3 +15,5 @@ HFONT SelectFontCopy(HDC DC, const TFont& Font, double HeightScale) {
     SelectObject(DC, font);
     return font;
 }
+
+}  // namespace renderport

@@ -7,8 +7,11 @@
 
 using namespace winapi;
 
+namespace renderport {
+
 // A window-system font of its own, made from `Font`'s handle and selected into
 // `DC`, its height times `HeightScale`; the description and its handle stay
 // untouched. The caller deletes it once the glyph lists are generated.
 HFONT SelectFontCopy(HDC DC, const TFont& Font, double HeightScale = 1.0);
 
+}  // namespace renderport

@@ -8,6 +8,8 @@
 
 #include "classlib/System.h"
 
+namespace renderport {
+
 // The number of characters of `Text` before its first zero byte.
 inline std::size_t GlyphTextLength(const AnsiString& Text) {
     const void* zero = std::memchr(Text.data(), 0, Text.size());
@@ -49,3 +51,5 @@ inline bool ClipBlockToCodes(std::int32_t& First, std::int32_t& Count) {
     Count = static_cast<std::int32_t>(end - first);
     return true;
 }
+
+}  // namespace renderport

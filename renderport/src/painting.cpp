@@ -7,6 +7,7 @@
 #include "renderport/RenderPort.h"
 
 using namespace winapi;
+using namespace renderport;
 
 void TRenderPort::CreateParams(TCreateParams& Params) {
     // Runs before the window and its pixel format exist, so OnPreInit may

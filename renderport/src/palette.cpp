@@ -9,6 +9,7 @@
 #include "renderport/RenderPort.h"
 
 using namespace winapi;
+using namespace renderport;
 
 namespace {
 

@@ -5,8 +5,12 @@
 
 using namespace winapi;
 
+namespace renderport {
+
 // SelectPalette's force-background argument.
 inline constexpr BOOL kSelectAsForeground = 0;
 inline constexpr BOOL kSelectAsBackground = 1;
 // InvalidateRect's erase argument.
 inline constexpr BOOL kEraseBackground = 1;
+
+}  // namespace renderport
