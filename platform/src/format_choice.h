@@ -3,6 +3,8 @@
 // weighs it.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "platform/winapi.h"
@@ -20,17 +22,38 @@ struct FormatTraits {
     bool nativeDepth = true;         // shows at the screen's own depth
 };
 
-// The number (from 1) of the format of `formats` that best matches `request`,
-// 0 when none meets its requirements.
-int ChooseFormatAmong(const std::vector<const FormatTraits*>& formats,
+// The parts of a format that choosing reads one at a time, so that a binding
+// whose attributes are costly to read reads only those of the formats still
+// in the running.
+enum class FormatAspect {
+    Kind,      // always known: the pixel type, the layer, the drawing flags
+               // other than the buffering ones, the visual's class and depth
+    Buffers,   // PFD_DOUBLEBUFFER, PFD_SUPPORT_GDI, PFD_STEREO
+    Colour,    // cColorBits
+    Alpha,     // cAlphaBits
+    Depth,     // cDepthBits
+    Stencil,   // cStencilBits
+    Accum,     // cAccumBits
+    Aux,       // cAuxBuffers
+    Samples,
+    Caveat,
+};
+
+// Format `i` (from 0) with at least `aspect` known.
+using FormatSource = std::function<const FormatTraits&(std::size_t i, FormatAspect aspect)>;
+
+// The number (from 1) of the format among `count` that best matches
+// `request`, 0 when none meets its requirements.
+int ChooseFormatAmong(std::size_t count, const FormatSource& format,
                       const PIXELFORMATDESCRIPTOR& request);
 
+// The same for formats known in full.
 template <typename Format>
 int ChooseFormat(const std::vector<Format>& formats, const PIXELFORMATDESCRIPTOR& request) {
-    std::vector<const FormatTraits*> traits;
-    traits.reserve(formats.size());
-    for (const Format& format : formats) traits.push_back(&format);
-    return ChooseFormatAmong(traits, request);
+    return ChooseFormatAmong(
+        formats.size(),
+        [&formats](std::size_t i, FormatAspect) -> const FormatTraits& { return formats[i]; },
+        request);
 }
 
 }  // namespace platform

@@ -24,8 +24,9 @@
 //   5. the lowest number.
 // The order is lexicographic, so a format that is at least as good as another
 // in every respect and better in one is always preferred over it.
-#include <array>
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include <X11/X.h>  // the visual classes
 
@@ -38,18 +39,24 @@ namespace {
 
 constexpr DWORD kRequiredWhenAsked =
     PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_GDI | PFD_SUPPORT_OPENGL;
+constexpr DWORD kBufferFlags = PFD_DOUBLEBUFFER | PFD_SUPPORT_GDI | PFD_STEREO;
 
-bool MeetsRequirements(const FormatTraits& format, const PIXELFORMATDESCRIPTOR& request) {
-    const PIXELFORMATDESCRIPTOR& d = format.descriptor;
+bool MeetsRequirements(std::size_t i, const FormatSource& source,
+                       const PIXELFORMATDESCRIPTOR& request) {
     const DWORD asked = request.dwFlags;
+    const bool buffersMatter = (asked & kBufferFlags) != 0;
+    const FormatTraits& format =
+        source(i, buffersMatter ? FormatAspect::Buffers : FormatAspect::Kind);
+    const PIXELFORMATDESCRIPTOR& d = format.descriptor;
+    if (request.iPixelType != d.iPixelType || request.iLayerType != d.iLayerType) return false;
     if ((asked & kRequiredWhenAsked) & ~d.dwFlags) return false;
     if ((asked & PFD_DOUBLEBUFFER) && !(asked & PFD_DOUBLEBUFFER_DONTCARE) &&
         !(d.dwFlags & PFD_DOUBLEBUFFER))
         return false;
     if ((asked & PFD_STEREO) && !(asked & PFD_STEREO_DONTCARE) && !(d.dwFlags & PFD_STEREO))
         return false;
-    if (request.iPixelType != d.iPixelType || request.iLayerType != d.iLayerType) return false;
-    if (!(asked & PFD_DEPTH_DONTCARE) && d.cDepthBits == 0) return false;
+    if (!(asked & PFD_DEPTH_DONTCARE) && source(i, FormatAspect::Depth).descriptor.cDepthBits == 0)
+        return false;
     return true;
 }
 
@@ -58,50 +65,93 @@ std::int64_t Distance(int have, int want) {
     return have >= want ? have - want : 1000 + (want - have);
 }
 
-using Rank = std::array<std::int64_t, 12>;
+// One preference: the aspect it reads and its weight (lower is better).
+struct Preference {
+    FormatAspect aspect;
+    std::int64_t (*weight)(const FormatTraits&, const PIXELFORMATDESCRIPTOR&);
+};
 
-Rank RankOf(const FormatTraits& format, const PIXELFORMATDESCRIPTOR& request, int index) {
-    const PIXELFORMATDESCRIPTOR& d = format.descriptor;
-    const DWORD asked = request.dwFlags;
-    const bool unwantedDouble = !(asked & (PFD_DOUBLEBUFFER | PFD_DOUBLEBUFFER_DONTCARE)) &&
-                                (d.dwFlags & PFD_DOUBLEBUFFER);
-    const bool unwantedStereo =
-        !(asked & (PFD_STEREO | PFD_STEREO_DONTCARE)) && (d.dwFlags & PFD_STEREO);
+bool PlainColours(const FormatTraits& format, const PIXELFORMATDESCRIPTOR& request) {
     const int visualClass = format.visualClass;
-    const bool plainColours = request.iPixelType == PFD_TYPE_RGBA
-                                  ? visualClass == TrueColor
-                                  : visualClass == PseudoColor || visualClass == StaticColor;
-    const int accumBits = d.cAccumBits;
-    return Rank{unwantedDouble + unwantedStereo,
-                plainColours ? 0 : 1,
-                format.nativeDepth ? 0 : 1,
-                Distance(d.cColorBits, request.cColorBits),
-                Distance(d.cAlphaBits, request.cAlphaBits),
-                Distance(d.cDepthBits, request.cDepthBits),
-                Distance(d.cStencilBits, request.cStencilBits),
-                Distance(accumBits, request.cAccumBits),
-                Distance(d.cAuxBuffers, request.cAuxBuffers),
-                format.samples,
-                format.caveat ? 1 : 0,
-                index};
+    return request.iPixelType == PFD_TYPE_RGBA
+               ? visualClass == TrueColor
+               : visualClass == PseudoColor || visualClass == StaticColor;
 }
+
+constexpr Preference kPreferences[] = {
+    {FormatAspect::Buffers,
+     [](const FormatTraits& f, const PIXELFORMATDESCRIPTOR& r) -> std::int64_t {
+         const DWORD asked = r.dwFlags;
+         const DWORD flags = f.descriptor.dwFlags;
+         const bool unwantedDouble =
+             !(asked & (PFD_DOUBLEBUFFER | PFD_DOUBLEBUFFER_DONTCARE)) && (flags & PFD_DOUBLEBUFFER);
+         const bool unwantedStereo =
+             !(asked & (PFD_STEREO | PFD_STEREO_DONTCARE)) && (flags & PFD_STEREO);
+         return int{unwantedDouble} + int{unwantedStereo};
+     }},
+    {FormatAspect::Kind,
+     [](const FormatTraits& f, const PIXELFORMATDESCRIPTOR& r) -> std::int64_t {
+         return PlainColours(f, r) ? 0 : 1;
+     }},
+    {FormatAspect::Kind,
+     [](const FormatTraits& f, const PIXELFORMATDESCRIPTOR&) -> std::int64_t {
+         return f.nativeDepth ? 0 : 1;
+     }},
+    {FormatAspect::Colour,
+     [](const FormatTraits& f, const PIXELFORMATDESCRIPTOR& r) {
+         return Distance(f.descriptor.cColorBits, r.cColorBits);
+     }},
+    {FormatAspect::Alpha,
+     [](const FormatTraits& f, const PIXELFORMATDESCRIPTOR& r) {
+         return Distance(f.descriptor.cAlphaBits, r.cAlphaBits);
+     }},
+    {FormatAspect::Depth,
+     [](const FormatTraits& f, const PIXELFORMATDESCRIPTOR& r) {
+         return Distance(f.descriptor.cDepthBits, r.cDepthBits);
+     }},
+    {FormatAspect::Stencil,
+     [](const FormatTraits& f, const PIXELFORMATDESCRIPTOR& r) {
+         return Distance(f.descriptor.cStencilBits, r.cStencilBits);
+     }},
+    {FormatAspect::Accum,
+     [](const FormatTraits& f, const PIXELFORMATDESCRIPTOR& r) {
+         return Distance(f.descriptor.cAccumBits, r.cAccumBits);
+     }},
+    {FormatAspect::Aux,
+     [](const FormatTraits& f, const PIXELFORMATDESCRIPTOR& r) {
+         return Distance(f.descriptor.cAuxBuffers, r.cAuxBuffers);
+     }},
+    {FormatAspect::Samples,
+     [](const FormatTraits& f, const PIXELFORMATDESCRIPTOR&) -> std::int64_t { return f.samples; }},
+    {FormatAspect::Caveat,
+     [](const FormatTraits& f, const PIXELFORMATDESCRIPTOR&) -> std::int64_t {
+         return f.caveat ? 1 : 0;
+     }},
+};
 
 }  // namespace
 
-int ChooseFormatAmong(const std::vector<const FormatTraits*>& formats,
+// The preferences are weighed one after another among the formats still tied
+// in all before, so each is read only for those: the same as the
+// lexicographic best, with the lowest number deciding the last tie.
+int ChooseFormatAmong(std::size_t count, const FormatSource& format,
                       const PIXELFORMATDESCRIPTOR& request) {
-    int best = 0;
-    Rank bestRank{};
-    for (std::size_t i = 0; i < formats.size(); ++i) {
-        if (!MeetsRequirements(*formats[i], request)) continue;
-        const int index = static_cast<int>(i) + 1;
-        const Rank rank = RankOf(*formats[i], request, index);
-        if (best == 0 || rank < bestRank) {
-            best = index;
-            bestRank = rank;
-        }
+    std::vector<std::size_t> running;
+    for (std::size_t i = 0; i < count; ++i)
+        if (MeetsRequirements(i, format, request)) running.push_back(i);
+    for (const Preference& preference : kPreferences) {
+        if (running.size() <= 1) break;
+        std::vector<std::int64_t> weights;
+        weights.reserve(running.size());
+        for (std::size_t i : running)
+            weights.push_back(preference.weight(format(i, preference.aspect), request));
+        const std::int64_t best = *std::min_element(weights.begin(), weights.end());
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < running.size(); ++k)
+            if (weights[k] == best) running[kept++] = running[k];
+        running.resize(kept);
     }
-    return best;
+    return running.empty() ? 0 : static_cast<int>(running.front()) + 1;
 }
 
 }  // namespace platform

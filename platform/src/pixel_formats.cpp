@@ -1,6 +1,9 @@
 #include "pixel_formats.h"
 
 #include <bit>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "x_connection.h"
 
@@ -23,70 +26,136 @@ BYTE LowestBit(unsigned long mask) {
 
 bool NeedsPalette(int visualClass) { return visualClass == PseudoColor || visualClass == GrayScale; }
 
-// The descriptor the old binding would report for this configuration: the
-// flags it has, the colour bits without alpha (as the record defines them),
-// the shifts of the components within a pixel from the visual's masks.
-PIXELFORMATDESCRIPTOR Describe(::Display* display, GLXFBConfig config, const XVisualInfo& visual) {
-    auto get = [&](int attribute) { return Attribute(display, config, attribute); };
-    PIXELFORMATDESCRIPTOR d{};
+constexpr unsigned Bit(FormatAspect aspect) { return 1u << static_cast<unsigned>(aspect); }
+constexpr unsigned kEveryAspect = Bit(FormatAspect::Caveat) * 2 - 1;
+
+struct FormatTable {
+    // The connection the configurations belong to; nullptr once it has ended.
+    ::Display* display = nullptr;
+    std::vector<PixelFormat> formats;
+};
+
+// What a configuration's format is known to be from the start: the descriptor
+// the old binding would report for it, as far as the pixel type and the
+// visual tell (the flags it always has, the shifts of the components within a
+// pixel from the visual's masks).
+void DescribeKind(PixelFormat& format, bool rgba, int screenDepth) {
+    PIXELFORMATDESCRIPTOR& d = format.descriptor;
+    const XVisualInfo& visual = format.visual;
     d.nSize = sizeof(PIXELFORMATDESCRIPTOR);
     d.nVersion = 1;
-
-    const bool doubleBuffered = get(GLX_DOUBLEBUFFER) != 0;
     d.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
-    // Drawing with the window system's own calls needs a single buffer: the
-    // two exclude each other, as in the old binding.
-    d.dwFlags |= doubleBuffered ? PFD_DOUBLEBUFFER : PFD_SUPPORT_GDI;
-    if (get(GLX_STEREO)) d.dwFlags |= PFD_STEREO;
     if (NeedsPalette(visual.c_class)) d.dwFlags |= PFD_NEED_PALETTE;
-
-    const bool rgba = (get(GLX_RENDER_TYPE) & GLX_RGBA_BIT) != 0;
     d.iPixelType = rgba ? PFD_TYPE_RGBA : PFD_TYPE_COLORINDEX;
     if (rgba) {
-        d.cRedBits = Bits(get(GLX_RED_SIZE));
-        d.cGreenBits = Bits(get(GLX_GREEN_SIZE));
-        d.cBlueBits = Bits(get(GLX_BLUE_SIZE));
-        d.cAlphaBits = Bits(get(GLX_ALPHA_SIZE));
-        d.cColorBits = Bits(d.cRedBits + d.cGreenBits + d.cBlueBits);
         d.cRedShift = LowestBit(visual.red_mask);
         d.cGreenShift = LowestBit(visual.green_mask);
         d.cBlueShift = LowestBit(visual.blue_mask);
-        if (d.cAlphaBits) {
-            // Alpha takes the bits above the colour components.
-            const unsigned long colour = visual.red_mask | visual.green_mask | visual.blue_mask;
-            d.cAlphaShift = static_cast<BYTE>(std::bit_width(colour));
-        }
-    } else {
-        d.cColorBits = Bits(get(GLX_BUFFER_SIZE));
     }
-
-    d.cAccumRedBits = Bits(get(GLX_ACCUM_RED_SIZE));
-    d.cAccumGreenBits = Bits(get(GLX_ACCUM_GREEN_SIZE));
-    d.cAccumBlueBits = Bits(get(GLX_ACCUM_BLUE_SIZE));
-    d.cAccumAlphaBits = Bits(get(GLX_ACCUM_ALPHA_SIZE));
-    d.cAccumBits = Bits(d.cAccumRedBits + d.cAccumGreenBits + d.cAccumBlueBits + d.cAccumAlphaBits);
-    d.cDepthBits = Bits(get(GLX_DEPTH_SIZE));
-    d.cStencilBits = Bits(get(GLX_STENCIL_SIZE));
-    d.cAuxBuffers = Bits(get(GLX_AUX_BUFFERS));
     d.iLayerType = PFD_MAIN_PLANE;
-    return d;
+    format.nativeDepth = visual.depth == screenDepth;
+    format.visualClass = visual.c_class;
+    format.known = Bit(FormatAspect::Kind);
 }
 
-std::vector<PixelFormat> ReadFormats() {
-    std::vector<PixelFormat> formats;
+void Read(::Display* display, PixelFormat& format, FormatAspect aspect) {
+    auto get = [&](int attribute) { return Attribute(display, format.config, attribute); };
+    PIXELFORMATDESCRIPTOR& d = format.descriptor;
+    const bool rgba = d.iPixelType == PFD_TYPE_RGBA;
+    switch (aspect) {
+    case FormatAspect::Kind:
+        break;
+    case FormatAspect::Buffers:
+        // Drawing with the window system's own calls needs a single buffer:
+        // the two exclude each other, as in the old binding.
+        d.dwFlags |= get(GLX_DOUBLEBUFFER) ? PFD_DOUBLEBUFFER : PFD_SUPPORT_GDI;
+        if (get(GLX_STEREO)) d.dwFlags |= PFD_STEREO;
+        break;
+    case FormatAspect::Colour:
+        // The colour bits without alpha, as the record defines them.
+        if (rgba) {
+            d.cRedBits = Bits(get(GLX_RED_SIZE));
+            d.cGreenBits = Bits(get(GLX_GREEN_SIZE));
+            d.cBlueBits = Bits(get(GLX_BLUE_SIZE));
+            d.cColorBits = Bits(d.cRedBits + d.cGreenBits + d.cBlueBits);
+        } else {
+            d.cColorBits = Bits(get(GLX_BUFFER_SIZE));
+        }
+        break;
+    case FormatAspect::Alpha:
+        if (rgba) {
+            d.cAlphaBits = Bits(get(GLX_ALPHA_SIZE));
+            if (d.cAlphaBits) {
+                // Alpha takes the bits above the colour components.
+                const XVisualInfo& visual = format.visual;
+                const unsigned long colour = visual.red_mask | visual.green_mask | visual.blue_mask;
+                d.cAlphaShift = static_cast<BYTE>(std::bit_width(colour));
+            }
+        }
+        break;
+    case FormatAspect::Depth:
+        d.cDepthBits = Bits(get(GLX_DEPTH_SIZE));
+        break;
+    case FormatAspect::Stencil:
+        d.cStencilBits = Bits(get(GLX_STENCIL_SIZE));
+        break;
+    case FormatAspect::Accum:
+        d.cAccumRedBits = Bits(get(GLX_ACCUM_RED_SIZE));
+        d.cAccumGreenBits = Bits(get(GLX_ACCUM_GREEN_SIZE));
+        d.cAccumBlueBits = Bits(get(GLX_ACCUM_BLUE_SIZE));
+        d.cAccumAlphaBits = Bits(get(GLX_ACCUM_ALPHA_SIZE));
+        d.cAccumBits =
+            Bits(d.cAccumRedBits + d.cAccumGreenBits + d.cAccumBlueBits + d.cAccumAlphaBits);
+        break;
+    case FormatAspect::Aux:
+        d.cAuxBuffers = Bits(get(GLX_AUX_BUFFERS));
+        break;
+    case FormatAspect::Samples:
+        format.samples = get(GLX_SAMPLES);
+        break;
+    case FormatAspect::Caveat:
+        format.caveat = get(GLX_CONFIG_CAVEAT) != GLX_NONE;
+        break;
+    }
+    format.known |= Bit(aspect);
+}
+
+PixelFormat& Known(FormatTable& table, std::size_t i, FormatAspect aspect) {
+    PixelFormat& format = table.formats[i];
+    // Without a display every aspect was read before the connection ended.
+    if (!(format.known & Bit(aspect)) && table.display) Read(table.display, format, aspect);
+    return format;
+}
+
+void DescribeInFull(FormatTable& table, std::size_t i) {
+    for (unsigned a = 0; Bit(static_cast<FormatAspect>(a)) & kEveryAspect; ++a)
+        Known(table, i, static_cast<FormatAspect>(a));
+}
+
+FormatTable ReadFormats() {
+    FormatTable table;
     ::Display* display = x11::Connection();
-    if (!display) return formats;
+    if (!display) return table;
     int errorBase = 0;
     int eventBase = 0;
     int major = 0;
     int minor = 0;
     if (!glXQueryExtension(display, &errorBase, &eventBase) ||
         !glXQueryVersion(display, &major, &minor) || (major == 1 && minor < 3))
-        return formats;
+        return table;
     // The first GLX call reads the server's configurations; when the server
     // went away meanwhile, GLX keeps what it read half-done and the list of
     // configurations must not be asked for.
-    if (x11::Broken(display)) return formats;
+    if (x11::Broken(display)) return table;
+    table.display = display;
+
+    // The visual of a configuration is the X visual of its id; one list of
+    // them all instead of one look-up per configuration.
+    XVisualInfo visualTemplate{};
+    int visualCount = 0;
+    XVisualInfo* visuals = XGetVisualInfo(display, VisualNoMask, &visualTemplate, &visualCount);
+    std::unordered_map<VisualID, const XVisualInfo*> visualOfId;
+    for (int v = 0; v < visualCount; ++v) visualOfId.emplace(visuals[v].visualid, &visuals[v]);
 
     const int screen = DefaultScreen(display);
     const int screenDepth = DefaultDepth(display, screen);
@@ -96,38 +165,64 @@ std::vector<PixelFormat> ReadFormats() {
         GLXFBConfig config = configs[i];
         auto get = [&](int attribute) { return Attribute(display, config, attribute); };
         if (!(get(GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) || !get(GLX_X_RENDERABLE) ||
-            get(GLX_LEVEL) != 0 || !(get(GLX_RENDER_TYPE) & (GLX_RGBA_BIT | GLX_COLOR_INDEX_BIT)))
+            get(GLX_LEVEL) != 0)
             continue;
-        XVisualInfo* visual = glXGetVisualFromFBConfig(display, config);
-        if (!visual) continue;
+        const int renderType = get(GLX_RENDER_TYPE);
+        if (!(renderType & (GLX_RGBA_BIT | GLX_COLOR_INDEX_BIT))) continue;
+        const auto visual = visualOfId.find(static_cast<VisualID>(get(GLX_VISUAL_ID)));
+        if (visual == visualOfId.end()) continue;
         PixelFormat format;
         format.config = config;
-        format.visual = *visual;
-        XFree(visual);
-        format.descriptor = Describe(display, config, format.visual);
-        format.samples = get(GLX_SAMPLES);
-        format.caveat = get(GLX_CONFIG_CAVEAT) != GLX_NONE;
-        format.nativeDepth = format.visual.depth == screenDepth;
-        format.visualClass = format.visual.c_class;
-        formats.push_back(format);
+        format.visual = *visual->second;
+        DescribeKind(format, (renderType & GLX_RGBA_BIT) != 0, screenDepth);
+        table.formats.push_back(format);
     }
     // The configurations themselves stay valid for the connection's life;
-    // only the array is ours to free.
+    // only the arrays are ours to free.
     if (configs) XFree(configs);
-    return formats;
+    if (visuals) XFree(visuals);
+    return table;
+}
+
+std::optional<FormatTable>& TableIfRead() {
+    static std::optional<FormatTable> table;
+    return table;
+}
+
+FormatTable& Table() {
+    std::optional<FormatTable>& table = TableIfRead();
+    if (!table) table = ReadFormats();
+    return *table;
 }
 
 }  // namespace
 
-const std::vector<PixelFormat>& PixelFormats() {
-    static const std::vector<PixelFormat> formats = ReadFormats();
-    return formats;
-}
+int PixelFormatCount() { return static_cast<int>(Table().formats.size()); }
 
 const PixelFormat* PixelFormatAt(int index) {
-    const std::vector<PixelFormat>& formats = PixelFormats();
-    if (index < 1 || static_cast<std::size_t>(index) > formats.size()) return nullptr;
-    return &formats[static_cast<std::size_t>(index) - 1];
+    FormatTable& table = Table();
+    if (index < 1 || static_cast<std::size_t>(index) > table.formats.size()) return nullptr;
+    const auto i = static_cast<std::size_t>(index) - 1;
+    DescribeInFull(table, i);
+    return &table.formats[i];
+}
+
+int ChoosePixelFormatFor(const PIXELFORMATDESCRIPTOR& request) {
+    FormatTable& table = Table();
+    return ChooseFormatAmong(
+        table.formats.size(),
+        [&table](std::size_t i, FormatAspect aspect) -> const FormatTraits& {
+            return Known(table, i, aspect);
+        },
+        request);
+}
+
+void DescribeAllPixelFormats() {
+    // Formats never asked for are not read now: afterwards there are none.
+    if (!TableIfRead()) return;
+    FormatTable& table = *TableIfRead();
+    for (std::size_t i = 0; i < table.formats.size(); ++i) DescribeInFull(table, i);
+    table.display = nullptr;
 }
 
 }  // namespace platform

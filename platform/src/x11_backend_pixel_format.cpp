@@ -18,7 +18,7 @@ int X11Backend::ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descripto
     if (!object) return Fail(ERROR_INVALID_HANDLE, 0);
     if (!descriptor) return Fail(ERROR_INVALID_PARAMETER, 0);
     if (object->device) return Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
-    const int format = ChooseFormat(PixelFormats(), *descriptor);
+    const int format = ChoosePixelFormatFor(*descriptor);
     if (format == 0) return Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
     return format;
 }
@@ -40,7 +40,7 @@ int X11Backend::DescribePixelFormat(HDC dc, int format, UINT bytes,
                                     PIXELFORMATDESCRIPTOR* descriptor) {
     auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
     if (!object) return Fail(ERROR_INVALID_HANDLE, 0);
-    const int count = object->device ? 0 : static_cast<int>(PixelFormats().size());
+    const int count = object->device ? 0 : PixelFormatCount();
     if (!descriptor) return count;
     const PixelFormat* pixelFormat = object->device ? nullptr : PixelFormatAt(format);
     if (!pixelFormat) return Fail(ERROR_INVALID_PIXEL_FORMAT, 0);

@@ -42,7 +42,7 @@ void UseDisplay(void* xDisplay) {
     // seen to be broken. Done here, while the host starts up on a connection
     // it has just used, the pixel formats read by a window made much later
     // come from that state with no further request.
-    PixelFormats();
+    PixelFormatCount();
 }
 
 void* Display() { return x11::Connection(); }
@@ -73,6 +73,9 @@ bool Broken(::Display* display) {
 void EndConnection() {
     ConnectionState& state = State();
     if (state.ended) return;
+    // The formats are described from the GL library's state of the connection,
+    // which closing it frees.
+    DescribeAllPixelFormats();
     state.ended = true;
     if (state.display && !state.toolkit) XCloseDisplay(state.display);
     state.display = nullptr;
