@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "glyph_checks.h"
-#include "glyph_outline.h"
+#include "glyphs/glyph_outline.h"
 #include "glyphs/glyph_outline_builder.h"
 #include "glyphs/glyph_tessellator.h"
 

@@ -1,4 +1,4 @@
-#include "glyph_outline.h"
+#include "glyphs/glyph_outline.h"
 
 #include "glyph_flatten.h"
 

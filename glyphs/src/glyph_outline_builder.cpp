@@ -4,7 +4,7 @@
 #include FT_OUTLINE_H
 
 #include "glyph_complexity.h"
-#include "glyph_outline.h"
+#include "glyphs/glyph_outline.h"
 
 using namespace winapi;
 

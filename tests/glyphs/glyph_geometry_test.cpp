@@ -15,7 +15,7 @@
 #include "glyph_complexity.h"
 #include "glyphs/glyph_extrusion.h"
 #include "glyph_flatten.h"
-#include "glyph_outline.h"
+#include "glyphs/glyph_outline.h"
 #include "glyphs/glyph_outline_builder.h"
 #include "glyph_strip.h"
 #include "glyphs/glyph_tessellator.h"

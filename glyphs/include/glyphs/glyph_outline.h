@@ -1,4 +1,5 @@
-// FreeType outlines turned into closed polygon contours.
+// FreeType outlines turned into closed polygon contours (public so that a
+// fuzz target can feed outlines straight to the contour walk).
 #pragma once
 
 #include <ft2build.h>
