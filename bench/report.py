@@ -143,7 +143,14 @@ scene_rows("scene_frame_2cores", "2 cores", [
 ])
 
 compare("start-up", "process start to first scene frame vs QMainWindow+QOpenGLWidget",
-        "startup", "BM_StartUpToFirstFrame", "ours_ms", "peer_ms", " ms", 1.5)
+        "startup", "BM_StartUpToFirstFrame", "ours_ms", "peer_ms", " ms", 1.3)
+st = load("startup")
+if "BM_StartUpToFirstFrame" in st and not error(st, "BM_StartUpToFirstFrame"):
+    rows.append(("start-up", "  CPU time up to the first frame; machine load (1 min)",
+                 fmt(stat(st, "BM_StartUpToFirstFrame", "ours_cpu_ms"), " ms"),
+                 fmt(stat(st, "BM_StartUpToFirstFrame", "peer_cpu_ms"), " ms"),
+                 fmt(stat(st, "BM_StartUpToFirstFrame", "cpu_ratio"), "", 2),
+                 "load " + fmt(stat(st, "BM_StartUpToFirstFrame", "load"), "", 1), ""))
 phases_file = os.path.join(results, "startup_phases.txt")
 if os.path.exists(phases_file):
     phases = {}

@@ -11,7 +11,10 @@
 // then also decodes and uploads the texture, as it does for a user).
 //
 // Counters: ours_ms and peer_ms per start, ratio = ours / peer (goal: at most
-// 1.5), ours_rss_mib and peer_rss_mib (resident memory at the first frame).
+// 1.3), ours_rss_mib and peer_rss_mib (resident memory at the first frame),
+// ours_cpu_ms and peer_cpu_ms (CPU time of the process up to its first frame:
+// on a loaded machine wall time grows, CPU time much less), load (the
+// machine's one-minute load average over the runs).
 // Run under a display.
 #include <benchmark/benchmark.h>
 
@@ -27,6 +30,7 @@ constexpr int kHeight = 242;
 struct StartUp {
     double ms = 0.0;
     double rssMiB = 0.0;
+    double cpuMs = 0.0;
     bool shown = false;
 };
 
@@ -39,6 +43,7 @@ StartUp TimeStartUp(::Display* display, const char* program,
     result.shown = child.pid() > 0 && watcher.WaitUntilShown(child, kWidth, kHeight, shows);
     result.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     result.rssMiB = static_cast<double>(bench::ProcStatusKiB(child.pid(), "VmRSS")) / 1024.0;
+    result.cpuMs = child.pid() > 0 ? bench::ProcessCpuMs(child.pid()) : 0.0;
     child.End();
     XSync(display, False);
     return result;
@@ -54,7 +59,8 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
     TimeStartUp(display, POLYVIEW_PROGRAM, bench::ShowsScene);
     TimeStartUp(display, STARTUP_PEER_PROGRAM, bench::ShowsPeerClear);
 
-    double ours = 0.0, peer = 0.0, oursRss = 0.0, peerRss = 0.0;
+    double ours = 0.0, peer = 0.0, oursRss = 0.0, peerRss = 0.0, oursCpu = 0.0, peerCpu = 0.0;
+    double load = 0.0;
     long round = 0;
     for (auto _ : state) {
         StartUp o, p;
@@ -75,6 +81,9 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
         peer += p.ms;
         oursRss += o.rssMiB;
         peerRss += p.rssMiB;
+        oursCpu += o.cpuMs;
+        peerCpu += p.cpuMs;
+        load += bench::LoadAverage();
     }
     XCloseDisplay(display);
     const double n = static_cast<double>(state.iterations());
@@ -83,6 +92,10 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
     state.counters["ratio"] = ours / peer;
     state.counters["ours_rss_mib"] = oursRss / n;
     state.counters["peer_rss_mib"] = peerRss / n;
+    state.counters["ours_cpu_ms"] = oursCpu / n;
+    state.counters["peer_cpu_ms"] = peerCpu / n;
+    state.counters["cpu_ratio"] = oursCpu / peerCpu;
+    state.counters["load"] = load / n;
 }
 BENCHMARK(BM_StartUpToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -85,6 +86,26 @@ inline long ProcStatusKiB(pid_t pid, const std::string& field) {
         return kib;
     }
     return -1;
+}
+
+// CPU time (user and system) the threads of a process still running have
+// used so far, in milliseconds, from the scheduler's nanosecond counts.
+inline double ProcessCpuMs(pid_t pid) {
+    double ns = 0.0;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream in(task.path() / "schedstat");
+        double onCpu = 0.0;
+        if (in >> onCpu) ns += onCpu;
+    }
+    return ns / 1e6;
+}
+
+// The machine's load (runnable tasks, one-minute average) now.
+inline double LoadAverage() {
+    double load = 0.0;
+    return getloadavg(&load, 1) == 1 ? load : -1.0;
 }
 
 // Pixels of a window as the server shows them, as 0xRRGGBB.
