@@ -31,6 +31,10 @@ constexpr unsigned kEveryAspect = Bit(FormatAspect::Caveat) * 2 - 1;
 
 struct FormatTable {
     // The connection the configurations belong to; nullptr once it has ended.
+    // Reading an attribute sends no request (the GL library answers from what
+    // it read of the server's configurations at the start), so the rest of a
+    // format can still be read after the server went away; closing the
+    // connection frees that state, which is why it is all read before.
     ::Display* display = nullptr;
     std::vector<PixelFormat> formats;
 };
