@@ -5,8 +5,10 @@ under the letters "PV" of MAINICON, in full colour with soft edges, at 16, 32,
 read). Writes hicolor/<n>x<n>/polyview.png beside it."""
 import math
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from icon_drawing import TRUE_COLOUR_ALPHA, mix, normalised, png  # noqa: E402
 
 SIZES = (16, 32, 48, 64, 128, 256)
 SAMPLES = 4  # per pixel and axis
@@ -21,15 +23,6 @@ LIT = (40, 170, 200)
 HIGHLIGHT = (255, 255, 255)
 LETTER = (255, 215, 0)
 SHADOW = (170, 20, 20)
-
-
-def normalised(v):
-    n = math.sqrt(sum(c * c for c in v))
-    return tuple(c / n for c in v)
-
-
-def mix(a, b, t):
-    return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
 
 
 def sphere_colour(u, v, cx, cy, r):
@@ -85,23 +78,10 @@ def draw(size):
     return rows
 
 
-def chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-
-def png(size, rows):
-    raw = b"".join(b"\x00" + row for row in rows)
-    return (b"\x89PNG\r\n\x1a\n"
-            + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw, 9))
-            + chunk(b"IEND", b""))
-
-
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
     for size in SIZES:
         folder = os.path.join(here, "hicolor", f"{size}x{size}")
         os.makedirs(folder, exist_ok=True)
         with open(os.path.join(folder, "polyview.png"), "wb") as f:
-            f.write(png(size, draw(size)))
+            f.write(png(size, draw(size), TRUE_COLOUR_ALPHA))

@@ -4,8 +4,10 @@
 fuchsia entry is the transparent mask colour. Writes polyview.png beside it."""
 import math
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from icon_drawing import INDEXED, chunk, png  # noqa: E402
 
 PALETTE = [
     (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0),
@@ -64,26 +66,15 @@ def draw():
     return image
 
 
-def chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-
-def png(image):
-    raw = b""
-    for row in image:
-        packed = bytes((row[i] << 4) | row[i + 1] for i in range(0, SIZE, 2))
-        raw += b"\x00" + packed
+def png_16_colours(image):
+    rows = [bytes((row[i] << 4) | row[i + 1] for i in range(0, SIZE, 2)) for row in image]
     transparency = bytes(0 if i == FUCHSIA else 255 for i in range(16))
-    return (b"\x89PNG\r\n\x1a\n"
-            + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 4, 3, 0, 0, 0))
-            + chunk(b"PLTE", b"".join(bytes(c) for c in PALETTE))
-            + chunk(b"tRNS", transparency)
-            + chunk(b"IDAT", zlib.compress(raw, 9))
-            + chunk(b"IEND", b""))
+    return png(SIZE, rows, INDEXED, bit_depth=4,
+               extra_chunks=chunk(b"PLTE", b"".join(bytes(c) for c in PALETTE))
+               + chunk(b"tRNS", transparency))
 
 
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
     with open(os.path.join(here, "polyview.png"), "wb") as f:
-        f.write(png(draw()))
+        f.write(png_16_colours(draw()))

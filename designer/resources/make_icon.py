@@ -4,8 +4,10 @@ panel framing a sunken black viewport with a lit sphere in it, at 16, 32 and
 64 pixels. Writes renderport-<n>.png beside it."""
 import math
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from icon_drawing import TRUE_COLOUR, mix, normalised, png  # noqa: E402
 
 SIZES = (16, 32, 64)
 SAMPLES = 4  # per pixel and axis
@@ -18,15 +20,6 @@ DEEP = (60, 10, 10)  # the sphere's unlit side
 LIT = (230, 120, 30)
 HIGHLIGHT = (255, 255, 230)
 LIGHT = (-0.5, -0.6, 0.62)
-
-
-def normalised(v):
-    n = math.sqrt(sum(c * c for c in v))
-    return tuple(c / n for c in v)
-
-
-def mix(a, b, t):
-    return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
 
 
 def colour_at(u, v):
@@ -73,21 +66,8 @@ def draw(size):
     return rows
 
 
-def chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-
-def png(size, rows):
-    raw = b"".join(b"\x00" + row for row in rows)
-    return (b"\x89PNG\r\n\x1a\n"
-            + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw, 9))
-            + chunk(b"IEND", b""))
-
-
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
     for size in SIZES:
         with open(os.path.join(here, f"renderport-{size}.png"), "wb") as f:
-            f.write(png(size, draw(size)))
+            f.write(png(size, draw(size), TRUE_COLOUR))
