@@ -20,6 +20,7 @@
 #include "classlib/Forms.h"
 #include "platform/platform.h"
 #include "renderport/RenderPort.h"
+#include "clearing_widget.h"
 #include "side_by_side.h"
 
 // Last: Xlib's macros would clash with the toolkit's names.
@@ -28,34 +29,7 @@
 
 namespace {
 
-constexpr int kWidth = 278;
-constexpr int kHeight = 242;
-
-// The red level of frame n: frames alternate between two clear colours.
-float RedOf(long frame) { return frame % 2 == 0 ? 0.0f : 1.0f; }
-
-class ClearingWidget : public QOpenGLWidget, protected QOpenGLFunctions {
-public:
-    long frame = 0;
-
-protected:
-    void initializeGL() override { initializeOpenGLFunctions(); }
-    void paintGL() override {
-        glClearColor(RedOf(frame), 0.4f, 0.6f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-};
-
-// Waits up to five seconds for the server to show `widget`.
-bool WaitExposed(QWidget& widget) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (widget.windowHandle() != nullptr && widget.windowHandle()->isExposed()) return true;
-    }
-    return false;
-}
+using namespace paintbench;
 
 // The X window that shows what the panel draws: its drawing surface, a child
 // window of the surface's own visual inside the panel's window.

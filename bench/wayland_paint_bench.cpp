@@ -22,36 +22,12 @@
 
 #include "platform/platform.h"
 #include "renderport/RenderPort.h"
+#include "clearing_widget.h"
 #include "side_by_side.h"
 
 namespace {
 
-constexpr int kWidth = 278;
-constexpr int kHeight = 242;
-
-float RedOf(long frame) { return frame % 2 == 0 ? 0.0f : 1.0f; }
-
-class ClearingWidget : public QOpenGLWidget, protected QOpenGLFunctions {
-public:
-    long frame = 0;
-
-protected:
-    void initializeGL() override { initializeOpenGLFunctions(); }
-    void paintGL() override {
-        glClearColor(RedOf(frame), 0.4f, 0.6f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-};
-
-bool WaitExposed(QWidget& widget) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (widget.windowHandle() != nullptr && widget.windowHandle()->isExposed()) return true;
-    }
-    return false;
-}
+using namespace paintbench;
 
 // Paints with `paint`, then lets the compositor take the frame: the events
 // the paint caused are handled and the connection is synchronised.
