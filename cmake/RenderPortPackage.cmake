@@ -34,8 +34,10 @@ install(TARGETS renderport classlib platform glyphs EXPORT RenderPortTargets
 # The panel's header and what it includes, the application object that binds
 # the panel to Qt's X connection, the message boxes (to redirect the panel's
 # failure messages), the canvas, the printer object (to choose a printer or a
-# PDF file for PrintRenderPort) and the exceptions the output services raise. The binding's own interface (platform.h,
-# backend.h) and the rest of the class library stay inside.
+# PDF file for PrintRenderPort) and the exceptions the output services raise,
+# with the binding's header and the glyph engine's font records it includes.
+# The binding's own interface (platform.h, backend.h), the rest of the class
+# library and the glyph engine's other headers stay inside.
 install(FILES ${PROJECT_SOURCE_DIR}/renderport/include/renderport/RenderPort.h
   DESTINATION ${RENDERPORT_INCLUDE_DIR}/renderport COMPONENT RenderPort)
 install(FILES
@@ -51,6 +53,8 @@ install(FILES
   DESTINATION ${RENDERPORT_INCLUDE_DIR}/classlib COMPONENT RenderPort)
 install(FILES ${PROJECT_SOURCE_DIR}/platform/include/platform/winapi.h
   DESTINATION ${RENDERPORT_INCLUDE_DIR}/platform COMPONENT RenderPort)
+install(FILES ${PROJECT_SOURCE_DIR}/glyphs/include/glyphs/font_records.h
+  DESTINATION ${RENDERPORT_INCLUDE_DIR}/glyphs COMPONENT RenderPort)
 
 install(EXPORT RenderPortTargets NAMESPACE RenderPort::
   DESTINATION ${RENDERPORT_CONFIG_DIR} COMPONENT RenderPort)

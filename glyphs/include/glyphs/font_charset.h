@@ -13,7 +13,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "platform/winapi.h"
+#include "glyphs/font_records.h"
 
 using namespace winapi;
 

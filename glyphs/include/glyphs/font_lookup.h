@@ -20,8 +20,8 @@
 
 #include <string>
 
+#include "glyphs/font_records.h"
 #include "glyphs/glyph_outline_builder.h"
-#include "platform/winapi.h"
 
 using namespace winapi;
 

@@ -7,8 +7,8 @@
 
 #include <vector>
 
+#include "glyphs/font_records.h"
 #include "glyphs/glyph_outline_builder.h"
-#include "platform/winapi.h"
 
 using namespace winapi;
 

@@ -8,10 +8,10 @@
 
 #include <vector>
 
+#include "glyphs/font_records.h"
 #include "glyphs/glyph_extrusion.h"
 #include "glyphs/glyph_geometry.h"
 #include "glyphs/glyph_tessellator.h"
-#include "platform/winapi.h"
 
 using namespace winapi;
 

@@ -17,16 +17,16 @@
 #include <cstddef>
 #include <cstdint>
 
+// The font records (LOGFONTA, GLYPHMETRICSFLOAT and the scalar types they are
+// made of) are the glyph engine's, declared there in this namespace.
+#include "glyphs/font_records.h"
+
 namespace winapi {
 
 using BOOL = int;
-using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
-using LONG = std::int32_t;
 using UINT = unsigned int;
-using FLOAT = float;
-using CHAR = char;
 
 struct HandleEntry;  // opaque: a slot of the handle table
 using HANDLE = HandleEntry*;
@@ -100,43 +100,6 @@ struct LOGPALETTE {
     WORD palNumEntries;
     PALETTEENTRY palPalEntry[1];  // palNumEntries entries follow in place
 };
-
-struct LOGFONTA {
-    LONG lfHeight;
-    LONG lfWidth;
-    LONG lfEscapement;
-    LONG lfOrientation;
-    LONG lfWeight;
-    BYTE lfItalic;
-    BYTE lfUnderline;
-    BYTE lfStrikeOut;
-    BYTE lfCharSet;
-    BYTE lfOutPrecision;
-    BYTE lfClipPrecision;
-    BYTE lfQuality;
-    BYTE lfPitchAndFamily;
-    CHAR lfFaceName[32];
-};
-static_assert(sizeof(LOGFONTA) == 60);
-
-inline constexpr LONG FW_NORMAL = 400;
-inline constexpr LONG FW_BOLD = 700;
-inline constexpr BYTE ANSI_CHARSET = 0;
-inline constexpr BYTE DEFAULT_CHARSET = 1;
-
-struct POINTFLOAT {
-    FLOAT x;
-    FLOAT y;
-};
-
-struct GLYPHMETRICSFLOAT {
-    FLOAT gmfBlackBoxX;
-    FLOAT gmfBlackBoxY;
-    POINTFLOAT gmfptGlyphOrigin;
-    FLOAT gmfCellIncX;
-    FLOAT gmfCellIncY;
-};
-static_assert(sizeof(GLYPHMETRICSFLOAT) == 24);
 
 inline constexpr int WGL_FONT_LINES = 0;
 inline constexpr int WGL_FONT_POLYGONS = 1;
