@@ -1,6 +1,6 @@
 // LoadBMPTexture: a BMP file's pixels laid out for glTexImage2D. The common
 // file (uncompressed 24 or 32 bits) is decoded straight into the texture's
-// rows (bmp_texture_direct.h); any other is read by the class library's bitmap
+// rows (classlib/bmp_direct.h); any other is read by the class library's bitmap
 // (which checks its size before decoding it), its rows converted whole, by Qt
 // or, for the common 32-bit layout, in one pass, and stored bottom row first.
 // Both give exactly what asking the bitmap's canvas for each pixel's colour
@@ -11,7 +11,7 @@
 #include <memory>
 #include <new>
 
-#include "bmp_texture_direct.h"
+#include "classlib/bmp_direct.h"
 #include "classlib/Bitmaps.h"
 #include "renderport/RenderPort.h"
 
@@ -61,7 +61,13 @@ BMPTexture* TRenderPort::LoadBMPTexture(const AnsiString& FileName, bool Alpha) 
         texture->Components = Alpha ? 4 : 3;
         texture->Format = Alpha ? kGlRgba : kGlRgb;
         texture->Type = kGlUnsignedByte;
-        if (renderport::DecodeDirect(FileName, Alpha, kMaxTextureBytes, *texture)) return texture.release();
+        classlib::bmp::DirectRows decoded;
+        if (classlib::bmp::DecodeDirect(FileName, Alpha, kMaxTextureBytes, decoded)) {
+            texture->Width = decoded.width;
+            texture->Height = decoded.height;
+            texture->Data = decoded.data.release();
+            return texture.release();
+        }
 
         TBitmap bitmap;
         bitmap.LoadFromFile(FileName);

@@ -1,4 +1,4 @@
-#include "bmp_texture_direct.h"
+#include "classlib/bmp_direct.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,8 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <utility>
 
-namespace renderport {
+namespace classlib::bmp {
 
 namespace {
 
@@ -62,7 +63,7 @@ void ConvertRow(const unsigned char* in, unsigned char* out, std::int64_t width)
 
 }  // namespace
 
-bool DecodeDirect(const std::string& fileName, bool alpha, std::int64_t maxBytes, BMPTexture& texture) {
+bool DecodeDirect(const std::string& fileName, bool alpha, std::int64_t maxBytes, DirectRows& decoded) {
     // Anything but a regular file is left to the general decoder, unopened.
     struct stat st {};
     if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
@@ -97,10 +98,10 @@ bool DecodeDirect(const std::string& fileName, bool alpha, std::int64_t maxBytes
             convert(block.get() + r * fileRow, data.get() + row * textureRow, width);
         }
     }
-    texture.Width = static_cast<std::int32_t>(width);
-    texture.Height = static_cast<std::int32_t>(height);
-    texture.Data = data.release();
+    decoded.width = static_cast<std::int32_t>(width);
+    decoded.height = static_cast<std::int32_t>(height);
+    decoded.data = std::move(data);
     return true;
 }
 
-}  // namespace renderport
+}  // namespace classlib::bmp
