@@ -1,6 +1,7 @@
 // What the two paint round-trip benchmarks share: the frame size, the clear
-// colour that alternates from frame to frame, the peer (a QOpenGLWidget doing
-// the same clear) and the wait for a window to be shown.
+// colour that alternates from frame to frame, the two sides doing that clear
+// (the panel and its peer, a QOpenGLWidget) and the wait for a window to be
+// shown.
 #pragma once
 
 #include <QCoreApplication>
@@ -8,6 +9,8 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QWindow>
+
+#include "renderport/RenderPort.h"
 
 namespace paintbench {
 
@@ -26,6 +29,23 @@ protected:
     void paintGL() override {
         glClearColor(RedOf(frame), 0.4f, 0.6f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
+    }
+};
+
+// The panel side: a TRenderPort filling a window of its own, clearing as
+// the widget does; `frame` picks the colour of its next paint.
+struct ClearingPanel {
+    QWidget window;
+    TRenderPort* panel = new TRenderPort(&window);
+    long frame = 0;
+
+    ClearingPanel() {
+        window.resize(kWidth, kHeight);
+        panel->setGeometry(0, 0, kWidth, kHeight);
+        panel->OnPaint = [this](TObject*) {
+            glClearColor(RedOf(frame), 0.4f, 0.6f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        };
     }
 };
 

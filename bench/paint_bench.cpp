@@ -68,15 +68,10 @@ void RoundTrip(::Display* display, ::Window window, long frame, const std::funct
 using Clock = std::chrono::steady_clock;
 
 void BM_PanelPaintAgainstQOpenGLWidget(benchmark::State& state) {
-    QWidget panelWindow;
-    panelWindow.resize(kWidth, kHeight);
-    auto* panel = new TRenderPort(&panelWindow);
-    panel->setGeometry(0, 0, kWidth, kHeight);
-    long panelFrame = 0;
-    panel->OnPaint = [&](TObject*) {
-        glClearColor(RedOf(panelFrame), 0.4f, 0.6f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    };
+    ClearingPanel clearing;
+    QWidget& panelWindow = clearing.window;
+    TRenderPort* panel = clearing.panel;
+    long& panelFrame = clearing.frame;
     panelWindow.move(0, 0);
     panelWindow.show();
 

@@ -44,15 +44,10 @@ void BM_PanelPaintAgainstQOpenGLWidgetOnWayland(benchmark::State& state) {
         state.SkipWithError("not on Wayland");
         return;
     }
-    QWidget panelWindow;
-    panelWindow.resize(kWidth, kHeight);
-    auto* panel = new TRenderPort(&panelWindow);
-    panel->setGeometry(0, 0, kWidth, kHeight);
-    long panelFrame = 0;
-    panel->OnPaint = [&](TObject*) {
-        glClearColor(RedOf(panelFrame), 0.4f, 0.6f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    };
+    ClearingPanel clearing;
+    QWidget& panelWindow = clearing.window;
+    TRenderPort* panel = clearing.panel;
+    long& panelFrame = clearing.frame;
     panelWindow.show();
     ClearingWidget widget;
     widget.resize(kWidth, kHeight);
