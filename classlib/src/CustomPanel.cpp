@@ -354,6 +354,10 @@ void TCustomPanel::paintEvent(QPaintEvent*) {
         paintHostFrame();
         return;
     }
+    paintWindow();
+}
+
+void TCustomPanel::paintWindow() {
     InvokeHandler([this] {
         if (std::exchange(erasePending_, false)) send(WM_ERASEBKGND);
         // A surface made while the X server still had an older size catches up here.
@@ -370,11 +374,7 @@ void TCustomPanel::paintHostFrame() {
             bool& flag;
             ~Painting() { flag = false; }
         } painting{hostPainting_ = true};
-        InvokeHandler([this] {
-            if (std::exchange(erasePending_, false)) send(WM_ERASEBKGND);
-            if (window_ != 0) platform::SetSurfaceSize(window_, DeviceWidth(), DeviceHeight());
-            Paint();
-        });
+        paintWindow();
     }
     QPainter painter(this);
     platform::FrameView frame;
@@ -383,11 +383,10 @@ void TCustomPanel::paintHostFrame() {
         return;
     }
     // The frame is in device pixels; Qt places it on the panel's logical area.
-    const QImage image(frame.rgba, frame.width, frame.height, frame.width * 4,
-                       QImage::Format_RGBA8888);
-    QImage shown = image.copy();
-    shown.setDevicePixelRatio(devicePixelRatioF());
-    painter.drawImage(0, 0, shown);
+    // The image wraps the binding's frame (setting its ratio copies no pixels).
+    QImage image(frame.rgba, frame.width, frame.height, frame.width * 4, QImage::Format_RGBA8888);
+    image.setDevicePixelRatio(devicePixelRatioF());
+    painter.drawImage(0, 0, image);
 }
 
 void TCustomPanel::paintDesignSurface() {

@@ -100,6 +100,8 @@ private:
     // CreateParams, then the native window, unless it exists.
     void createNativeWindow();
     void windowCreated(winapi::HWND Window);
+    // Erase when asked, bring the surface to the panel's size, paint.
+    void paintWindow();
     void paintHostFrame();
     static void repaintRequested(winapi::HWND Window);
     void windowDestroyed();
