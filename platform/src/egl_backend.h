@@ -60,7 +60,6 @@ public:
     void SetRepaintHandler(RepaintHandler handler) override;
     std::size_t LiveSurfaceCount() override;
     bool HasCurrentContext() override;
-    GlProc GetGlProcAddress(const char* name) override;
 };
 
 namespace egl {

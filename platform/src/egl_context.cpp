@@ -147,6 +147,4 @@ BOOL EglBackend::SwapBuffers(HDC dc) {
 
 bool EglBackend::HasCurrentContext() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
 
-GlProc EglBackend::GetGlProcAddress(const char* name) { return eglGetProcAddress(name); }
-
 }  // namespace platform

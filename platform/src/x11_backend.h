@@ -46,7 +46,6 @@ public:
     void SetRepaintHandler(RepaintHandler) override {}  // repaints come as Expose events
     std::size_t LiveSurfaceCount() override;
     bool HasCurrentContext() override;
-    GlProc GetGlProcAddress(const char* name) override;
 };
 
 // The bits per pixel of the default screen's depth, from the X server's

@@ -215,14 +215,6 @@ BOOL X11Backend::SwapBuffers(HDC dc) {
     return 1;
 }
 
-}  // namespace platform
-
-namespace platform {
-
 bool X11Backend::HasCurrentContext() { return glXGetCurrentContext() != nullptr; }
-
-GlProc X11Backend::GetGlProcAddress(const char* name) {
-    return glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name));
-}
 
 }  // namespace platform

@@ -97,8 +97,7 @@ using namespace winapi;
     X(std::size_t, LiveSurfaceCount, (), (), 0)                                                    \
     X(HDC, CreateDeviceDC, (Device * device), (device), HDC{})                                     \
     X(BOOL, DeleteDeviceDC, (HDC dc), (dc), 0)                                                     \
-    X(bool, HasCurrentContext, (), (), false)                                                      \
-    X(GlProc, GetGlProcAddress, (const char* name), (name), nullptr)
+    X(bool, HasCurrentContext, (), (), false)
 
 namespace platform {
 

@@ -128,10 +128,8 @@ HDC CreateDeviceDC(Device* device);
 BOOL DeleteDeviceDC(HDC dc);
 
 // For the binding's own OpenGL code (glyph lists): whether the calling thread
-// has a context current, and an OpenGL entry point by name (nullptr: none).
-using GlProc = void (*)();
+// has a context current.
 bool HasCurrentContext();
-GlProc GetGlProcAddress(const char* name);
 
 // ------------------------------------------------------- the handle table
 
