@@ -21,13 +21,6 @@ Backend* installed = nullptr;
 bool bindingChosen = false;
 Binding chosenBinding = Binding::Glx;
 
-// RENDERPORT_BINDING: "egl" or "glx"; anything else says nothing.
-const char* BindingAsked() {
-    const char* asked = std::getenv("RENDERPORT_BINDING");
-    if (!asked) return "";
-    return asked;
-}
-
 constexpr std::string_view kNames[] = {
 #define PLATFORM_OP_NAME(result, name, parameters, arguments, failure) #name,
     PLATFORM_OPERATIONS(PLATFORM_OP_NAME) PLATFORM_HOST_SERVICES(PLATFORM_OP_NAME)
@@ -49,9 +42,10 @@ bool OpNamed(std::string_view name, Op* op) {
 }
 
 Binding BindingFor(const char* toolkitPlatform) {
-    const char* asked = BindingAsked();
-    if (std::strcmp(asked, "egl") == 0) return Binding::Egl;
-    if (std::strcmp(asked, "glx") == 0) return Binding::Glx;
+    // RENDERPORT_BINDING: "egl" or "glx"; anything else says nothing.
+    const char* asked = std::getenv("RENDERPORT_BINDING");
+    if (asked && std::strcmp(asked, "egl") == 0) return Binding::Egl;
+    if (asked && std::strcmp(asked, "glx") == 0) return Binding::Glx;
     const bool x11 = toolkitPlatform && std::strcmp(toolkitPlatform, "xcb") == 0;
     return x11 ? Binding::Glx : Binding::Egl;
 }
@@ -62,7 +56,8 @@ void SelectBinding(Binding binding) {
 }
 
 Binding SelectedBinding() {
-    if (!bindingChosen) SelectBinding(std::strcmp(BindingAsked(), "egl") == 0 ? Binding::Egl : Binding::Glx);
+    // Without a choice, what X11 gets.
+    if (!bindingChosen) SelectBinding(BindingFor("xcb"));
     return chosenBinding;
 }
 

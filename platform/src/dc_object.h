@@ -23,4 +23,7 @@ struct DeviceContextObject : HandleObject {
     bool hasFont = false;
 };
 
+// Whether a device context of `window` is alive.
+bool HasDeviceContext(HWND window);
+
 }  // namespace platform

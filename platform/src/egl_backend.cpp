@@ -1,9 +1,8 @@
-// The EGL backend's device contexts, pixel-format calls, palettes, repaints,
-// display queries and host services. What only an X server can tell is
-// answered from what the toolkit said of the screen (UseScreen).
-#include <algorithm>
+// What the EGL backend alone knows of device contexts, pixel formats,
+// palettes, repaints and the screen, and its host services. What only an X
+// server can tell is answered from what the toolkit said of the screen
+// (UseScreen).
 #include <cstring>
-#include <memory>
 #include <unordered_map>
 
 #include "dc_object.h"
@@ -38,61 +37,40 @@ void RequestRepaint(HWND window) {
 }
 }  // namespace egl
 
-HDC EglBackend::GetDC(HWND window) {
-    if (!Available()) return Fail(ERROR_NOT_SUPPORTED, HDC{});
-    if (window != 0 && IsGone(window)) return Fail(ERROR_INVALID_WINDOW_HANDLE, HDC{});
-    ReapSurfaces();
-    auto dc = std::make_unique<DeviceContextObject>();
-    dc->window = window;
-    return AddHandle(std::move(dc));
+DWORD EglBackend::CheckWindow(HWND window) {
+    if (!Available()) return ERROR_NOT_SUPPORTED;
+    if (window != 0 && IsGone(window)) return ERROR_INVALID_WINDOW_HANDLE;
+    return ERROR_SUCCESS;
 }
 
-int EglBackend::ReleaseDC(HWND window, HDC dc) {
-    auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
-    if (!object) return Fail(ERROR_INVALID_HANDLE, 0);
-    if (object->device || object->window != window) return Fail(ERROR_DC_NOT_FOUND, 0);
-    RemoveHandle(dc);
-    ReapSurfaces();
-    return 1;
+void EglBackend::ReapGoneSurfaces() { ReapSurfaces(); }
+
+bool EglBackend::CurrentScreen(ScreenInfo* info) {
+    *info = screen;
+    return true;
 }
 
-int EglBackend::ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {
-    auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
-    if (!object) return Fail(ERROR_INVALID_HANDLE, 0);
-    if (!descriptor) return Fail(ERROR_INVALID_PARAMETER, 0);
-    if (object->device) return Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
-    const int format = ChooseFormat(Formats(), *descriptor);
-    if (format == 0) return Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
-    return format;
+int EglBackend::FormatCount() { return static_cast<int>(Formats().size()); }
+
+const FormatTraits* EglBackend::DescribedFormat(int format) { return FormatAt(format); }
+
+int EglBackend::ChooseFor(const PIXELFORMATDESCRIPTOR& request) {
+    return ChooseFormat(Formats(), request);
 }
 
-BOOL EglBackend::SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
-    auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
-    if (!object) return Fail(ERROR_INVALID_HANDLE, 0);
-    if (object->window == 0 || !FormatAt(format)) return Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
-    if (const Surface* surface = egl::FindSurface(object->window))
-        return surface->format == format ? 1 : Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
+int EglBackend::SurfaceFormat(HWND window) {
+    const Surface* surface = egl::FindSurface(window);
+    return surface ? surface->format : 0;
+}
+
+DWORD EglBackend::MakeSurface(HWND window, int format) {
     auto& pending = PendingSizes();
-    const auto size = pending.find(object->window);
+    const auto size = pending.find(window);
     const int width = size == pending.end() ? 1 : size->second.first;
     const int height = size == pending.end() ? 1 : size->second.second;
-    const DWORD code = CreateSurface(object->window, format, width, height);
-    if (code != ERROR_SUCCESS) return Fail(code, 0);
-    pending.erase(object->window);
-    return 1;
-}
-
-int EglBackend::DescribePixelFormat(HDC dc, int format, UINT bytes,
-                                    PIXELFORMATDESCRIPTOR* descriptor) {
-    auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
-    if (!object) return Fail(ERROR_INVALID_HANDLE, 0);
-    const int count = object->device ? 0 : static_cast<int>(Formats().size());
-    if (!descriptor) return count;
-    const Format* pixelFormat = object->device ? nullptr : FormatAt(format);
-    if (!pixelFormat) return Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
-    std::memcpy(descriptor, &pixelFormat->descriptor,
-                std::min<std::size_t>(bytes, sizeof(PIXELFORMATDESCRIPTOR)));
-    return count;
+    const DWORD code = CreateSurface(window, format, width, height);
+    if (code == ERROR_SUCCESS) pending.erase(window);
+    return code;
 }
 
 UINT EglBackend::RealizePalette(HDC dc) {
@@ -112,42 +90,6 @@ BOOL EglBackend::InvalidateRect(HWND window, const RECT* rect, BOOL) {
     if (IsGone(window)) return Fail(ERROR_INVALID_WINDOW_HANDLE, 0);
     RequestRepaint(window);
     return 1;
-}
-
-int EglBackend::GetDeviceCaps(HDC dc, int index) {
-    auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
-    if (!object) return Fail(ERROR_INVALID_HANDLE, 0);
-    if (object->device) return object->device->caps(index);
-    switch (index) {
-    case BITSPIXEL:
-        return screen.bitsPerPixel;
-    case PLANES:
-        return 1;
-    case HORZRES:
-        return screen.width;
-    case VERTRES:
-        return screen.height;
-    case LOGPIXELSX:
-    case LOGPIXELSY:
-        return 96;
-    default:
-        return 0;
-    }
-}
-
-LONG EglBackend::ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
-    if (!mode) return DISP_CHANGE_SUCCESSFUL;
-    if (mode->dmSize != sizeof(DEVMODEA)) return DISP_CHANGE_BADMODE;
-    // The screen's mode is the compositor's: only what it already is succeeds.
-    const DWORD known = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-    if (mode->dmFields & ~known) return DISP_CHANGE_BADMODE;
-    if ((mode->dmFields & DM_BITSPERPEL) && mode->dmBitsPerPel != DWORD(screen.bitsPerPixel))
-        return DISP_CHANGE_BADMODE;
-    if ((mode->dmFields & DM_PELSWIDTH) && mode->dmPelsWidth != DWORD(screen.width))
-        return DISP_CHANGE_BADMODE;
-    if ((mode->dmFields & DM_PELSHEIGHT) && mode->dmPelsHeight != DWORD(screen.height))
-        return DISP_CHANGE_BADMODE;
-    return DISP_CHANGE_SUCCESSFUL;
 }
 
 void EglBackend::UseScreen(const ScreenInfo& info) { screen = info; }

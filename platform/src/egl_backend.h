@@ -5,8 +5,9 @@
 //   egl_surfaces.cpp   the drawing surfaces of windows (pbuffers of the window's
 //                      size in device pixels) and the frames they show
 //   egl_context.cpp    rendering contexts, binding, list sharing, swaps
-//   egl_backend.cpp    device contexts, pixel-format calls, palettes, repaints,
-//                      display queries and the host services
+//   egl_backend.cpp    which windows device contexts can be made for, the
+//                      screen, the pixel-format hooks, palettes, repaints and
+//                      the host services
 //
 // The display is Mesa's surfaceless platform where there is one (no window
 // system needed: the same on Wayland and X11), else EGL's default display.
@@ -29,14 +30,6 @@ namespace platform {
 
 class EglBackend final : public ObjectBackend {
 public:
-    HDC GetDC(HWND window) override;
-    int ReleaseDC(HWND window, HDC dc) override;
-
-    int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) override;
-    BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor) override;
-    int DescribePixelFormat(HDC dc, int format, UINT bytes,
-                            PIXELFORMATDESCRIPTOR* descriptor) override;
-
     HGLRC wglCreateContext(HDC dc) override;
     BOOL wglMakeCurrent(HDC dc, HGLRC context) override;
     BOOL wglDeleteContext(HGLRC context) override;
@@ -45,8 +38,6 @@ public:
 
     UINT RealizePalette(HDC dc) override;
     BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) override;
-    int GetDeviceCaps(HDC dc, int index) override;
-    LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) override;
 
     void UseScreen(const ScreenInfo& screen) override;
     void Shutdown() override;
@@ -59,6 +50,16 @@ public:
     bool ReadWindowPixels(HWND window, int width, int height, unsigned char* rgba) override;
     void SetRepaintHandler(RepaintHandler handler) override;
     std::size_t LiveSurfaceCount() override;
+
+protected:
+    DWORD CheckWindow(HWND window) override;
+    void ReapGoneSurfaces() override;
+    bool CurrentScreen(ScreenInfo* screen) override;
+    int FormatCount() override;
+    const FormatTraits* DescribedFormat(int format) override;
+    int ChooseFor(const PIXELFORMATDESCRIPTOR& request) override;
+    int SurfaceFormat(HWND window) override;
+    DWORD MakeSurface(HWND window, int format) override;
     bool HasCurrentContext() override;
 };
 

@@ -27,14 +27,6 @@ std::unordered_set<HWND>& GoneWindows() {
     return *gone;
 }
 
-bool HasDeviceContext(HWND window) {
-    bool found = false;
-    ForEachHandle(HandleKind::DeviceContext, [&](HANDLE, HandleObject* object) {
-        if (static_cast<DeviceContextObject*>(object)->window == window) found = true;
-    });
-    return found;
-}
-
 EGLSurface MakePbuffer(const Format& format, int width, int height) {
     const EGLint attributes[] = {EGL_WIDTH, std::max(width, 1), EGL_HEIGHT, std::max(height, 1),
                                  EGL_NONE};

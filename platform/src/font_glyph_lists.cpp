@@ -6,7 +6,6 @@
 // failure that can leave some made). A code the font has no glyph for gets a
 // list that only advances, by the width of the font's .notdef glyph.
 #include <GL/gl.h>
-#include <GL/glx.h>
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +42,8 @@ BOOL Fail(DWORD code) {
 }
 
 // The checks both generators share; 0 when the call may go on, else the error.
-DWORD CheckCall(HDC dc, DWORD first, DWORD count, DWORD listBase, LOGFONTA* font) {
+DWORD CheckCall(bool contextCurrent, HDC dc, DWORD first, DWORD count, DWORD listBase,
+                LOGFONTA* font) {
     auto* context = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
     if (!context) return ERROR_INVALID_HANDLE;
     // List 0 does not exist; the codes and list names must not wrap around.
@@ -53,17 +53,18 @@ DWORD CheckCall(HDC dc, DWORD first, DWORD count, DWORD listBase, LOGFONTA* font
         return ERROR_INVALID_PARAMETER;
     // The lists go into the current context; inside another list's
     // compilation glNewList would fail.
-    if (!HasCurrentContext() || glyphs::CompilingList()) return ERROR_INVALID_FUNCTION;
+    if (!contextCurrent || glyphs::CompilingList()) return ERROR_INVALID_FUNCTION;
     *font = SelectedFont(*context);
     return ERROR_SUCCESS;
 }
 
 }  // namespace
 
-BOOL UseFontOutlines(HDC dc, DWORD first, DWORD count, DWORD listBase, FLOAT deviation,
-                     FLOAT extrusion, int format, GLYPHMETRICSFLOAT* metrics) {
+BOOL UseFontOutlines(bool contextCurrent, HDC dc, DWORD first, DWORD count, DWORD listBase,
+                     FLOAT deviation, FLOAT extrusion, int format, GLYPHMETRICSFLOAT* metrics) {
     LOGFONTA font;
-    if (DWORD error = CheckCall(dc, first, count, listBase, &font)) return Fail(error);
+    if (DWORD error = CheckCall(contextCurrent, dc, first, count, listBase, &font))
+        return Fail(error);
     if (!(deviation >= 0.0f) || !std::isfinite(deviation) || !(extrusion >= 0.0f) ||
         !std::isfinite(extrusion) || (format != WGL_FONT_LINES && format != WGL_FONT_POLYGONS))
         return Fail(ERROR_INVALID_PARAMETER);
@@ -112,9 +113,10 @@ BOOL UseFontOutlines(HDC dc, DWORD first, DWORD count, DWORD listBase, FLOAT dev
     return 1;
 }
 
-BOOL UseFontBitmaps(HDC dc, DWORD first, DWORD count, DWORD listBase) {
+BOOL UseFontBitmaps(bool contextCurrent, HDC dc, DWORD first, DWORD count, DWORD listBase) {
     LOGFONTA font;
-    if (DWORD error = CheckCall(dc, first, count, listBase, &font)) return Fail(error);
+    if (DWORD error = CheckCall(contextCurrent, dc, first, count, listBase, &font))
+        return Fail(error);
 
     auto lock = FontLock();
     const ResolvedFace resolved = ResolveFace(font);

@@ -1,5 +1,6 @@
-// Font objects and glyph display lists; the X11 backend forwards the font
-// operations here.
+// Font objects and glyph display lists; every backend forwards the font
+// operations here. The glyph lists go into the context current on the
+// calling thread, which the backend tells (`contextCurrent`).
 #pragma once
 
 #include "platform/winapi.h"
@@ -14,8 +15,8 @@ int GetFontObject(HFONT font, int bytes, void* buffer);
 // SelectObject of a font into a DC: returns the font selected before (null if none).
 HGDIOBJ SelectFont(HDC dc, HFONT font);
 BOOL DeleteFont(HFONT font);
-BOOL UseFontOutlines(HDC dc, DWORD first, DWORD count, DWORD listBase, FLOAT deviation,
-                     FLOAT extrusion, int format, GLYPHMETRICSFLOAT* metrics);
-BOOL UseFontBitmaps(HDC dc, DWORD first, DWORD count, DWORD listBase);
+BOOL UseFontOutlines(bool contextCurrent, HDC dc, DWORD first, DWORD count, DWORD listBase,
+                     FLOAT deviation, FLOAT extrusion, int format, GLYPHMETRICSFLOAT* metrics);
+BOOL UseFontBitmaps(bool contextCurrent, HDC dc, DWORD first, DWORD count, DWORD listBase);
 
 }  // namespace platform::fonts

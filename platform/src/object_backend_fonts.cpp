@@ -6,16 +6,19 @@ using namespace winapi;
 
 namespace platform {
 
-HFONT ObjectBackend::CreateFontIndirectA(const LOGFONTA* font) { return fonts::CreateFontIndirect(font); }
+HFONT ObjectBackend::CreateFontIndirectA(const LOGFONTA* font) {
+    return fonts::CreateFontIndirect(font);
+}
 
 BOOL ObjectBackend::wglUseFontOutlinesA(HDC dc, DWORD first, DWORD count, DWORD listBase,
-                                     FLOAT deviation, FLOAT extrusion, int format,
-                                     GLYPHMETRICSFLOAT* metrics) {
-    return fonts::UseFontOutlines(dc, first, count, listBase, deviation, extrusion, format, metrics);
+                                        FLOAT deviation, FLOAT extrusion, int format,
+                                        GLYPHMETRICSFLOAT* metrics) {
+    return fonts::UseFontOutlines(HasCurrentContext(), dc, first, count, listBase, deviation,
+                                  extrusion, format, metrics);
 }
 
 BOOL ObjectBackend::wglUseFontBitmapsA(HDC dc, DWORD first, DWORD count, DWORD listBase) {
-    return fonts::UseFontBitmaps(dc, first, count, listBase);
+    return fonts::UseFontBitmaps(HasCurrentContext(), dc, first, count, listBase);
 }
 
 }  // namespace platform

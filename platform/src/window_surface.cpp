@@ -22,14 +22,6 @@ std::unordered_map<HWND, WindowSurface>& Surfaces() {
     return *surfaces;
 }
 
-bool HasDeviceContext(HWND window) {
-    bool found = false;
-    ForEachHandle(HandleKind::DeviceContext, [&](HANDLE, HandleObject* object) {
-        if (static_cast<DeviceContextObject*>(object)->window == window) found = true;
-    });
-    return found;
-}
-
 // A DirectColor visual shows nothing sensible through an empty colormap: give
 // it the identity ramp, so that it shows colours as a TrueColor visual would.
 void FillIdentityRamp(::Display* display, Colormap colormap, const XVisualInfo& visual) {

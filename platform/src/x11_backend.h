@@ -1,8 +1,9 @@
 // The GLX backend: the window-system operations on Xlib and GLX. Its member
-// functions are defined by concern: x11_backend_dc.cpp (device contexts and
-// device capabilities), x11_backend_pixel_format.cpp, x11_backend_context.cpp
-// (rendering contexts and swaps), x11_backend_palette.cpp (realising
-// palettes), x11_backend_window.cpp (repaints and display settings),
+// functions are defined by concern: x11_backend_dc.cpp (which windows device
+// contexts can be made for, and the screen they report),
+// x11_backend_pixel_format.cpp, x11_backend_context.cpp (rendering contexts
+// and swaps), x11_backend_palette.cpp (realising palettes),
+// x11_backend_window.cpp (repaints),
 // window_surface.cpp (the surfaces), window_pixels.cpp (reading them back)
 // and shutdown.cpp.
 #pragma once
@@ -15,14 +16,6 @@ namespace platform {
 
 class X11Backend final : public ObjectBackend {
 public:
-    HDC GetDC(HWND window) override;
-    int ReleaseDC(HWND window, HDC dc) override;
-
-    int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) override;
-    BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor) override;
-    int DescribePixelFormat(HDC dc, int format, UINT bytes,
-                            PIXELFORMATDESCRIPTOR* descriptor) override;
-
     HGLRC wglCreateContext(HDC dc) override;
     BOOL wglMakeCurrent(HDC dc, HGLRC context) override;
     BOOL wglDeleteContext(HGLRC context) override;
@@ -31,8 +24,6 @@ public:
 
     UINT RealizePalette(HDC dc) override;
     BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) override;
-    int GetDeviceCaps(HDC dc, int index) override;
-    LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) override;
 
     void UseScreen(const ScreenInfo&) override {}  // the X server knows its screen
     void Shutdown() override;
@@ -45,6 +36,16 @@ public:
     bool ReadWindowPixels(HWND window, int width, int height, unsigned char* rgba) override;
     void SetRepaintHandler(RepaintHandler) override {}  // repaints come as Expose events
     std::size_t LiveSurfaceCount() override;
+
+protected:
+    DWORD CheckWindow(HWND window) override;
+    void ReapGoneSurfaces() override;
+    bool CurrentScreen(ScreenInfo* screen) override;
+    int FormatCount() override;
+    const FormatTraits* DescribedFormat(int format) override;
+    int ChooseFor(const PIXELFORMATDESCRIPTOR& request) override;
+    int SurfaceFormat(HWND window) override;
+    DWORD MakeSurface(HWND window, int format) override;
     bool HasCurrentContext() override;
 };
 

@@ -1,8 +1,5 @@
-// Device contexts: of a window, of the whole screen (window 0), and of devices
-// the binding does not draw on itself (printers); and what they report.
-#include <memory>
-
-#include "dc_object.h"
+// What device contexts need of the X server: which windows they can be made
+// for, and the screen they report.
 #include "window_surface.h"
 #include "x11_backend.h"
 #include "x_connection.h"
@@ -11,45 +8,13 @@ using namespace winapi;
 
 namespace platform {
 
-HDC X11Backend::GetDC(HWND window) {
-    ::Display* display = x11::Connection();
-    if (!display) return Fail(ERROR_NOT_SUPPORTED, HDC{});
-    if (window != 0 && !WindowExists(window)) return Fail(ERROR_INVALID_WINDOW_HANDLE, HDC{});
-    // A good moment to forget the surfaces of windows gone meanwhile.
-    ReapSurfaces();
-    auto dc = std::make_unique<DeviceContextObject>();
-    dc->window = window;
-    return AddHandle(std::move(dc));
+DWORD X11Backend::CheckWindow(HWND window) {
+    if (!x11::Connection()) return ERROR_NOT_SUPPORTED;
+    if (window != 0 && !WindowExists(window)) return ERROR_INVALID_WINDOW_HANDLE;
+    return ERROR_SUCCESS;
 }
 
-int X11Backend::ReleaseDC(HWND window, HDC dc) {
-    auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
-    if (!object) return Fail(ERROR_INVALID_HANDLE, 0);
-    // Device contexts of devices are freed with DeleteDeviceDC, and a device
-    // context is released only with the window it belongs to.
-    if (object->device || object->window != window) return Fail(ERROR_DC_NOT_FOUND, 0);
-    RemoveHandle(dc);
-    // The surfaces of windows closed since are freed here too, not only this
-    // window's: a window is often destroyed after its last device context is
-    // released, and a program that closes many windows and opens none would
-    // otherwise keep all their surfaces.
-    ReapSurfaces();
-    return 1;
-}
-
-HDC ObjectBackend::CreateDeviceDC(Device* device) {
-    if (!device) return Fail(ERROR_INVALID_PARAMETER, HDC{});
-    auto dc = std::make_unique<DeviceContextObject>();
-    dc->device = device;
-    return AddHandle(std::move(dc));
-}
-
-BOOL ObjectBackend::DeleteDeviceDC(HDC dc) {
-    auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
-    if (!object || !object->device) return Fail(ERROR_INVALID_HANDLE, 0);
-    RemoveHandle(dc);
-    return 1;
-}
+void X11Backend::ReapGoneSurfaces() { ReapSurfaces(); }
 
 int ScreenBitsPerPixel() {
     ::Display* display = x11::Connection();
@@ -65,40 +30,14 @@ int ScreenBitsPerPixel() {
     return bits;
 }
 
-int X11Backend::GetDeviceCaps(HDC dc, int index) {
-    auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
-    if (!object) return Fail(ERROR_INVALID_HANDLE, 0);
-    if (object->device) return object->device->caps(index);
-    // Window device contexts answer like the screen they are on.
+bool X11Backend::CurrentScreen(ScreenInfo* info) {
     ::Display* display = x11::Connection();
-    if (!display) return 0;
+    if (!display) return false;
     const int screen = DefaultScreen(display);
-    switch (index) {
-    case BITSPIXEL:
-        return ScreenBitsPerPixel();
-    case PLANES:
-        return 1;
-    case HORZRES:
-        return DisplayWidth(display, screen);
-    case VERTRES:
-        return DisplayHeight(display, screen);
-    case LOGPIXELSX:
-    case LOGPIXELSY:
-        return 96;
-    default:
-        return 0;
-    }
-}
-
-int ObjectBackend::StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight,
-                              int xSrc, int ySrc, int srcWidth, int srcHeight, const void* bits,
-                              const BITMAPINFO* info, UINT usage, DWORD rop) {
-    auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
-    if (!object) return Fail(ERROR_INVALID_HANDLE, 0);
-    // Windows are drawn on with OpenGL only.
-    if (!object->device) return Fail(ERROR_NOT_SUPPORTED, 0);
-    return object->device->stretchDIBits(xDest, yDest, destWidth, destHeight, xSrc, ySrc,
-                                         srcWidth, srcHeight, bits, info, usage, rop);
+    info->bitsPerPixel = ScreenBitsPerPixel();
+    info->width = DisplayWidth(display, screen);
+    info->height = DisplayHeight(display, screen);
+    return true;
 }
 
 }  // namespace platform

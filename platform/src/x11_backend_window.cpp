@@ -1,6 +1,4 @@
-// Repainting windows and the display's mode.
-#include <cstring>
-
+// Repainting windows.
 #include "window_surface.h"
 #include "x11_backend.h"
 #include "x_connection.h"
@@ -43,29 +41,6 @@ BOOL X11Backend::InvalidateRect(HWND window, const RECT* rect, BOOL) {
     ExposeArea(display, surface ? surface->surface : window, rect);
     if (trap.Sync()) return Fail(ERROR_INVALID_WINDOW_HANDLE, 0);
     return 1;
-}
-
-LONG X11Backend::ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
-    // Null: back to the stored mode, which is the one the screen runs.
-    if (!mode) return DISP_CHANGE_SUCCESSFUL;
-    if (mode->dmSize != sizeof(DEVMODEA)) return DISP_CHANGE_BADMODE;
-    ::Display* display = x11::Connection();
-    if (!display) return DISP_CHANGE_FAILED;
-    // An X server cannot change the depth (or size) of a running screen: only
-    // a request for what the screen already is succeeds.
-    const int screen = DefaultScreen(display);
-    const DWORD known = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-    if (mode->dmFields & ~known) return DISP_CHANGE_BADMODE;
-    if ((mode->dmFields & DM_BITSPERPEL) &&
-        mode->dmBitsPerPel != static_cast<DWORD>(ScreenBitsPerPixel()))
-        return DISP_CHANGE_BADMODE;
-    if ((mode->dmFields & DM_PELSWIDTH) &&
-        mode->dmPelsWidth != static_cast<DWORD>(DisplayWidth(display, screen)))
-        return DISP_CHANGE_BADMODE;
-    if ((mode->dmFields & DM_PELSHEIGHT) &&
-        mode->dmPelsHeight != static_cast<DWORD>(DisplayHeight(display, screen)))
-        return DISP_CHANGE_BADMODE;
-    return DISP_CHANGE_SUCCESSFUL;
 }
 
 }  // namespace platform

@@ -6,9 +6,10 @@
 // the Backend interface, the free functions that forward to the installed
 // backend, the Op numbers and names, and Decorator, a backend that passes
 // every call on to another one. A new call is added to a list and to each
-// real backend (the calls that only touch the handle table's records are
-// shared by all of them: platform/src/object_backend.h); a decorator (a test's fault injector, a call recorder)
-// overrides what it watches and nothing else.
+// real backend (what means the same on every binding is written once for all
+// of them, over hooks each binding fills in: platform/src/object_backend.h); a
+// decorator (a test's fault injector, a call recorder) overrides what it
+// watches and nothing else.
 //
 // Real backends: GLX on X11 (the default there) and EGL (on Wayland, and on
 // X11 when asked), chosen at start-up (see platform.h, SelectBinding). Tests
@@ -96,8 +97,7 @@ using namespace winapi;
     X(void, SetRepaintHandler, (RepaintHandler handler), (handler), )                              \
     X(std::size_t, LiveSurfaceCount, (), (), 0)                                                    \
     X(HDC, CreateDeviceDC, (Device * device), (device), HDC{})                                     \
-    X(BOOL, DeleteDeviceDC, (HDC dc), (dc), 0)                                                     \
-    X(bool, HasCurrentContext, (), (), false)
+    X(BOOL, DeleteDeviceDC, (HDC dc), (dc), 0)
 
 namespace platform {
 

@@ -38,7 +38,8 @@ Binding SelectedBinding();
 // The X connection (an Xlib Display*) every call uses. A host toolkit passes
 // its own so that windows, contexts and events share one connection; without
 // one, the first call opens a connection to $DISPLAY. Must be set before the
-// first call, or not at all. The EGL binding needs none.
+// first call, or not at all. The EGL binding needs none. Like SelectBinding,
+// this is settled before any backend exists, so it is no call of the seam.
 void UseDisplay(void* xDisplay);
 // The X connection in use; nullptr when there is none (no X server, the EGL
 // binding on another window system, after Shutdown).
@@ -126,10 +127,6 @@ public:
 // A device context for `device`, which must outlive it; free it with DeleteDeviceDC.
 HDC CreateDeviceDC(Device* device);
 BOOL DeleteDeviceDC(HDC dc);
-
-// For the binding's own OpenGL code (glyph lists): whether the calling thread
-// has a context current.
-bool HasCurrentContext();
 
 // ------------------------------------------------------- the handle table
 
