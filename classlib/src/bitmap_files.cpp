@@ -1,19 +1,14 @@
 // Reading and writing Windows BMP files for TBitmap. Only regular files are
 // read; writing goes through WriteWholeFile (file_replace.h): nothing that
 // can be kept is lost.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QFile>
-#include <cerrno>
 #include <cstring>
-#include <system_error>
 
 #include "bmp/dib.h"
 #include "bitmap_depth.h"
 #include "bmp/decode.h"
 #include "classlib/Bitmaps.h"
+#include "file_descriptor.h"
 #include "file_replace.h"
 #include "classlib/Exceptions.h"
 
@@ -33,30 +28,6 @@ TPixelFormat formatForDepth(int bits) {
     }
 }
 
-// A descriptor reading `name` when it names a regular file (symbolic links
-// followed), else -1 and the cause in `why`. A FIFO, device or socket is
-// refused without being opened: opening a FIFO waits for a writer, and its
-// reads (or a device's) may wait or never end.
-int OpenRegularFile(const AnsiString& name, std::string& why) {
-    const auto refuse = [&](const std::string& cause) {
-        why = cause;
-        return -1;
-    };
-    struct stat st {};
-    if (::stat(name.c_str(), &st) != 0) return refuse(std::generic_category().message(errno));
-    if (S_ISDIR(st.st_mode)) return refuse(std::generic_category().message(EISDIR));
-    if (!S_ISREG(st.st_mode)) return refuse("Not a regular file");
-    // Non-blocking, and checked again once open: the name may have been
-    // replaced by a FIFO in between.
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return refuse(std::generic_category().message(errno));
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return refuse("Not a regular file");
-    }
-    return fd;  // O_NONBLOCK changes nothing for a regular file's reads
-}
-
 void put16(unsigned char* p, std::uint16_t v) {
     p[0] = static_cast<unsigned char>(v);
     p[1] = static_cast<unsigned char>(v >> 8);
@@ -69,12 +40,11 @@ void put32(unsigned char* p, std::uint32_t v) {
 
 void TBitmap::LoadFromFile(const AnsiString& FileName) {
     std::string why;
-    const int fd = OpenRegularFile(FileName, why);
+    classlib::files::Descriptor fd = classlib::files::OpenRegularFile(FileName, &why);
     QFile file;
-    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0) ::close(fd);
-        throw EReadError("Cannot open file \"" + FileName + "\": " + (fd < 0 ? why : file.errorString().toStdString()));
-    }
+    if (fd.get() < 0 || !file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        throw EReadError("Cannot open file \"" + FileName + "\": " + (fd.get() < 0 ? why : file.errorString().toStdString()));
+    fd.release();  // the QFile closes it
     classlib::bmp::BmpImage read = classlib::bmp::ReadBmp(file, MaxLoadBytes);
     if (!read.error.empty()) throw EReadError("\"" + FileName + "\" is not a BMP image: " + read.error);
     QImage image = std::move(read.image);

@@ -1,5 +1,7 @@
 #include "file_replace.h"
 
+#include "file_descriptor.h"
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -22,27 +24,6 @@ std::string Cause(int error) { return std::generic_category().message(error); }
 
 // For calls whose failure changes nothing of what follows.
 void Ignore(int) {}
-
-// Closes the descriptor it holds when it goes, unless released.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now; the close's own error (a deferred write error) is returned.
-    int close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
 
 // Writes all of `bytes` from the descriptor's position (regular files from
 // their start); 0 or the error.

@@ -1,6 +1,7 @@
 #include "classlib/bmp_direct.h"
 
-#include <fcntl.h>
+#include "file_descriptor.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,20 +22,6 @@ constexpr std::int64_t kBlockBytes = 64 * 1024;
 
 std::uint32_t Get16(const unsigned char* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8; }
 std::uint32_t Get32(const unsigned char* p) { return Get16(p) | Get16(p + 2) << 16; }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Exactly `size` bytes from `offset`; false on an error or an early end.
 bool ReadAt(int fd, unsigned char* to, std::int64_t size, std::int64_t offset) {
@@ -65,10 +52,9 @@ void ConvertRow(const unsigned char* in, unsigned char* out, std::int64_t width)
 
 bool DecodeDirect(const std::string& fileName, bool alpha, std::int64_t maxBytes, DirectRows& decoded) {
     // Anything but a regular file is left to the general decoder, unopened.
+    const files::Descriptor file = files::OpenRegularFile(fileName);
     struct stat st {};
-    if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (file.get() < 0 || ::fstat(file.get(), &st) != 0) return false;
 
     unsigned char head[kHeadersSize];
     if (st.st_size < kHeadersSize || !ReadAt(file.get(), head, kHeadersSize, 0)) return false;
