@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mdi_child_window.h"
+
 namespace {
 
 // The windows that tiling and cascading move, bottom of the stack first.
@@ -53,7 +55,7 @@ void CascadeSubWindows(QMdiArea& Client, const DesignedOuterSize& Designed) {
     if (windows.isEmpty()) return;
 
     const QRect area = Client.viewport()->rect();
-    const int step = std::max(windows.first()->contentsMargins().top(), 1);
+    const int step = CascadeStep(*windows.first());
     const auto lastStep = static_cast<int>(windows.size() - 1) * step;
     // Sizes first: how many steps fit depends on the largest window.
     QList<QSize> sizes;
@@ -65,11 +67,8 @@ void CascadeSubWindows(QMdiArea& Client, const DesignedOuterSize& Designed) {
         sizes.append(size);
         largest = largest.expandedTo(size);
     }
-    const int stepsThatFit =
-        std::max(std::min((area.width() - largest.width()) / step, (area.height() - largest.height()) / step), 0) + 1;
     for (qsizetype i = 0; i < windows.size(); ++i) {
-        const int offset = static_cast<int>(i % stepsThatFit) * step;
-        windows[i]->setGeometry(QRect(area.topLeft() + QPoint(offset, offset), sizes[i]));
+        windows[i]->setGeometry(QRect(CascadePlace(area, largest, step, i), sizes[i]));
         windows[i]->raise();
     }
 }

@@ -8,16 +8,20 @@
 #include <QMenu>
 #include <algorithm>
 
+int CascadeStep(const QMdiSubWindow& Window) { return std::max(Window.contentsMargins().top(), 1); }
+
+QPoint CascadePlace(const QRect& area, QSize size, int step, qsizetype index) {
+    const int free = std::min(area.width() - size.width(), area.height() - size.height());
+    const int places = std::max(free / step, 0) + 1;
+    const int offset = static_cast<int>(index % places) * step;
+    return area.topLeft() + QPoint(offset, offset);
+}
+
 QPoint DefaultPlaceInClient(const QMdiArea& Client, const QMdiSubWindow& Window) {
     qsizetype before = 0;
     for (const QMdiSubWindow* other : Client.subWindowList())
         if (other != &Window && !other->isMinimized()) ++before;
-    const QRect area = Client.viewport()->rect();
-    const int step = std::max(Window.contentsMargins().top(), 1);
-    const int free = std::min(area.width() - Window.width(), area.height() - Window.height());
-    const int places = std::max(free / step, 0) + 1;
-    const int offset = static_cast<int>(before % places) * step;
-    return area.topLeft() + QPoint(offset, offset);
+    return CascadePlace(Client.viewport()->rect(), Window.size(), CascadeStep(Window), before);
 }
 
 void BindCloseKeys(QMdiSubWindow& Window) {
