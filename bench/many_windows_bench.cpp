@@ -1,4 +1,4 @@
-// Many scene windows at once: 1, 8 and 32 windows of the program's own form
+// Many scene windows at once: 1, 8, 32 and 48 windows of the program's own form
 // open in its MDI frame, every one animating (its timer asks for 10 frames a
 // second at the designed panel size, 278 x 242). The windows are laid side by
 // side at their designed size as far as the screen allows, then overlap.
@@ -14,10 +14,13 @@
 //   x_cpu_cores         the same for the X server, when it runs on this machine
 //   cpu_ms_per_frame    (process + server) CPU time per drawn frame
 //   overlapped          windows that could not be laid out unobscured
+//   load                the machine's load average over the last minute, read
+//                       as the measurement ends: a loaded machine shows here
 // Model a 2-core machine with `taskset -c 0,1` and LP_NUM_THREADS=2 (and the
 // X server on the same cores). Run under a display.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -133,6 +136,8 @@ void BM_ManyWindows(benchmark::State& state) {
         state.counters["cpu_ms_per_frame"] =
             frames > 0 ? 1000.0 * (cpu + std::max(xcpu, 0.0)) / static_cast<double>(frames) : 0.0;
         state.counters["overlapped"] = overlapped;
+        double load[1] = {0.0};
+        if (getloadavg(load, 1) == 1) state.counters["load"] = load[0];
         state.counters["panel_w"] = host.windows().front()->form->RenderPort1->Width();
         state.counters["panel_h"] = host.windows().front()->form->RenderPort1->Height();
     }
@@ -141,6 +146,7 @@ BENCHMARK(BM_ManyWindows)
     ->Arg(1)
     ->Arg(8)
     ->Arg(32)
+    ->Arg(48)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -12,7 +12,7 @@
 //
 // Counters, in MiB:
 //   BM_SceneWindows: one_window, per_window (each of the further windows, on
-//     average), per_window_trimmed, goal (the window's texture plus 8 MiB)
+//     average), per_window_trimmed, goal (12 MiB)
 //   BM_PanelParts/<part>: per_panel, per_panel_trimmed for part context (a
 //     panel with the scene's pixel format, no fonts), fonts (also the scene's
 //     outline and bitmap fonts), text (the fonts, and both texts drawn as the
@@ -48,7 +48,7 @@ namespace {
 
 constexpr int kFurtherWindows = 6;
 constexpr int kPanels = 6;
-constexpr double kTextureMiB = 2048.0 * 1024.0 * 4.0 / (1024.0 * 1024.0);
+constexpr double kGoalMiB = 12.0;
 
 double RssMiB() { return static_cast<double>(bench::ProcStatusKiB(getpid(), "VmRSS")) / 1024.0; }
 
@@ -254,7 +254,7 @@ void ReportProbe(benchmark::State& state, const std::string& probe) {
 
 void BM_SceneWindows(benchmark::State& state) {
     ReportProbe(state, "windows");
-    state.counters["goal"] = kTextureMiB + 8.0;
+    state.counters["goal"] = kGoalMiB;
 }
 BENCHMARK(BM_SceneWindows)->Iterations(1)->Unit(benchmark::kMillisecond);
 

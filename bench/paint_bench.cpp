@@ -1,13 +1,14 @@
 // The paint round trip of a TRenderPort (Repaint: make current, an OnPaint
-// that clears, swap, release) against a QOpenGLWidget doing the same clear at
-// the same size (278 x 242), measured side by side in one run.
+// that clears and draws a lit sphere, swap, release) against a QOpenGLWidget
+// drawing the same frame at the same size (278 x 242), measured side by side
+// in one run.
 //
 // A frame counts as done when the X server shows it: each frame clears to a
 // colour other than the last one, and the clock runs until a pixel read from
 // the server has that colour (events are processed while waiting, since Qt
 // presents its widget's frame from its event loop). Both sides pay the same
 // read. Counters: panel_us and widget_us per frame, ratio = panel / widget
-// (goal: at most 0.5). Run under a display (scripts/with-display.sh).
+// (goal: at most 0.45). Run under a display (scripts/with-display.sh).
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -20,7 +21,7 @@
 #include "classlib/Forms.h"
 #include "platform/platform.h"
 #include "renderport/RenderPort.h"
-#include "clearing_widget.h"
+#include "sphere_sides.h"
 #include "side_by_side.h"
 
 // Last: Xlib's macros would clash with the toolkit's names.
@@ -68,14 +69,14 @@ void RoundTrip(::Display* display, ::Window window, long frame, const std::funct
 using Clock = std::chrono::steady_clock;
 
 void BM_PanelPaintAgainstQOpenGLWidget(benchmark::State& state) {
-    ClearingPanel clearing;
-    QWidget& panelWindow = clearing.window;
-    TRenderPort* panel = clearing.panel;
-    long& panelFrame = clearing.frame;
+    SpherePanel sides;
+    QWidget& panelWindow = sides.window;
+    TRenderPort* panel = sides.panel;
+    long& panelFrame = sides.frame;
     panelWindow.move(0, 0);
     panelWindow.show();
 
-    ClearingWidget widget;
+    SphereWidget widget;
     widget.resize(kWidth, kHeight);
     widget.move(kWidth + 20, 0);
     widget.show();

@@ -92,9 +92,9 @@ def single(section, what, name, run, key, unit, goal_text="(report)", check=None
                  (verdict(s, *check) if check else "")))
 
 # The panel and its services against their peers.
-compare("paint", "panel paint round trip 278x242 vs QOpenGLWidget", "paint",
-        "BM_PanelPaintAgainstQOpenGLWidget", "panel_us", "widget_us", " us", 0.5)
-compare("paint", "panel paint round trip 278x242 vs QOpenGLWidget, Wayland/EGL", "wayland_paint",
+compare("paint", "panel paint round trip 278x242, lit sphere, vs QOpenGLWidget", "paint",
+        "BM_PanelPaintAgainstQOpenGLWidget", "panel_us", "widget_us", " us", 0.45)
+compare("paint", "panel paint round trip 278x242, lit sphere, vs QOpenGLWidget, Wayland/EGL", "wayland_paint",
         "BM_PanelPaintAgainstQOpenGLWidgetOnWayland", "panel_us", "widget_us", " us", 1.0)
 compare("fonts", "build default outline font vs FTGL", "fonts",
         "BM_BuildOutlineFontAgainstFTGL", "ours_ms", "ftgl_ms", " ms", 0.5)
@@ -179,7 +179,7 @@ single("start-up", "resident memory at first frame (peer)", "startup",
 
 for name, label in (("many_windows", f"{cores} cores"), ("many_windows_2cores", "2 cores")):
     mw = load(name)
-    for n in (1, 8, 32):
+    for n in (1, 8, 32, 48):
         run = f"BM_ManyWindows/{n}"
         what = f"{n} scene window{'s' if n > 1 else ''} animating, {label}"
         err = error(mw, run)
@@ -187,7 +187,7 @@ for name, label in (("many_windows", f"{cores} cores"), ("many_windows_2cores", 
             rows.append(("windows", what, err, "", "", "", "-"))
             continue
         fps = stat(mw, run, "fps_min")
-        goal = ">= 9 fps each" if (n == 32 and name.endswith("2cores")) else "(report)"
+        goal = ">= 9 fps each" if (n == 48 and name.endswith("2cores")) else "(report)"
         rows.append(("windows", what + ": frames/s, worst window",
                      fmt(fps, "", 1), "", "", goal,
                      verdict(fps, 9.0, True) if goal != "(report)" else ""))
@@ -195,8 +195,9 @@ for name, label in (("many_windows", f"{cores} cores"), ("many_windows_2cores", 
                      f"{fmt(stat(mw, run, 'on_time'), '', 2)}; "
                      f"{fmt(stat(mw, run, 'cpu_cores'), '', 2)} + {fmt(stat(mw, run, 'x_cpu_cores'), '', 2)}",
                      "", "", "", ""))
-        rows.append(("windows", "  CPU time per drawn frame",
-                     fmt(stat(mw, run, "cpu_ms_per_frame"), " ms", 1), "", "", "", ""))
+        rows.append(("windows", "  CPU time per drawn frame; machine load (1 min)",
+                     f"{fmt(stat(mw, run, 'cpu_ms_per_frame'), ' ms', 1)}; "
+                     f"load {fmt(stat(mw, run, 'load'), '', 1)}", "", "", "", ""))
 
 mem = load("memory")
 err = error(mem, "BM_SceneWindows")
@@ -208,7 +209,7 @@ else:
     goal = stat(mem, "BM_SceneWindows", "goal")
     s = stat(mem, "BM_SceneWindows", "per_window")
     rows.append(("memory", "each further scene window", fmt(s, " MiB"), "", "",
-                 f"<= {goal[0]:.0f} MiB (texture + 8)" if goal else "",
+                 f"<= {goal[0]:.0f} MiB" if goal else "",
                  verdict(s, goal[0]) if goal and s else "-"))
     single("memory", "  the same after malloc_trim", "memory", "BM_SceneWindows",
            "per_window_trimmed", " MiB")

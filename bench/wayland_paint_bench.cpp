@@ -1,6 +1,6 @@
 // The paint round trip on Wayland: a TRenderPort (the EGL binding draws
 // offscreen and the panel paints the finished frame) against a QOpenGLWidget
-// doing the same clear at the same size (278 x 242) on the same compositor,
+// drawing the same lit sphere at the same size (278 x 242) on the same compositor,
 // side by side in one run. Both take the same approach, so the goal is a
 // ratio of at most 1.0.
 //
@@ -22,7 +22,7 @@
 
 #include "platform/platform.h"
 #include "renderport/RenderPort.h"
-#include "clearing_widget.h"
+#include "sphere_sides.h"
 #include "side_by_side.h"
 
 namespace {
@@ -44,12 +44,12 @@ void BM_PanelPaintAgainstQOpenGLWidgetOnWayland(benchmark::State& state) {
         state.SkipWithError("not on Wayland");
         return;
     }
-    ClearingPanel clearing;
-    QWidget& panelWindow = clearing.window;
-    TRenderPort* panel = clearing.panel;
-    long& panelFrame = clearing.frame;
+    SpherePanel sides;
+    QWidget& panelWindow = sides.window;
+    TRenderPort* panel = sides.panel;
+    long& panelFrame = sides.frame;
     panelWindow.show();
-    ClearingWidget widget;
+    SphereWidget widget;
     widget.resize(kWidth, kHeight);
     widget.show();
     if (!WaitExposed(panelWindow) || !WaitExposed(widget) || panel->RenderContext() == nullptr) {
