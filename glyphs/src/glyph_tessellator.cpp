@@ -2,6 +2,7 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <deque>
@@ -50,6 +51,46 @@ _GLUfuncptr Callback(F* f) {
     return reinterpret_cast<_GLUfuncptr>(f);
 }
 
+bool TurnsClockwise(const FaceMesh& face, const std::array<std::uint32_t, 3>& t) {
+    return Cross(face.points[t[0]], face.points[t[1]], face.points[t[2]]) < 0.0;
+}
+
+// Given the normal, GLU winds its triangles counter-clockwise about it. But
+// where edges cross at a point its sweep has already passed (edges that run
+// nearly along one another), GLU moves the crossing vertex to the sweep's
+// place, and a triangle there can come out turned over. The non-zero rule
+// fills that region all the same, so such a triangle is kept with two
+// corners swapped: the primitive holding it becomes separate triangles, the
+// rest of the face stays as GLU gave it.
+FaceMesh CounterClockwise(FaceMesh face) {
+    const std::vector<Primitive>& primitives = face.primitives;
+    const auto turned = [&](const Primitive& p) {
+        for (const auto& t : TriangleIndices({p}))
+            if (TurnsClockwise(face, t)) return true;
+        return false;
+    };
+    if (std::none_of(primitives.begin(), primitives.end(), turned)) return face;
+    FaceMesh out;
+    out.points.reserve(face.points.size() + 3 * TriangleCount(primitives));
+    for (const Primitive& p : primitives) {
+        const auto first = std::uint32_t(out.points.size());
+        if (!turned(p)) {
+            out.points.insert(out.points.end(), face.points.begin() + p.first,
+                              face.points.begin() + p.first + p.count);
+            out.primitives.push_back({p.kind, first, p.count});
+            continue;
+        }
+        for (const auto& t : TriangleIndices({p})) {
+            const bool swap = TurnsClockwise(face, t);
+            out.points.insert(out.points.end(), {face.points[t[0]], face.points[t[swap ? 2 : 1]],
+                                                 face.points[t[swap ? 1 : 2]]});
+        }
+        out.primitives.push_back(
+            {PrimitiveKind::Triangles, first, std::uint32_t(out.points.size()) - first});
+    }
+    return out;
+}
+
 }  // namespace
 
 FaceTessellator::FaceTessellator() : tess_(gluNewTess()) {
@@ -93,12 +134,7 @@ FaceMesh FaceTessellator::Fill(const std::vector<Contour>& contours) {
     gluTessEndPolygon(tess_);
     if (run.failed) return {};
 
-    // GLU winds all its output alike; make that counter-clockwise.
-    double twice = 0.0;
-    for (const auto& t : TriangleIndices(run.face.primitives))
-        twice += Cross(run.face.points[t[0]], run.face.points[t[1]], run.face.points[t[2]]);
-    if (twice < 0.0) return Reversed(run.face);
-    return std::move(run.face);
+    return CounterClockwise(std::move(run.face));
 }
 
 FaceMesh Reversed(const FaceMesh& face) {

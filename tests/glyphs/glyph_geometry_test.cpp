@@ -248,6 +248,27 @@ TEST(GlyphTessellation, FollowsTheNonZeroRule) {
     EXPECT_NEAR(TriangleArea(bow), 2.0, 1e-9);
 }
 
+TEST(GlyphTessellation, TrianglesGluTurnsOverAreTurnedBack) {
+    // A sliver of a glyph crossed by a contour that runs up and back down a
+    // line, its points a rounding error off it (a straight curve flattened):
+    // GLU moves a crossing vertex far enough to turn a triangle over.
+    const Contour sliver{{0x1.db6cb98d59f37p-3, -0x1.4c35dd2fa9f7dp+2},
+                         {0x1.0209c06327d38p-2, -0x1.3f4c968e5a96bp+2},
+                         {0x1.b478e38e38e3ap-1, 0x1.f9p-3},
+                         {0x1.b5p-1, 0x1.b2p-3}};
+    const Contour line{{0x1.05fffffffffffp-2, -0x1.380a0bc14e5ep+2},
+                       {0x1.06p-2, -0x1.cf1793502ee27p+3},
+                       {0x1.0600000000001p-2, -0x1.db7b923f668f6p+3}};
+    FaceTessellator tessellator;
+    const FaceMesh face = tessellator.Fill({sliver, line});
+    ASSERT_GT(TriangleCount(face.primitives), 0u);
+    ExpectCounterClockwise(face, "crossed sliver");
+    // Seen from behind, every one of them winds the other way.
+    const FaceMesh back = Reversed(face);
+    for (const auto& t : TriangleIndices(back.primitives))
+        EXPECT_LE(Cross(back.points[t[0]], back.points[t[1]], back.points[t[2]]), 0.0);
+}
+
 namespace {
 // A star polygon of `points` corners, each joined to the one `step` further
 // round: its edges cross one another about points * (step - 1) times.
