@@ -10,8 +10,8 @@
 // (each frame finished with glFinish; one line of text as the scene draws it,
 // and fifty), ratio = ours / FTGL (goals: build at most 0.5, draw at most
 // 1.0), and the triangles each makes for "POLYVIEW" as the GL counts them
-// (ours including the degenerate ones that join strips; ours_drawn_triangles
-// without). Run under a display (scripts/with-display.sh).
+// (ours including the few of GLU's face triangles whose corners lie in a
+// line; ours_drawn_triangles without). Run under a display (scripts/with-display.sh).
 #include <benchmark/benchmark.h>
 
 #include <FTGL/ftgl.h>
@@ -184,8 +184,8 @@ double Triangles(Draw draw) {
     return glGetError() == GL_NO_ERROR ? double(count) : -1;
 }
 
-// Triangles of our "POLYVIEW" that draw something, from the geometry: the GL
-// count also holds the degenerate ones that join the pieces of each strip.
+// Triangles of our "POLYVIEW" that cover some area, from the geometry: the GL
+// count also holds the few of GLU's face triangles whose corners lie in a line.
 double OurDrawnTriangles() {
     auto lock = glyphs::FontLock();
     const glyphs::ResolvedFace resolved = glyphs::ResolveFace(DefaultOutlineFont());

@@ -3,8 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <numbers>
-
-#include "glyph_strip.h"
+#include <utility>
 
 namespace glyphs {
 namespace {
@@ -17,59 +16,65 @@ Point Normalized(Point v) {
 
 double Dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
 
-class MeshWriter {
-public:
-    explicit MeshWriter(GlyphMesh& mesh) : mesh_(mesh) {}
+bool SamePlace(const MeshVertex& a, const MeshVertex& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 
-    void Begin(PrimitiveKind kind) {
-        mesh_.primitives.push_back({kind, std::uint32_t(mesh_.vertices.size()), 0});
+// Appends triangles to the mesh's one run. A triangle with two corners in one
+// place (coinciding points, or a point given twice at a sharp corner) would
+// draw nothing, and is left out.
+class TriangleWriter {
+public:
+    explicit TriangleWriter(GlyphMesh& mesh) : mesh_(mesh) {}
+
+    void Add(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c) {
+        if (SamePlace(a, b) || SamePlace(b, c) || SamePlace(c, a)) return;
+        mesh_.vertices.insert(mesh_.vertices.end(), {a, b, c});
     }
-    void Add(Point p, double z, Point n, double nz) {
-        mesh_.vertices.push_back(
-            {float(p.x), float(p.y), float(z), float(n.x), float(n.y), float(nz)});
-        ++mesh_.primitives.back().count;
-    }
-    // Vertices of the primitive begun last.
-    std::uint32_t Count() const { return mesh_.primitives.back().count; }
-    void RepeatLast() {
-        mesh_.vertices.push_back(mesh_.vertices.back());
-        ++mesh_.primitives.back().count;
-    }
-    // The face as one strip at height z; `flip` repeats the first vertex,
-    // which reverses the winding of every triangle after it.
-    void Face(const FaceMesh& face, const std::vector<std::uint32_t>& strip, double z, double nz,
-              bool flip) {
-        if (strip.empty()) return;
-        Begin(PrimitiveKind::TriangleStrip);
-        if (flip) Add(face.points[strip.front()], z, {}, nz);
-        for (std::uint32_t i : strip) Add(face.points[i], z, {}, nz);
+
+    // The face at height z, every triangle counter-clockwise seen from the
+    // side of its normal nz: seen from -z the corners a, b, c of a face
+    // triangle turn the other way, so the back face takes them as b, a, c.
+    void Face(const FaceMesh& face, double z, float nz) {
+        for (const auto& t : TriangleIndices(face.primitives)) {
+            MeshVertex a = At(face.points[t[0]], z, nz), b = At(face.points[t[1]], z, nz);
+            const MeshVertex c = At(face.points[t[2]], z, nz);
+            if (nz < 0.0f) std::swap(a, b);
+            Add(a, b, c);
+        }
     }
 
 private:
+    static MeshVertex At(Point p, double z, float nz) {
+        return {float(p.x), float(p.y), float(z), 0.0f, 0.0f, nz};
+    }
+
     GlyphMesh& mesh_;
 };
 
-// The wall along `path` (outside to the right of each edge), appended to the
-// one strip that holds all walls: a front and a back vertex at every point,
-// which with the strip's alternating order makes each edge's quad
+// The wall along `path` (outside to the right of each edge): a front and a
+// back vertex at every point, and for each edge between two points the quad
+// front, back, next front and next front, back, next back, which is
 // counter-clockwise seen from outside. At a sharp corner the point is given
-// twice, with the normal of each edge. Contours are joined by repeating the
-// last vertex of one and the first of the next: the triangles between are
-// degenerate, and every wall starts at an even place, keeping its winding.
-void Wall(MeshWriter& out, const std::vector<Point>& path, double back, double smoothCos,
+// twice, with the normal of each edge; the quad between the two has no width
+// and is left out.
+void Wall(TriangleWriter& out, const std::vector<Point>& path, double back, double smoothCos,
           std::vector<Point>& edgeNormals) {
     const std::size_t n = path.size();
     edgeNormals.resize(n);
     for (std::size_t i = 0; i < n; ++i) edgeNormals[i] = RightNormal(path[i], path[(i + 1) % n]);
+    MeshVertex front{}, rear{};
     bool first = true;
     auto pair = [&](Point p, Point normal) {
-        if (first && out.Count() > 0) {  // join: the strip so far has even length
-            out.RepeatLast();
-            out.Add(p, 0.0, normal, 0.0);
+        const MeshVertex f{float(p.x), float(p.y), 0.0f, float(normal.x), float(normal.y), 0.0f};
+        const MeshVertex r{f.x, f.y, float(back), f.nx, f.ny, 0.0f};
+        if (!first) {
+            out.Add(front, rear, f);
+            out.Add(f, rear, r);
         }
         first = false;
-        out.Add(p, 0.0, normal, 0.0);
-        out.Add(p, back, normal, 0.0);
+        front = f;
+        rear = r;
     };
     for (std::size_t i = 0; i <= n; ++i) {
         const Point p = path[i % n];
@@ -93,26 +98,26 @@ GlyphMesh BuildGlyphMesh(const FaceMesh& face, const std::vector<Contour>& conto
     const bool extruded = depth > 0.0;
     std::size_t points = 0;
     for (const Contour& c : contours) points += c.size();
-    mesh.vertices.reserve(face.points.size() * 4 + (extruded ? points * 3 : 0));
-    MeshWriter out(mesh);
-    const std::vector<std::uint32_t> strip = JoinedStrip(face.primitives);
-    out.Face(face, strip, 0.0, 1.0, false);
-    if (!extruded) return mesh;
-    out.Face(face, strip, -depth, -1.0, true);
-
-    // Filled to the left of each edge when the glyph winds counter-clockwise;
-    // then the outside is already on the right. Otherwise walk backwards.
-    const bool reverse = SignedArea(contours) < 0.0;
-    const double smoothCos = std::cos(smoothingDegrees * std::numbers::pi / 180.0);
-    std::vector<Point> path, edgeNormals;
-    out.Begin(PrimitiveKind::TriangleStrip);
-    for (const Contour& c : contours) {
-        if (c.size() < 2) continue;
-        if (reverse) path.assign(c.rbegin(), c.rend());
-        else path.assign(c.begin(), c.end());
-        Wall(out, path, -depth, smoothCos, edgeNormals);
+    const std::size_t faceVertices = 3 * TriangleCount(face.primitives);
+    mesh.vertices.reserve(extruded ? 2 * faceVertices + 6 * (points + contours.size()) : faceVertices);
+    TriangleWriter out(mesh);
+    out.Face(face, 0.0, 1.0f);
+    if (extruded) {
+        out.Face(face, -depth, -1.0f);
+        // Filled to the left of each edge when the glyph winds counter-clockwise;
+        // then the outside is already on the right. Otherwise walk backwards.
+        const bool reverse = SignedArea(contours) < 0.0;
+        const double smoothCos = std::cos(smoothingDegrees * std::numbers::pi / 180.0);
+        std::vector<Point> path, edgeNormals;
+        for (const Contour& c : contours) {
+            if (c.size() < 2) continue;
+            if (reverse) path.assign(c.rbegin(), c.rend());
+            else path.assign(c.begin(), c.end());
+            Wall(out, path, -depth, smoothCos, edgeNormals);
+        }
     }
-    if (out.Count() == 0) mesh.primitives.pop_back();
+    if (!mesh.vertices.empty())
+        mesh.primitives.push_back({PrimitiveKind::Triangles, 0, std::uint32_t(mesh.vertices.size())});
     return mesh;
 }
 

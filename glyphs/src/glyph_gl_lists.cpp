@@ -5,43 +5,27 @@
 
 #include <GL/glext.h>
 
-#include <array>
-#include <cstdint>
+#include <cstddef>
 #include <cstdio>
-#include <vector>
 
 namespace glyphs {
 namespace {
 
-bool SamePlace(const MeshVertex& a, const MeshVertex& b) {
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-}
-
-// The mesh as one run of separate triangles. Mesa's display lists replay a
+// The mesh as its one run of separate triangles. Mesa's display lists replay a
 // run that mixes strips, fans and triangles, or holds several strips,
 // wrongly in feedback and selection mode (and may crash there); a run of one
-// primitive comes back right. Separate triangles also let the triangles with
-// two corners in one place go, those that join the pieces of a strip: they
-// draw nothing but cost as much as any other. A normal is only given where
-// it changes.
+// primitive comes back right. A normal is only given where it changes.
 void EmitMesh(const GlyphMesh& mesh) {
-    const std::vector<std::array<std::uint32_t, 3>> triangles = TriangleIndices(mesh.primitives);
-    bool begun = false;
+    if (mesh.vertices.empty()) return;
+    glBegin(GL_TRIANGLES);
     const MeshVertex* last = nullptr;
-    for (const auto& t : triangles) {
-        const MeshVertex &a = mesh.vertices[t[0]], &b = mesh.vertices[t[1]],
-                         &c = mesh.vertices[t[2]];
-        if (SamePlace(a, b) || SamePlace(b, c) || SamePlace(c, a)) continue;
-        if (!begun) glBegin(GL_TRIANGLES);
-        begun = true;
-        for (const MeshVertex* v : {&a, &b, &c}) {
-            if (!last || v->nx != last->nx || v->ny != last->ny || v->nz != last->nz)
-                glNormal3f(v->nx, v->ny, v->nz);
-            glVertex3f(v->x, v->y, v->z);
-            last = v;
-        }
+    for (const MeshVertex& v : mesh.vertices) {
+        if (!last || v.nx != last->nx || v.ny != last->ny || v.nz != last->nz)
+            glNormal3f(v.nx, v.ny, v.nz);
+        glVertex3f(v.x, v.y, v.z);
+        last = &v;
     }
-    if (begun) glEnd();
+    glEnd();
 }
 
 // Each contour as a line loop of its own, for the reason above: Mesa replays
@@ -64,9 +48,6 @@ bool HasUnpackBuffers() {
     if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2) return false;
     return major > 2 || (major == 2 && minor >= 1);
 }
-
-constexpr GLenum kPixelUnpackBuffer = 0x88EC;         // GL_PIXEL_UNPACK_BUFFER
-constexpr GLenum kPixelUnpackBufferBinding = 0x88EF;  // GL_PIXEL_UNPACK_BUFFER_BINDING
 
 }  // namespace
 
@@ -108,8 +89,8 @@ BitmapUnpackState::BitmapUnpackState() {
     glGetIntegerv(GL_UNPACK_SKIP_PIXELS, &skipPixels_);
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment_);
     if (HasUnpackBuffers()) {
-        glGetIntegerv(kPixelUnpackBufferBinding, &unpackBuffer_);
-        if (unpackBuffer_ != 0) glBindBuffer(kPixelUnpackBuffer, 0);
+        glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer_);
+        if (unpackBuffer_ != 0) glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     }
     glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
     glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
@@ -126,7 +107,7 @@ BitmapUnpackState::~BitmapUnpackState() {
     glPixelStorei(GL_UNPACK_SKIP_ROWS, skipRows_);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, skipPixels_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment_);
-    if (unpackBuffer_ != 0) glBindBuffer(kPixelUnpackBuffer, GLuint(unpackBuffer_));
+    if (unpackBuffer_ != 0) glBindBuffer(GL_PIXEL_UNPACK_BUFFER, GLuint(unpackBuffer_));
 }
 
 bool CompilingList() {

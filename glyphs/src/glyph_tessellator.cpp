@@ -137,31 +137,4 @@ FaceMesh FaceTessellator::Fill(const std::vector<Contour>& contours) {
     return CounterClockwise(std::move(run.face));
 }
 
-FaceMesh Reversed(const FaceMesh& face) {
-    FaceMesh out;
-    out.points.reserve(face.points.size() + face.primitives.size());
-    out.primitives.reserve(face.primitives.size());
-    for (const Primitive& p : face.primitives) {
-        const Point* v = face.points.data() + p.first;
-        Primitive q{p.kind, std::uint32_t(out.points.size()), 0};
-        switch (p.kind) {
-        case PrimitiveKind::Triangles:
-            for (std::uint32_t i = 0; i + 2 < p.count; i += 3)
-                out.points.insert(out.points.end(), {v[i], v[i + 2], v[i + 1]});
-            break;
-        case PrimitiveKind::TriangleFan:
-            if (p.count > 0) out.points.push_back(v[0]);
-            for (std::uint32_t i = p.count; i > 1; --i) out.points.push_back(v[i - 1]);
-            break;
-        case PrimitiveKind::TriangleStrip:
-            if (p.count > 0) out.points.push_back(v[0]);
-            out.points.insert(out.points.end(), v, v + p.count);
-            break;
-        }
-        q.count = std::uint32_t(out.points.size()) - q.first;
-        out.primitives.push_back(q);
-    }
-    return out;
-}
-
 }  // namespace glyphs

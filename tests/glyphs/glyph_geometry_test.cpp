@@ -17,7 +17,6 @@
 #include "glyph_flatten.h"
 #include "glyphs/glyph_outline.h"
 #include "glyphs/glyph_outline_builder.h"
-#include "glyph_strip.h"
 #include "glyphs/glyph_tessellator.h"
 
 using namespace winapi;
@@ -74,6 +73,15 @@ bool InsideTriangles(const FaceMesh& face, Point p) {
 void ExpectCounterClockwise(const FaceMesh& face, const char* what) {
     for (const auto& t : TriangleIndices(face.primitives))
         EXPECT_GE(Cross(face.points[t[0]], face.points[t[1]], face.points[t[2]]), 0.0) << what;
+}
+
+// The back face of the face's solid (extruded by 1), as plane triangles.
+FaceMesh BackFace(const FaceMesh& face) {
+    FaceMesh back;
+    for (const MeshVertex& v : BuildGlyphMesh(face, {}, 1.0).vertices)
+        if (v.z == -1.0f) back.points.push_back({v.x, v.y});
+    back.primitives.push_back({PrimitiveKind::Triangles, 0, std::uint32_t(back.points.size())});
+    return back;
 }
 
 class GlyphGeometry : public ::testing::Test {
@@ -238,7 +246,7 @@ TEST(GlyphTessellation, FollowsTheNonZeroRule) {
         EXPECT_NEAR(TriangleArea(face), c.area, 1e-9) << c.what;
         ExpectCounterClockwise(face, c.what);
         // Seen from behind, the same triangles wind the other way.
-        const FaceMesh back = Reversed(face);
+        const FaceMesh back = BackFace(face);
         EXPECT_NEAR(TriangleArea(back), c.area, 1e-9) << c.what;
         for (const auto& t : TriangleIndices(back.primitives))
             EXPECT_LE(Cross(back.points[t[0]], back.points[t[1]], back.points[t[2]]), 0.0);
@@ -263,10 +271,6 @@ TEST(GlyphTessellation, TrianglesGluTurnsOverAreTurnedBack) {
     const FaceMesh face = tessellator.Fill({sliver, line});
     ASSERT_GT(TriangleCount(face.primitives), 0u);
     ExpectCounterClockwise(face, "crossed sliver");
-    // Seen from behind, every one of them winds the other way.
-    const FaceMesh back = Reversed(face);
-    for (const auto& t : TriangleIndices(back.primitives))
-        EXPECT_LE(Cross(back.points[t[0]], back.points[t[1]], back.points[t[2]]), 0.0);
 }
 
 namespace {
@@ -308,45 +312,59 @@ TEST(GlyphFillBound, GlyphsBeyondReasonAreDrawnEmptyButStillAdvance) {
 
 namespace {
 
-// A triangle by its corners, rotated to start at the smallest index: equal
-// for the same triangle with the same winding.
-std::array<std::uint32_t, 3> Canonical(std::array<std::uint32_t, 3> t) {
+using Corners = std::array<std::array<float, 3>, 3>;
+
+// A triangle by the places of its corners, rotated to start at the smallest:
+// equal for the same triangle with the same winding.
+Corners Canonical(Corners t) {
     while (t[0] > t[1] || t[0] > t[2]) t = {t[1], t[2], t[0]};
     return t;
 }
 
+std::array<float, 3> Place(const MeshVertex& v) { return {v.x, v.y, v.z}; }
+
 }  // namespace
 
-TEST(GlyphStrip, JoiningKeepsEveryTriangleAndItsWinding) {
+TEST(GlyphExtrusion, MeshHoldsEveryFaceTriangleOnceOnEachSide) {
     // Separate triangles, a strip and a fan, of odd and even lengths, then a
-    // real glyph face as GLU gives it.
-    const std::vector<Primitive> mixed = {
+    // real glyph face as GLU gives it; no contours, so no walls. The mesh is
+    // one run of separate triangles: the face's, each with its winding, at
+    // the front, and the same turned the other way at the back.
+    FaceMesh mixed;
+    mixed.primitives = {
         {PrimitiveKind::Triangles, 0, 6},     {PrimitiveKind::TriangleStrip, 6, 5},
         {PrimitiveKind::TriangleFan, 11, 6},  {PrimitiveKind::TriangleStrip, 17, 4},
         {PrimitiveKind::TriangleFan, 21, 3},  {PrimitiveKind::TriangleFan, 24, 5},
         {PrimitiveKind::Triangles, 29, 2},  // too short: no triangle
     };
+    for (int i = 0; i < 31; ++i) mixed.points.push_back({i * 0.25, (i * i % 11) * 0.125});
     FaceTessellator tessellator;
     const FaceMesh o = tessellator.Fill({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{1, 1}, {1, 3}, {3, 3}, {3, 1}}});
-    for (const std::vector<Primitive>& primitives : {mixed, o.primitives}) {
-        const std::vector<std::uint32_t> strip = JoinedStrip(primitives);
-        std::multiset<std::array<std::uint32_t, 3>> expected, joined;
-        for (const auto& t : TriangleIndices(primitives)) expected.insert(Canonical(t));
-        const std::vector<Primitive> one = {{PrimitiveKind::TriangleStrip, 0, std::uint32_t(strip.size())}};
-        for (auto t : TriangleIndices(one)) {
-            t = {strip[t[0]], strip[t[1]], strip[t[2]]};
-            if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2]) continue;  // the joins
-            joined.insert(Canonical(t));
+    const double depth = 0.5;
+    for (const FaceMesh& face : {mixed, o}) {
+        std::multiset<Corners> front, back, meshFront, meshBack;
+        for (const auto& t : TriangleIndices(face.primitives)) {
+            Corners c;
+            for (std::size_t k = 0; k < 3; ++k)
+                c[k] = {float(face.points[t[k]].x), float(face.points[t[k]].y), 0.0f};
+            front.insert(Canonical(c));
+            for (auto& corner : c) corner[2] = float(-depth);
+            std::swap(c[1], c[2]);
+            back.insert(Canonical(c));
         }
-        EXPECT_EQ(joined, expected);
+        const GlyphMesh mesh = BuildGlyphMesh(face, {}, depth);
+        ASSERT_EQ(mesh.primitives.size(), 1u);
+        EXPECT_EQ(mesh.primitives[0].kind, PrimitiveKind::Triangles);
+        EXPECT_EQ(mesh.primitives[0].count, mesh.vertices.size());
+        for (const auto& t : TriangleIndices(mesh.primitives)) {
+            const MeshVertex& a = mesh.vertices[t[0]];
+            EXPECT_EQ(a.nz, a.z == 0.0f ? 1.0f : -1.0f);
+            (a.z == 0.0f ? meshFront : meshBack)
+                .insert(Canonical({Place(a), Place(mesh.vertices[t[1]]), Place(mesh.vertices[t[2]])}));
+        }
+        EXPECT_EQ(meshFront, front);
+        EXPECT_EQ(meshBack, back);
     }
-}
-
-TEST_F(GlyphGeometry, JoinedFacesPassFewerVerticesThanSeparateTriangles) {
-    const OutlineGlyph o = Build('S', 0.0);
-    const std::size_t triangles = TriangleCount(o.face.primitives);
-    ASSERT_GT(triangles, 50u);
-    EXPECT_LT(JoinedStrip(o.face.primitives).size(), 5 * triangles / 2);  // separate: 3 each
 }
 
 namespace {
@@ -360,6 +378,8 @@ void ExpectOutwardMesh(const OutlineGlyph& g, double depth) {
         const MeshVertex& a = v[t[0]];
         const MeshVertex& b = v[t[1]];
         const MeshVertex& c = v[t[2]];
+        // No triangle joins pieces: the three corners lie apart.
+        EXPECT_TRUE(Place(a) != Place(b) && Place(b) != Place(c) && Place(c) != Place(a));
         // Geometric normal from the winding; degenerate triangles draw nothing.
         const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
         const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
@@ -432,7 +452,7 @@ TEST(GlyphExtrusion, WindingOfTheOutlineDecidesTheOutside) {
             EXPECT_TRUE(x < 0 || x > 1 || y < 0 || y > 1) << v.x << "," << v.y;
             EXPECT_TRUE(v.z == 0.0f || v.z == -0.5f);
         }
-        EXPECT_EQ(walls, 4 * 4);  // a front and a back vertex for each edge at each corner
+        EXPECT_EQ(walls, 4 * 2 * 3);  // two triangles for each edge
     }
 }
 

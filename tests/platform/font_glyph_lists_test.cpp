@@ -336,8 +336,8 @@ TEST_F(GlyphLists, EveryGlyphReplaysInFeedbackAndSelection) {
                                                                              r.style, &glyph));
                 std::size_t edges = 0;
                 for (const auto& c : glyph.contours) edges += c.size();
-                // Its solid's triangles; those with two corners in one place
-                // (joins of strips, sharp corners of the walls) draw nothing.
+                // Its solid's triangles that draw: those with three corners
+                // apart (the mesh holds no others).
                 std::size_t solid = 0;
                 if (format == WGL_FONT_POLYGONS) {
                     glyphs::FillOutlineGlyph(0.1, tessellator, &glyph);

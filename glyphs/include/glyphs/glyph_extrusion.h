@@ -13,10 +13,11 @@ struct MeshVertex {
     float nx, ny, nz;
 };
 
-// Triangle strips: the face, then with extrusion the back face and the
-// walls. Every triangle is counter-clockwise seen from the side its
-// vertices' normals point to, which is outside the solid; the degenerate
-// ones that join the pieces of a strip draw nothing.
+// One run of separate triangles (a single Triangles primitive over all the
+// vertices, none when the glyph draws nothing): the face, then with
+// extrusion the back face and the walls. Every triangle is counter-clockwise
+// seen from the side its vertices' normals point to, which is outside the
+// solid, and none has two corners in one place.
 struct GlyphMesh {
     std::vector<MeshVertex> vertices;
     std::vector<Primitive> primitives;
@@ -27,7 +28,8 @@ struct GlyphMesh {
 inline constexpr double kSmoothingDegrees = 30.0;
 
 // The face (normal +z) and, when depth > 0, the back face (normal -z) and
-// the walls, whose normals lie in the xy-plane pointing away from the glyph. Which side of a contour is outside follows from the winding of
+// the walls, whose normals lie in the xy-plane pointing away from the glyph.
+// Which side of a contour is outside follows from the winding of
 // the whole glyph (its total signed area), so TrueType outlines (outer
 // contours clockwise) and PostScript ones (counter-clockwise) both come out
 // right.

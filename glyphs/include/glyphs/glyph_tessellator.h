@@ -32,10 +32,4 @@ private:
     GLUtesselator* tess_;
 };
 
-// The same triangles wound the other way (for a face seen from -z): separate
-// triangles swap two corners, fans run backwards around their centre, and
-// strips start with their first vertex twice, which flips the winding of
-// every triangle after the first, degenerate one.
-FaceMesh Reversed(const FaceMesh& face);
-
 }  // namespace glyphs
