@@ -43,6 +43,9 @@
 
 #include "many_windows_scene.h"
 #include "startup_screen.h"
+#include "renderport_test_peer.h"
+
+using Peer = TRenderPortTestPeer;
 
 namespace {
 
@@ -213,7 +216,7 @@ int ProbePanelParts(const std::string& part) {
         int built = 0;
         for (auto& w : windows)
             if (auto* panel = w->findChild<TRenderPort*>())
-                built += panel->Font3D() != nullptr && panel->Font2D() != nullptr;
+                built += Peer::Font3D(*panel) != nullptr && Peer::Font2D(*panel) != nullptr;
         Print("fonts_built", built);
     }
     Print("per_panel", (all - one) / (kPanels - 1));

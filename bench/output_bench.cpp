@@ -18,6 +18,9 @@
 #include "classlib/Forms.h"
 #include "renderport/RenderPort.h"
 #include "side_by_side.h"
+#include "renderport_test_peer.h"
+
+using Peer = TRenderPortTestPeer;
 
 namespace {
 
@@ -73,7 +76,7 @@ void BM_SaveRenderPortToFile(benchmark::State& state) {
     timer.start();
     while (!(window.windowHandle() && window.windowHandle()->isExposed()) && timer.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (panel->RenderContext() == nullptr) {
+    if (Peer::RenderContext(*panel) == nullptr) {
         state.SkipWithError("no OpenGL window on this display");
         return;
     }

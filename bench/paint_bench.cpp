@@ -23,10 +23,13 @@
 #include "renderport/RenderPort.h"
 #include "sphere_sides.h"
 #include "side_by_side.h"
+#include "renderport_test_peer.h"
 
 // Last: Xlib's macros would clash with the toolkit's names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+using Peer = TRenderPortTestPeer;
 
 namespace {
 
@@ -81,7 +84,7 @@ void BM_PanelPaintAgainstQOpenGLWidget(benchmark::State& state) {
     widget.move(kWidth + 20, 0);
     widget.show();
     auto* display = static_cast<::Display*>(platform::Display());
-    if (!WaitExposed(panelWindow) || !WaitExposed(widget) || panel->RenderContext() == nullptr ||
+    if (!WaitExposed(panelWindow) || !WaitExposed(widget) || Peer::RenderContext(*panel) == nullptr ||
         display == nullptr) {
         state.SkipWithError("no OpenGL window on this display");
         return;

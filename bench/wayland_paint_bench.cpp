@@ -24,6 +24,9 @@
 #include "renderport/RenderPort.h"
 #include "sphere_sides.h"
 #include "side_by_side.h"
+#include "renderport_test_peer.h"
+
+using Peer = TRenderPortTestPeer;
 
 namespace {
 
@@ -52,7 +55,7 @@ void BM_PanelPaintAgainstQOpenGLWidgetOnWayland(benchmark::State& state) {
     SphereWidget widget;
     widget.resize(kWidth, kHeight);
     widget.show();
-    if (!WaitExposed(panelWindow) || !WaitExposed(widget) || panel->RenderContext() == nullptr) {
+    if (!WaitExposed(panelWindow) || !WaitExposed(widget) || Peer::RenderContext(*panel) == nullptr) {
         state.SkipWithError("no OpenGL window on this compositor");
         return;
     }

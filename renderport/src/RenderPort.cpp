@@ -20,35 +20,11 @@ TFont* NewDefaultPanelFont() {
 
 }  // namespace
 
-TRenderPort::TRenderPort(TComponent* Owner) : TCustomPanel(Owner) {
-    FPFDFlags = TPFDFlagSet();
+// The fields start at their initial values where the class declares them;
+// the owned font descriptions are made here.
+TRenderPort::TRenderPort(TComponent* Owner)
+    : TCustomPanel(Owner), FFont3D_Type(NewDefaultPanelFont()), FFont2D_Type(NewDefaultPanelFont()) {
     MaskFloatingPointExceptions();
-
-    FPFDFlags = TPFDFlagSet{f_PFD_DRAW_TO_WINDOW, f_PFD_SUPPORT_OPENGL, f_PFD_DOUBLEBUFFER};
-
-    FPixelType = f_PFD_TYPE_RGBA;
-    FPixelTypeCode = PFD_TYPE_RGBA;
-    FcColorBits = 32;
-    FcDepthBits = 32;
-    FGLSwapBuffers = Auto;
-    FPrintScale = pglProportional;
-    FPixelsPerInch = 96;
-
-    FFont3D_Enabled = false;
-    FFont3D_Type = NewDefaultPanelFont();
-    FFont3D_FirstGylph = 32;
-    FFont3D_NumGylph = 96;
-    FFont3D_MaxDeviation = 0.0f;
-    FFont3D_Extrustion = 0.1f;
-    FFont3D_Format = f_WGL_FONT_POLYGONS;
-    FWGLFontFormat = WGL_FONT_POLYGONS;
-    FFont3D = nullptr;
-
-    FFont2D_Enabled = false;
-    FFont2D_Type = NewDefaultPanelFont();
-    FFont2D_FirstGylph = 32;
-    FFont2D_NumGylph = 96;
-    FFont2D = nullptr;
 }
 
 TRenderPort::~TRenderPort() {
@@ -109,20 +85,4 @@ void TRenderPort::SetFont3DType(const TFont* Value) {
 
 void TRenderPort::SetFont(const TFont* Value) {
     if (Value != nullptr && FFont2D_Type != nullptr) FFont2D_Type->Assign(*Value);
-}
-
-QFont TRenderPort::Font3DTypeProperty() const {
-    return FFont3D_Type != nullptr ? FFont3D_Type->ToQFont() : QFont();
-}
-
-void TRenderPort::SetFont3DTypeProperty(const QFont& Value) {
-    if (FFont3D_Type != nullptr) FFont3D_Type->AssignQFont(Value);
-}
-
-QFont TRenderPort::Font2DTypeProperty() const {
-    return FFont2D_Type != nullptr ? FFont2D_Type->ToQFont() : QFont();
-}
-
-void TRenderPort::SetFont2DTypeProperty(const QFont& Value) {
-    if (FFont2D_Type != nullptr) FFont2D_Type->AssignQFont(Value);
 }

@@ -6,6 +6,7 @@
 
 #include "classlib/Dialogs.h"
 #include "classlib/Handlers.h"
+#include "current_context.h"
 #include "failure_messages.h"
 #include "palette_select.h"
 
@@ -62,11 +63,16 @@ void TRenderPort::WMCreate(TMessage& /*Message*/) {
     }
     if (!OnInit) return;
     if (!wglMakeCurrent(FWindowDC, FRenderContext)) ShowFailureWithCode("wglMakeCurrent:");
-    if (FFont3D_Enabled) Create3DFont();
-    if (FFont2D_Enabled) Create2DFont();
-    // The context is released even when the callback raises.
-    InvokeHandler([this] { OnInit(this); });
+    InitContext(FFont3D_Enabled, FFont2D_Enabled);
     wglMakeCurrent(nullptr, nullptr);
+}
+
+// What OnInit raises ends in the application's error box, so the caller goes
+// on to release or restore the context.
+void TRenderPort::InitContext(bool Font3D, bool Font2D) {
+    if (Font3D) Create3DFont();
+    if (Font2D) Create2DFont();
+    if (OnInit) InvokeHandler([this] { OnInit(this); });
 }
 
 void TRenderPort::WMDestroy(TMessage& /*Message*/) { DestroyGLContext(); }
@@ -163,10 +169,9 @@ void TRenderPort::DestroyGLContext() {
 // gone) the lists go with the context.
 void TRenderPort::FreeDefaultFonts() {
     if (FFont3D == nullptr && FFont2D == nullptr) return;
-    const HGLRC previous = wglGetCurrentContext();
-    const HDC previousDc = wglGetCurrentDC();
+    const CurrentContextGuard previous;
     const bool own = FRenderContext != nullptr &&
-                     (previous == FRenderContext || wglMakeCurrent(FWindowDC, FRenderContext));
+                     (previous.Saved() == FRenderContext || wglMakeCurrent(FWindowDC, FRenderContext));
     if (own) {
         DestroyOpenGLFont3D(FFont3D);
         DestroyOpenGLFont2D(FFont2D);
@@ -176,9 +181,4 @@ void TRenderPort::FreeDefaultFonts() {
     }
     FFont3D = nullptr;
     FFont2D = nullptr;
-    if (previous == FRenderContext) return;
-    if (previous != nullptr)
-        wglMakeCurrent(previousDc, previous);
-    else if (own)
-        wglMakeCurrent(nullptr, nullptr);
 }

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "classlib/Handlers.h"
+#include "current_context.h"
 #include "renderport/RenderPort.h"
 
 using namespace winapi;
@@ -58,36 +59,22 @@ bool TRenderPort::PanelShareLists(TRenderPort* Other) {
 }
 
 bool TRenderPort::RemakeContextSharing(HGLRC Source) {
-    const HGLRC previous = wglGetCurrentContext();
-    const HDC previousDc = wglGetCurrentDC();
-    const HGLRC old = FRenderContext;
     // Whatever was current before is current again at the end (this panel's
     // new context in place of its old one).
-    const auto restore = [&](DWORD Code) {
-        const HGLRC again = previous == old ? FRenderContext : previous;
-        if (again == nullptr)
-            wglMakeCurrent(nullptr, nullptr);
-        else if (wglGetCurrentContext() != again)
-            wglMakeCurrent(previous == old ? FWindowDC : previousDc, again);
-        if (Code != ERROR_SUCCESS) SetLastError(Code);
-    };
-
-    if (!wglMakeCurrent(FWindowDC, old)) {
-        const DWORD code = GetLastError();
-        restore(code);
-        return false;
-    }
+    renderport::CurrentContextGuard previous;
+    const HGLRC old = FRenderContext;
+    if (!wglMakeCurrent(FWindowDC, old)) return false;
     // The default fonts are the panel's own: it builds them again. Any other
     // list would be lost with the old context.
     if (HoldsListsBesides({RangeOf(FFont3D), RangeOf(FFont2D)})) {
-        restore(ERROR_BUSY);
+        SetLastError(ERROR_BUSY);
         return false;
     }
     const HGLRC replacement = wglCreateContext(FWindowDC);
     if (replacement == nullptr || !wglShareLists(Source, replacement)) {
         const DWORD code = GetLastError();
         if (replacement != nullptr) wglDeleteContext(replacement);
-        restore(code);
+        SetLastError(code);
         return false;
     }
 
@@ -97,16 +84,14 @@ bool TRenderPort::RemakeContextSharing(HGLRC Source) {
     wglMakeCurrent(nullptr, nullptr);
     wglDeleteContext(old);
     FRenderContext = replacement;
+    previous.Replace(old, FWindowDC, replacement);
 
-    // The owner's state is set again as when the window was made: the fonts,
-    // OnInit, then OnResize, each with the new context current.
+    // The owner's state is set again as when the window was made: the fonts
+    // and OnInit, then OnResize, each with the new context current.
     if (wglMakeCurrent(FWindowDC, FRenderContext)) {
-        if (font3D) Create3DFont();
-        if (font2D) Create2DFont();
-        if (OnInit) InvokeHandler([this] { OnInit(this); });
+        InitContext(font3D, font2D);
         if (OnResize) InvokeHandler([this] { OnResize(this); });
     }
-    restore(ERROR_SUCCESS);
     Invalidate();
     return true;
 }

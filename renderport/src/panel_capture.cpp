@@ -1,15 +1,14 @@
 // The panel's picture as it has just been painted: the capture that printing,
 // SaveRenderPortToFile (a BMP file at the display's colour depth) and
 // GrabRenderPortImage (a QImage in full colour) share.
-#include "panel_capture.h"
-
 #include <GL/gl.h>
 
 #include <QImage>
 
-using namespace winapi;
+#include "classlib/Bitmaps.h"
+#include "renderport/RenderPort.h"
 
-namespace renderport {
+using namespace winapi;
 
 namespace {
 
@@ -50,13 +49,13 @@ QImage ReadFrame(int width, int height) {
 }
 
 // Wraps the panel's OnPaint for one paint so that the frame is read at its
-// end; puts the owner's OnPaint back however the paint ends.
+// end; puts the owner's OnPaint back however the paint ends. `backBuffered`:
+// the panel has a context on a double-buffered format.
 class FrameGrab {
 public:
-    FrameGrab(TRenderPort& panel, QImage& frame) : panel_(panel), original_(panel.OnPaint) {
-        const bool readable = panel.OnPaint && panel.RenderContext() && panel.DoubleBuffer() &&
-                              panel.GLSwapBuffers() == TRenderPort::Auto && panel.DeviceWidth() > 0 &&
-                              panel.DeviceHeight() > 0;
+    FrameGrab(TRenderPort& panel, bool backBuffered, QImage& frame) : panel_(panel), original_(panel.OnPaint) {
+        const bool readable = panel.OnPaint && backBuffered && panel.GLSwapBuffers() == TRenderPort::Auto &&
+                              panel.DeviceWidth() > 0 && panel.DeviceHeight() > 0;
         if (!readable) return;
         panel.OnPaint = [this, &frame](TObject* Sender) {
             original_(Sender);
@@ -74,39 +73,43 @@ private:
 
 }  // namespace
 
-void CapturePanel(TRenderPort& panel, const std::function<void()>& paint, TBitmap& image) {
+// The picture is read from the back buffer at the end of the owner's OnPaint,
+// before the swap: the window as the X server shows it holds the picture only
+// where no other window covers it (a covered panel read back black). Where
+// the frame cannot be read there (no OnPaint, no context, a single-buffered
+// format or one the owner swaps itself), the window's pixels as shown after
+// the paint are read instead, through the panel's canvas.
+void TRenderPort::CaptureImage(TBitmap& Image) {
     // The picture has the drawing surface's device pixels.
-    image.SetHeight(panel.DeviceHeight());
-    image.SetWidth(panel.DeviceWidth());
-    panel.BringToFront();
+    Image.SetHeight(DeviceHeight());
+    Image.SetWidth(DeviceWidth());
+    BringToFront();
     QImage frame;
     {
-        FrameGrab grab(panel, frame);
-        paint();
+        FrameGrab grab(*this, FRenderContext != nullptr && FDoubleBuffer, frame);
+        Paint();
     }
-    const RECT client{0, 0, panel.DeviceWidth(), panel.DeviceHeight()};
+    const RECT client{0, 0, DeviceWidth(), DeviceHeight()};
     if (frame.isNull()) {
-        image.Canvas()->CopyRect(client, panel.Canvas(), client);
+        Image.Canvas()->CopyRect(client, Canvas(), client);
         return;
     }
     TBitmap painted;
     painted.SetPixelFormat(pf32bit);
     painted.Assign(frame);
-    image.Canvas()->CopyRect(client, painted.Canvas(), client);
+    Image.Canvas()->CopyRect(client, painted.Canvas(), client);
 }
-
-}  // namespace renderport
 
 void TRenderPort::SaveRenderPortToFile(const AnsiString& FileName) {
     TBitmap image;
-    renderport::CapturePanel(*this, [this] { Paint(); }, image);
+    CaptureImage(image);
     image.SaveToFile(FileName);  // EFCreateError reaches the caller
 }
 
 QImage TRenderPort::GrabRenderPortImage() {
     TBitmap image;
     image.SetPixelFormat(pf32bit);
-    renderport::CapturePanel(*this, [this] { Paint(); }, image);
+    CaptureImage(image);
     QImage grabbed = image.Image().convertToFormat(QImage::Format_RGB32);
     grabbed.setDevicePixelRatio(DevicePixelRatio());
     return grabbed;

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "classlib/Bitmaps.h"
 #include "classlib/Dialogs.h"
 #include "classlib/Printers.h"
-#include "panel_capture.h"
 #include "renderport/RenderPort.h"
 
 using namespace winapi;
@@ -85,7 +85,7 @@ void TRenderPort::PrintRenderPort() {
     // The bitmap and the blocks are freed on every way out, also when the
     // printer object raises its error.
     TBitmap image;
-    renderport::CapturePanel(*this, [this] { Paint(); }, image);
+    CaptureImage(image);
 
     TPrinter* printer = Printer();
     const int resolutionX = GetDeviceCaps(printer->Handle(), LOGPIXELSX);

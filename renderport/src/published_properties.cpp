@@ -1,8 +1,10 @@
 // TRenderPort's published properties and events in the shapes form
-// descriptions and the designer hold: fonts in points, floats as doubles, and
-// the events as signals that a connection binds.
+// descriptions and the designer hold: the flag set as TPFDFlagBits, bit counts
+// as ints, fonts in points, floats as doubles, and the events as signals that
+// a connection binds.
 #include <QMetaMethod>
 #include <charconv>
+#include <cstdint>
 #include <utility>
 
 #include "renderport/RenderPort.h"
@@ -14,9 +16,11 @@ constexpr double kPointsPerInch = 72.0;
 
 // A stored font holds its size in points; the exact fraction keeps every pixel
 // height the same when the setter turns it back into pixels.
-QFont InPoints(QFont Font) {
-    if (Font.pixelSize() > 0) Font.setPointSizeF(Font.pixelSize() * kPointsPerInch / kPixelsPerInch);
-    return Font;
+QFont InPoints(const TFont* Font) {
+    if (Font == nullptr) return QFont();
+    QFont font = Font->ToQFont();
+    if (font.pixelSize() > 0) font.setPointSizeF(font.pixelSize() * kPointsPerInch / kPixelsPerInch);
+    return font;
 }
 
 // The double that reads as the float's shortest decimal form (0.1f gives 0.1,
@@ -54,19 +58,39 @@ void BindEvent(TRenderPort* Panel, const QMetaMethod& Connected, Handler& Event,
 
 }  // namespace
 
-QFont TRenderPort::Font3DTypeInPoints() const { return InPoints(Font3DTypeProperty()); }
+TPFDFlagBits::Set TRenderPort::PFDFlagsProperty() const {
+    return TPFDFlagBits::Set::fromInt(FPFDFlags.Bits());
+}
 
-QFont TRenderPort::Font2DTypeInPoints() const { return InPoints(Font2DTypeProperty()); }
+void TRenderPort::SetPFDFlagsProperty(TPFDFlagBits::Set Value) {
+    SetPFDFlags(TPFDFlagSet::FromBits(static_cast<std::uint16_t>(Value.toInt())));
+}
 
-double TRenderPort::Font3DMaxDeviationValue() const { return ShortestDouble(FFont3D_MaxDeviation); }
+void TRenderPort::SetColorBitsProperty(int Value) { SetPFDNumColorBits(static_cast<std::uint8_t>(Value)); }
 
-void TRenderPort::SetFont3DMaxDeviationValue(double Value) {
+void TRenderPort::SetDepthBitsProperty(int Value) { SetPFDNumDepthBits(static_cast<std::uint8_t>(Value)); }
+
+QFont TRenderPort::Font3DTypeProperty() const { return InPoints(FFont3D_Type); }
+
+void TRenderPort::SetFont3DTypeProperty(const QFont& Value) {
+    if (FFont3D_Type != nullptr) FFont3D_Type->AssignQFont(Value);
+}
+
+QFont TRenderPort::Font2DTypeProperty() const { return InPoints(FFont2D_Type); }
+
+void TRenderPort::SetFont2DTypeProperty(const QFont& Value) {
+    if (FFont2D_Type != nullptr) FFont2D_Type->AssignQFont(Value);
+}
+
+double TRenderPort::Font3DMaxDeviationProperty() const { return ShortestDouble(FFont3D_MaxDeviation); }
+
+void TRenderPort::SetFont3DMaxDeviationProperty(double Value) {
     SetFont3D_MaxDeviation(static_cast<float>(Value));
 }
 
-double TRenderPort::Font3DExtrusionValue() const { return ShortestDouble(FFont3D_Extrustion); }
+double TRenderPort::Font3DExtrustionProperty() const { return ShortestDouble(FFont3D_Extrustion); }
 
-void TRenderPort::SetFont3DExtrusionValue(double Value) {
+void TRenderPort::SetFont3DExtrustionProperty(double Value) {
     SetFont3D_Extrustion(static_cast<float>(Value));
 }
 

@@ -4,8 +4,11 @@
 #include <QMenuBar>
 
 #include "app_fixture.h"
+#include "renderport_test_peer.h"
 
 using namespace apptest;
+
+using Peer = TRenderPortTestPeer;
 
 namespace {
 
@@ -81,7 +84,7 @@ TEST_F(AboutBox, AnimationGoesOnWhileItIsOpen) {
     frame_->New1Click();
     auto* scene = qobject_cast<TChild*>(SceneWindows().first()->widget());
     ASSERT_NE(scene, nullptr);
-    ASSERT_TRUE(WaitFor([scene] { return scene->RenderPort1->RenderContext() != nullptr; }));
+    ASSERT_TRUE(WaitFor([scene] { return Peer::RenderContext(*scene->RenderPort1) != nullptr; }));
     float during = 0;
     bool menuUsable = true;
     WhenModalOpens([&](QWidget* modal) {

@@ -26,10 +26,13 @@
 #include <X11/Xlib.h>
 
 #include "x_close_request.h"
+#include "renderport_test_peer.h"
 
 using namespace winapi;
 
 using namespace apptest;
+
+using Peer = TRenderPortTestPeer;
 
 namespace {
 
@@ -41,7 +44,7 @@ protected:
         return qobject_cast<TChild*>(SceneWindows().last()->widget());
     }
     static bool HasContext(TChild* scene) {
-        return WaitFor([scene] { return scene->RenderPort1->RenderContext() != nullptr; });
+        return WaitFor([scene] { return Peer::RenderContext(*scene->RenderPort1) != nullptr; });
     }
     void OpenAndCloseOne() {
         TChild* scene = Open();
@@ -82,7 +85,7 @@ TEST_F(SceneWindowFaults, ContextThatCannotBeMadeIsReportedAndTheWindowStillClos
         // Shown, painted and animated without a context for a while.
         ASSERT_TRUE(QTest::qWaitForWindowExposed(scene->MDIWindow()));
         QTest::qWait(200);
-        EXPECT_EQ(scene->RenderPort1->RenderContext(), nullptr);
+        EXPECT_EQ(Peer::RenderContext(*scene->RenderPort1), nullptr);
         CloseAll();
     }
     ASSERT_GE(messages.entries.size(), 2u);

@@ -19,8 +19,11 @@
 #include "app_fixture.h"
 #include "churn_probes.h"
 #include "platform/platform.h"
+#include "renderport_test_peer.h"
 
 using namespace apptest;
+
+using Peer = TRenderPortTestPeer;
 
 namespace {
 
@@ -57,7 +60,7 @@ protected:
         QMdiSubWindow* sub = SceneWindows().last();
         auto* scene = qobject_cast<TChild*>(sub->widget());
         if (scene == nullptr ||
-            !WaitFor([scene] { return scene->RenderPort1->RenderContext() != nullptr; }))
+            !WaitFor([scene] { return Peer::RenderContext(*scene->RenderPort1) != nullptr; }))
             return nullptr;
         QCoreApplication::processEvents();
         return sub;

@@ -5,8 +5,11 @@
 #include "app_fixture.h"
 #include "classlib/ColorDialog.h"
 #include "classlib/Exceptions.h"
+#include "renderport_test_peer.h"
 
 using namespace apptest;
+
+using Peer = TRenderPortTestPeer;
 
 namespace {
 
@@ -17,7 +20,7 @@ TEST_F(Failures, ExceptionInAHandlerIsShownOnceAndTheProgramGoesOn) {
     frame_->New1Click();
     auto* scene = qobject_cast<TChild*>(SceneWindows().first()->widget());
     ASSERT_NE(scene, nullptr);
-    ASSERT_TRUE(WaitFor([scene] { return scene->RenderPort1->RenderContext() != nullptr; }));
+    ASSERT_TRUE(WaitFor([scene] { return Peer::RenderContext(*scene->RenderPort1) != nullptr; }));
     scene->Control->setCurrentWidget(scene->Colors);
 
     const auto previous = TColorDialog::SetAnswer([](TColor) -> std::optional<TColor> {

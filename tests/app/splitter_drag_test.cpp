@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "renderport_test_peer.h"
 
 // After Qt's headers: Xlib's macros (None, Bool) would clash with them.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 using namespace apptest;
+
+using Peer = TRenderPortTestPeer;
 
 namespace {
 
@@ -59,7 +62,7 @@ TEST_F(SplitterDrag, HandleAndPaneScrollBarShowWhereTheyNowLie) {
     frame_->New1Click();
     auto* child = qobject_cast<TChild*>(SceneWindows().first()->widget());
     ASSERT_NE(child, nullptr);
-    ASSERT_TRUE(WaitFor([child] { return child->RenderPort1->RenderContext() != nullptr; }));
+    ASSERT_TRUE(WaitFor([child] { return Peer::RenderContext(*child->RenderPort1) != nullptr; }));
     child->Animate->SetChecked(false);
     QTest::qWait(100);
     QSplitter& splitter = *child->Splitter1;

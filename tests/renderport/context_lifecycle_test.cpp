@@ -7,8 +7,11 @@
 #include "call_recorder.h"
 #include "format_request.h"
 #include "panel_test_util.h"
+#include "renderport_test_peer.h"
 
 using namespace winapi;
+
+using Peer = TRenderPortTestPeer;
 
 namespace {
 
@@ -32,10 +35,10 @@ TEST(ContextLifecycle, InitialPropertiesAskForADoubleBufferedRgbaWindowFormat) {
 
     ASSERT_EQ(recorder.chosen.size(), 1u);
     EXPECT_TRUE(SameBytes(recorder.chosen[0], Request(0x25, 32, 32)));
-    EXPECT_NE(panel.WindowDC(), nullptr);
-    EXPECT_NE(panel.RenderContext(), nullptr);
-    EXPECT_EQ(panel.GLPalette(), nullptr);
-    EXPECT_TRUE(panel.DoubleBuffer());
+    EXPECT_NE(Peer::WindowDC(panel), nullptr);
+    EXPECT_NE(Peer::RenderContext(panel), nullptr);
+    EXPECT_EQ(Peer::GLPalette(panel), nullptr);
+    EXPECT_TRUE(Peer::DoubleBuffer(panel));
     ASSERT_EQ(recorder.described.size(), 1u);
     EXPECT_TRUE(recorder.described[0].dwFlags & PFD_DOUBLEBUFFER);
     // Without OnInit the context is never made current at creation.
@@ -61,8 +64,8 @@ TEST(ContextLifecycle, GdiSupportAsksForASingleBufferedFormat) {
     ASSERT_TRUE(host.Show());
     ASSERT_EQ(recorder.chosen.size(), 1u);
     EXPECT_TRUE(SameBytes(recorder.chosen[0], Request(0x34, 32, 32)));
-    EXPECT_FALSE(panel.DoubleBuffer());
-    ASSERT_NE(panel.RenderContext(), nullptr);
+    EXPECT_FALSE(Peer::DoubleBuffer(panel));
+    ASSERT_NE(Peer::RenderContext(panel), nullptr);
     EXPECT_FALSE(recorder.described.back().dwFlags & PFD_DOUBLEBUFFER);
 
     // Neither painting nor SwapBuffers swaps, and the frame shows all the same.
@@ -87,8 +90,8 @@ TEST(ContextLifecycle, OnPreInitRunsBeforeTheWindowAndItsChangesCount) {
         callsAtPreInit = recorder.calls.size();
         // No window, pixel format, device context or rendering context yet.
         EXPECT_FALSE(panel.HandleAllocated());
-        EXPECT_EQ(panel.WindowDC(), nullptr);
-        EXPECT_EQ(panel.RenderContext(), nullptr);
+        EXPECT_EQ(Peer::WindowDC(panel), nullptr);
+        EXPECT_EQ(Peer::RenderContext(panel), nullptr);
         panel.SetPFDNumDepthBits(16);
         panel.SetPFDNumColorBits(24);
     };
@@ -118,7 +121,7 @@ TEST(ContextLifecycle, OtherPropertiesReachTheDescriptor) {
     // No colour-index window format exists here: the panel says so and goes on.
     ASSERT_FALSE(log.texts.empty());
     EXPECT_EQ(log.texts.back(), "Open GL Context Create Failed");
-    EXPECT_EQ(panel.RenderContext(), nullptr);
+    EXPECT_EQ(Peer::RenderContext(panel), nullptr);
 }
 
 struct InitCase {
@@ -150,8 +153,8 @@ TEST(ContextLifecycle, OnInitRunsWithTheContextCurrentAndTheEnabledFontsBuilt) {
                 EXPECT_EQ(sender, &panel);
                 ++inits;
                 current = AnyContextCurrent();
-                font3D = panel.Font3D() != nullptr;
-                font2D = panel.Font2D() != nullptr;
+                font3D = Peer::Font3D(panel) != nullptr;
+                font2D = Peer::Font2D(panel) != nullptr;
             };
         ASSERT_TRUE(host.Show());
         EXPECT_EQ(inits, c.onInit ? 1 : 0);
@@ -160,8 +163,8 @@ TEST(ContextLifecycle, OnInitRunsWithTheContextCurrentAndTheEnabledFontsBuilt) {
             EXPECT_EQ(font3D, c.font3D);
             EXPECT_EQ(font2D, c.font2D);
         }
-        EXPECT_EQ(panel.Font3D() != nullptr, c.onInit && c.font3D);
-        EXPECT_EQ(panel.Font2D() != nullptr, c.onInit && c.font2D);
+        EXPECT_EQ(Peer::Font3D(panel) != nullptr, c.onInit && c.font3D);
+        EXPECT_EQ(Peer::Font2D(panel) != nullptr, c.onInit && c.font2D);
         EXPECT_EQ(recorder.Count("wglMakeCurrent"), c.onInit ? 1 : 0);
         EXPECT_FALSE(AnyContextCurrent());
         EXPECT_TRUE(log.texts.empty());
@@ -180,7 +183,7 @@ TEST(ContextLifecycle, DestructionReleasesEverythingOnceAndShowsNothing) {
         panel.SetFont2D_Enabled(true);
         panel.OnInit = [](TObject*) {};
         ASSERT_TRUE(host.Show());
-        ASSERT_NE(panel.Font3D(), nullptr);
+        ASSERT_NE(Peer::Font3D(panel), nullptr);
         EXPECT_EQ(platform::LiveRenderContextCount(), contexts + 1);
 
         recorder.Clear();
@@ -189,10 +192,10 @@ TEST(ContextLifecycle, DestructionReleasesEverythingOnceAndShowsNothing) {
         const std::vector<std::string> release = {"wglMakeCurrent", "wglMakeCurrent(null)",
                                                   "wglDeleteContext", "ReleaseDC"};
         EXPECT_EQ(recorder.calls, release);
-        EXPECT_EQ(panel.Font3D(), nullptr);
-        EXPECT_EQ(panel.Font2D(), nullptr);
-        EXPECT_EQ(panel.RenderContext(), nullptr);
-        EXPECT_EQ(panel.WindowDC(), nullptr);
+        EXPECT_EQ(Peer::Font3D(panel), nullptr);
+        EXPECT_EQ(Peer::Font2D(panel), nullptr);
+        EXPECT_EQ(Peer::RenderContext(panel), nullptr);
+        EXPECT_EQ(Peer::WindowDC(panel), nullptr);
         EXPECT_EQ(platform::LiveRenderContextCount(), contexts);
 
         // A second call frees nothing, releases nothing and shows nothing.
@@ -214,7 +217,7 @@ TEST(ContextLifecycle, PropertiesTakeEffectAtTheNextWindowCreation) {
     int inits = 0;
     panel.OnInit = [&](TObject*) { ++inits; };
     ASSERT_TRUE(host.Show());
-    const HGLRC first = panel.RenderContext();
+    const HGLRC first = Peer::RenderContext(panel);
     const std::size_t contexts = platform::LiveRenderContextCount();
 
     // Changed while the window exists: nothing is rebuilt.
@@ -222,8 +225,8 @@ TEST(ContextLifecycle, PropertiesTakeEffectAtTheNextWindowCreation) {
     panel.SetPFDFlags({RP::f_PFD_DRAW_TO_WINDOW, RP::f_PFD_SUPPORT_GDI, RP::f_PFD_SUPPORT_OPENGL});
     panel.Repaint();
     EXPECT_EQ(recorder.chosen.size(), 1u);
-    EXPECT_EQ(panel.RenderContext(), first);
-    EXPECT_TRUE(panel.DoubleBuffer());
+    EXPECT_EQ(Peer::RenderContext(panel), first);
+    EXPECT_TRUE(Peer::DoubleBuffer(panel));
 
     // The toolkit makes a new native window on reparenting: a fresh format
     // and context from the values of that moment.
@@ -237,8 +240,8 @@ TEST(ContextLifecycle, PropertiesTakeEffectAtTheNextWindowCreation) {
     EXPECT_EQ(inits, 2);
     ASSERT_EQ(recorder.chosen.size(), 2u);
     EXPECT_TRUE(SameBytes(recorder.chosen[1], Request(0x34, 32, 16)));
-    EXPECT_NE(panel.RenderContext(), nullptr);
-    EXPECT_FALSE(panel.DoubleBuffer());
+    EXPECT_NE(Peer::RenderContext(panel), nullptr);
+    EXPECT_FALSE(Peer::DoubleBuffer(panel));
     EXPECT_EQ(platform::LiveRenderContextCount(), contexts);
     panel.setParent(&host.window());
     QCoreApplication::processEvents();
@@ -259,7 +262,7 @@ TEST(ContextLifecycle, AHundredPanelsLeaveNoHandleAndNoContextBehind) {
         panel.OnInit = [](TObject*) {};
         panel.OnPaint = [](TObject*) { glClear(GL_COLOR_BUFFER_BIT); };
         ASSERT_TRUE(host.Show()) << i;
-        ASSERT_NE(panel.RenderContext(), nullptr) << i;
+        ASSERT_NE(Peer::RenderContext(panel), nullptr) << i;
         panel.Repaint();
         host.Destroy();
         QCoreApplication::processEvents();
@@ -286,30 +289,30 @@ TEST(ContextLifecycle, DestroyingAPanelLeavesOtherPanelsListsAndCurrencyAlone) {
             ASSERT_TRUE(host->Show());
         }
         RP& other = b.panel();
-        ASSERT_NE(other.Font3D(), nullptr);
-        ASSERT_NE(other.Font2D(), nullptr);
-        ASSERT_EQ(c.panel().Font2D()->ListBase, other.Font2D()->ListBase);
+        ASSERT_NE(Peer::Font3D(other), nullptr);
+        ASSERT_NE(Peer::Font2D(other), nullptr);
+        ASSERT_EQ(Peer::Font2D(c.panel())->ListBase, Peer::Font2D(other)->ListBase);
 
         if (current == Current::Other) other.MakeRenderPortCurrent();
         if (current == Current::Destroyed) c.panel().MakeRenderPortCurrent();
         c.Destroy();
 
         if (current == Current::Other) {
-            EXPECT_EQ(wglGetCurrentContext(), other.RenderContext());
+            EXPECT_EQ(wglGetCurrentContext(), Peer::RenderContext(other));
             EXPECT_TRUE(AnyContextCurrent());
         } else {
             EXPECT_EQ(wglGetCurrentContext(), nullptr);
             EXPECT_FALSE(AnyContextCurrent());
             other.MakeRenderPortCurrent();
         }
-        for (const auto& [base, count] : {std::pair{other.Font3D()->ListBase, other.Font3D()->NumGlyphs},
-                                          std::pair{other.Font2D()->ListBase, other.Font2D()->NumGlyphs}})
+        for (const auto& [base, count] : {std::pair{Peer::Font3D(other)->ListBase, Peer::Font3D(other)->NumGlyphs},
+                                          std::pair{Peer::Font2D(other)->ListBase, Peer::Font2D(other)->NumGlyphs}})
             for (GLuint list = base; list < base + static_cast<GLuint>(count); ++list)
                 ASSERT_TRUE(glIsList(list)) << list;
         other.MakeRenderPortNotCurrent();
         // The third panel's lists are untouched too.
         a.panel().MakeRenderPortCurrent();
-        EXPECT_TRUE(glIsList(a.panel().Font2D()->ListBase + 95));
+        EXPECT_TRUE(glIsList(Peer::Font2D(a.panel())->ListBase + 95));
         a.panel().MakeRenderPortNotCurrent();
         EXPECT_TRUE(log.texts.empty());
     }

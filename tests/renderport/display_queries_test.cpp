@@ -9,8 +9,11 @@
 
 #include "call_recorder.h"
 #include "panel_test_util.h"
+#include "renderport_test_peer.h"
 
 using namespace winapi;
+
+using Peer = TRenderPortTestPeer;
 
 namespace {
 
@@ -61,7 +64,7 @@ TEST(ExtensionQuery, AnswersForTheCurrentContextOnly) {
     PanelHost host;
     ASSERT_TRUE(host.Show());
     TRenderPort& panel = host.panel();
-    ASSERT_NE(panel.RenderContext(), nullptr);
+    ASSERT_NE(Peer::RenderContext(panel), nullptr);
 
     ASSERT_FALSE(AnyContextCurrent());
     EXPECT_FALSE(panel.QueryOpenGLExtention("GL_ARB_multitexture"));
@@ -124,8 +127,8 @@ TEST(DisplayDepth, ChangeSucceedsOnlyForTheDepthTheScreenHas) {
     PanelHost host;
     ASSERT_TRUE(host.Show());
     TRenderPort& panel = host.panel();
-    const HGLRC context = panel.RenderContext();
-    const HDC dc = panel.WindowDC();
+    const HGLRC context = Peer::RenderContext(panel);
+    const HDC dc = Peer::WindowDC(panel);
     const std::size_t messages = log.texts.size();  // a palette screen has no format
     const int bpp = panel.GetDisplayBPP();
 
@@ -138,8 +141,8 @@ TEST(DisplayDepth, ChangeSucceedsOnlyForTheDepthTheScreenHas) {
         EXPECT_EQ(panel.GetDisplayBPP(), bpp);
     }
     // The panel keeps what it set up at creation, and nothing is shown.
-    EXPECT_EQ(panel.RenderContext(), context);
-    EXPECT_EQ(panel.WindowDC(), dc);
+    EXPECT_EQ(Peer::RenderContext(panel), context);
+    EXPECT_EQ(Peer::WindowDC(panel), dc);
     if (context != nullptr) {
         panel.MakeRenderPortCurrent();
         EXPECT_TRUE(AnyContextCurrent());

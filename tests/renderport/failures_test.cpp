@@ -12,8 +12,11 @@
 
 #include "fault_backend.h"
 #include "panel_test_util.h"
+#include "renderport_test_peer.h"
 
 using namespace winapi;
+
+using Peer = TRenderPortTestPeer;
 
 namespace {
 
@@ -63,11 +66,11 @@ void NoContext(rptest::MessagePanel* panel, const Seen& seen, const Calls& calls
                bool doubleBufferReached) {
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(seen.inits, 0);
-    EXPECT_EQ(panel->RenderContext(), nullptr);
-    EXPECT_EQ(panel->GLPalette(), nullptr);
-    EXPECT_EQ(panel->WindowDC(), nullptr);
+    EXPECT_EQ(Peer::RenderContext(*panel), nullptr);
+    EXPECT_EQ(Peer::GLPalette(*panel), nullptr);
+    EXPECT_EQ(Peer::WindowDC(*panel), nullptr);
     EXPECT_EQ(calls(Op::ReleaseDC), calls(Op::GetDC));
-    EXPECT_EQ(panel->DoubleBuffer(), doubleBufferReached);
+    EXPECT_EQ(Peer::DoubleBuffer(*panel), doubleBufferReached);
     EXPECT_TRUE(panel->HandleAllocated());
 }
 
@@ -111,7 +114,7 @@ std::vector<FailureCase> Cases() {
          [](auto* p, const Seen& s, const Calls&) {
              EXPECT_EQ(s.inits, 1);  // OnInit still runs, without a context
              EXPECT_FALSE(s.currentInInit);
-             EXPECT_NE(p->RenderContext(), nullptr);
+             EXPECT_NE(Peer::RenderContext(*p), nullptr);
          }},
         {"paint: not made current", Stage::Paint, false, {{Op::wglMakeCurrent, kHandle}},
          {"wglMakeCurrent:6"}, paintSkipped},
@@ -186,7 +189,7 @@ TEST(Failures, EachStepShowsItsMessagesAndLeavesNothingBehind) {
         if (c.stage == Stage::Create) arm();
         ASSERT_TRUE(host->Show());
         if (c.stage != Stage::Create) {
-            ASSERT_NE(panel->RenderContext(), nullptr);
+            ASSERT_NE(Peer::RenderContext(*panel), nullptr);
             ASSERT_EQ(log.texts, std::vector<std::string>{});
             panel->OnPaint = [&](TObject*) { ++seen.paints; };
             panel->OnResize = [&](TObject*) { ++seen.resizes; };

@@ -17,8 +17,11 @@
 #include <tuple>
 
 #include "panel_test_util.h"
+#include "renderport_test_peer.h"
 
 using namespace winapi;
+
+using Peer = TRenderPortTestPeer;
 
 namespace {
 
@@ -89,7 +92,7 @@ class PanelFonts : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(host_.Show());
-        ASSERT_NE(panel().RenderContext(), nullptr);
+        ASSERT_NE(Peer::RenderContext(panel()), nullptr);
         panel().MakeRenderPortCurrent();
         ASSERT_TRUE(AnyContextCurrent());
     }
@@ -311,7 +314,7 @@ std::set<std::tuple<int, int, int>> ColoursOf(const Image& image) {
 TEST_F(PanelFonts, ExtrudedTextIsDrawnAndLit) {
     panel().SetFont3D_Extrustion(0.6f);
     panel().Create3DFont();
-    ASSERT_NE(panel().Font3D(), nullptr);
+    ASSERT_NE(Peer::Font3D(panel()), nullptr);
     double size[3] = {};
     panel().Get3DTextSize("POLYVIEW", size);
     ASSERT_GT(size[0], 3.0);
@@ -350,8 +353,8 @@ TEST_F(PanelFonts, ExtrudedTextIsDrawnAndLit) {
 TEST_F(PanelFonts, TextOutsideTheBlockDrawsNothing) {
     panel().Create3DFont();
     panel().Create2DFont();
-    ASSERT_NE(panel().Font3D(), nullptr);
-    ASSERT_NE(panel().Font2D(), nullptr);
+    ASSERT_NE(Peer::Font3D(panel()), nullptr);
+    ASSERT_NE(Peer::Font2D(panel()), nullptr);
     auto flat = [&](const AnsiString& text) {
         return DrawAndRead(panel(), [&] {
             glMatrixMode(GL_PROJECTION);
@@ -383,7 +386,7 @@ TEST_F(PanelFonts, TextOutsideTheBlockDrawsNothing) {
 
 TEST_F(PanelFonts, RasterTextAppearsAtTheRasterPositionInTheCurrentColour) {
     panel().Create2DFont();
-    ASSERT_NE(panel().Font2D(), nullptr);
+    ASSERT_NE(Peer::Font2D(panel()), nullptr);
     const Image image = DrawAndRead(panel(), [&] {
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();

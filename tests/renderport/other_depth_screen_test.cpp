@@ -7,8 +7,11 @@
 #include <string>
 
 #include "panel_test_util.h"
+#include "renderport_test_peer.h"
 
 using namespace winapi;
+
+using Peer = TRenderPortTestPeer;
 
 namespace {
 
@@ -41,9 +44,9 @@ TEST(OtherDepthScreen, PaletteScreenPanelHasNoContextButStillPaints) {
     EXPECT_EQ(log.texts, expected);
     EXPECT_EQ(inits, 0);
     EXPECT_TRUE(panel.HandleAllocated());
-    EXPECT_EQ(panel.RenderContext(), nullptr);
-    EXPECT_EQ(panel.WindowDC(), nullptr);
-    EXPECT_EQ(panel.GLPalette(), nullptr);
+    EXPECT_EQ(Peer::RenderContext(panel), nullptr);
+    EXPECT_EQ(Peer::WindowDC(panel), nullptr);
+    EXPECT_EQ(Peer::GLPalette(panel), nullptr);
 
     const int before = paints;
     panel.Repaint();
@@ -67,7 +70,7 @@ TEST(OtherDepthScreen, SixteenBitScreenPanelDrawsAFrame) {
         glClear(GL_COLOR_BUFFER_BIT);
     };
     ASSERT_TRUE(host.Show());
-    ASSERT_NE(panel.RenderContext(), nullptr);
+    ASSERT_NE(Peer::RenderContext(panel), nullptr);
     panel.Repaint();
     const rptest::Image shown = rptest::ShownPixels(panel);
     ASSERT_FALSE(shown.rgba.empty());

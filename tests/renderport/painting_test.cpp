@@ -4,8 +4,11 @@
 
 #include "call_recorder.h"
 #include "panel_test_util.h"
+#include "renderport_test_peer.h"
 
 using namespace winapi;
+
+using Peer = TRenderPortTestPeer;
 
 namespace {
 
@@ -246,7 +249,7 @@ TEST(Painting, APanelThatHasBeenCurrentSharesUnlessItHoldsListsOfItsOwn) {
             panel.MakeRenderPortCurrent();
             panel.MakeRenderPortNotCurrent();
         }
-        const HGLRC before = panel.RenderContext();
+        const HGLRC before = Peer::RenderContext(panel);
         const int initsBefore = inits;
         const int resizesBefore = resizes;
 
@@ -254,14 +257,14 @@ TEST(Painting, APanelThatHasBeenCurrentSharesUnlessItHoldsListsOfItsOwn) {
         const bool shared = source.panel().PanelShareLists(&panel);
         const DWORD code = GetLastError();
         // What was current stays current, with its lists.
-        EXPECT_EQ(wglGetCurrentContext(), source.panel().RenderContext());
+        EXPECT_EQ(wglGetCurrentContext(), Peer::RenderContext(source.panel()));
         EXPECT_TRUE(glIsList(green));
         source.panel().MakeRenderPortNotCurrent();
 
         ASSERT_EQ(shared, c.shares);
         if (!shared) {
             EXPECT_EQ(code, ERROR_BUSY);
-            EXPECT_EQ(panel.RenderContext(), before);
+            EXPECT_EQ(Peer::RenderContext(panel), before);
             EXPECT_EQ(inits, initsBefore);
             panel.MakeRenderPortCurrent();
             EXPECT_TRUE(glIsList(serviceFont != nullptr ? serviceFont->ListBase : ownList));
@@ -274,12 +277,12 @@ TEST(Painting, APanelThatHasBeenCurrentSharesUnlessItHoldsListsOfItsOwn) {
         EXPECT_EQ(resizes, resizesBefore + 1);
         EXPECT_FALSE(AnyContextCurrent());
         if (c.target == Target::DefaultFonts) {
-            ASSERT_NE(panel.Font3D(), nullptr);
-            ASSERT_NE(panel.Font2D(), nullptr);
+            ASSERT_NE(Peer::Font3D(panel), nullptr);
+            ASSERT_NE(Peer::Font2D(panel), nullptr);
             panel.MakeRenderPortCurrent();
             for (const auto& [base, count] :
-                 {std::pair{panel.Font3D()->ListBase, panel.Font3D()->NumGlyphs},
-                  std::pair{panel.Font2D()->ListBase, panel.Font2D()->NumGlyphs}}) {
+                 {std::pair{Peer::Font3D(panel)->ListBase, Peer::Font3D(panel)->NumGlyphs},
+                  std::pair{Peer::Font2D(panel)->ListBase, Peer::Font2D(panel)->NumGlyphs}}) {
                 EXPECT_FALSE(green >= base && green < base + static_cast<GLuint>(count));
                 for (GLuint list = base; list < base + static_cast<GLuint>(count); ++list)
                     ASSERT_TRUE(glIsList(list)) << list;

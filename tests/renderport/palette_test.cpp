@@ -7,8 +7,11 @@
 #include "fault_backend.h"
 #include "format_request.h"
 #include "panel_test_util.h"
+#include "renderport_test_peer.h"
 
 using namespace winapi;
+
+using Peer = TRenderPortTestPeer;
 
 namespace {
 
@@ -42,12 +45,12 @@ Built BuildPalette(const PIXELFORMATDESCRIPTOR& format) {
     CallRecorder recorder;
     TRenderPort panel(nullptr);
     Built built;
-    built.ok = panel.ConstructPalette(format);
+    built.ok = Peer::ConstructPalette(panel, format);
     if (built.ok) {
-        EXPECT_NE(panel.GLPalette(), nullptr);
-        EXPECT_TRUE(DeleteObject(panel.GLPalette()));
+        EXPECT_NE(Peer::GLPalette(panel), nullptr);
+        EXPECT_TRUE(DeleteObject(Peer::GLPalette(panel)));
     } else {
-        EXPECT_EQ(panel.GLPalette(), nullptr);
+        EXPECT_EQ(Peer::GLPalette(panel), nullptr);
     }
     if (!recorder.palettes.empty()) {
         built.entries = recorder.palettes.back();
@@ -163,8 +166,8 @@ TEST(PaletteFormat, PanelBuildsSelectsAndDeletesItsPalette) {
     host.panel().OnPaint = [&](TObject*) { ++paints; };
     ASSERT_TRUE(host.Show());
     rptest::MessagePanel& panel = host.panel();
-    ASSERT_NE(panel.RenderContext(), nullptr);
-    ASSERT_NE(panel.GLPalette(), nullptr);
+    ASSERT_NE(Peer::RenderContext(panel), nullptr);
+    ASSERT_NE(Peer::GLPalette(panel), nullptr);
     ASSERT_EQ(recorder.palettes.size(), 1u);
     ASSERT_EQ(recorder.palettes[0].size(), 256u);
     EXPECT_EQ(Entry(recorder.palettes[0][73]), std::make_tuple(36, 36, 85, 0));
@@ -203,8 +206,8 @@ TEST(PaletteFormat, NoPaletteUnlessTheGrantedFormatNeedsOne) {
     host.panel().SetPFDFlags({TRenderPort::f_PFD_DRAW_TO_WINDOW, TRenderPort::f_PFD_SUPPORT_OPENGL,
                               TRenderPort::f_PFD_DOUBLEBUFFER, TRenderPort::f_PFD_NEED_PALETTE});
     ASSERT_TRUE(host.Show());
-    ASSERT_NE(host.panel().RenderContext(), nullptr);
-    EXPECT_EQ(host.panel().GLPalette(), nullptr);
+    ASSERT_NE(Peer::RenderContext(host.panel()), nullptr);
+    EXPECT_EQ(Peer::GLPalette(host.panel()), nullptr);
     EXPECT_TRUE(log.texts.empty());
 }
 

@@ -8,6 +8,9 @@
 #include <memory>
 
 #include "renderport/RenderPort.h"
+#include "renderport_test_peer.h"
+
+using Peer = TRenderPortTestPeer;
 
 namespace {
 
@@ -20,9 +23,9 @@ const Flags kInitialFlags{RP::f_PFD_DRAW_TO_WINDOW, RP::f_PFD_SUPPORT_OPENGL,
 TEST(PanelProperties, ConstructorSetsTheInitialValues) {
     RP panel(nullptr);
     EXPECT_EQ(panel.PFDFlags(), kInitialFlags);
-    EXPECT_EQ(panel.PFDFlagBits(), 0x109);
+    EXPECT_EQ(panel.PFDFlags().Bits(), 0x109);
     EXPECT_EQ(panel.PixelType(), RP::f_PFD_TYPE_RGBA);
-    EXPECT_EQ(panel.PixelTypeCode(), 0);
+    EXPECT_EQ(Peer::PixelTypeCode(panel), 0);
     EXPECT_EQ(panel.cColorBits(), 32);
     EXPECT_EQ(panel.cDepthBits(), 32);
     EXPECT_EQ(panel.GLSwapBuffers(), RP::Auto);
@@ -35,12 +38,12 @@ TEST(PanelProperties, ConstructorSetsTheInitialValues) {
     EXPECT_EQ(panel.Font3D_MaxDeviation(), 0.0f);
     EXPECT_EQ(panel.Font3D_Extrustion(), 0.1f);
     EXPECT_EQ(panel.Font3D_Format(), RP::f_WGL_FONT_POLYGONS);
-    EXPECT_EQ(panel.WGLFontFormat(), 1);
-    EXPECT_EQ(panel.Font3D(), nullptr);
+    EXPECT_EQ(Peer::WGLFontFormat(panel), 1);
+    EXPECT_EQ(Peer::Font3D(panel), nullptr);
     EXPECT_FALSE(panel.Font2D_Enabled());
     EXPECT_EQ(panel.Font2D_FirstGylph(), 32);
     EXPECT_EQ(panel.Font2D_NumGylph(), 96);
-    EXPECT_EQ(panel.Font2D(), nullptr);
+    EXPECT_EQ(Peer::Font2D(panel), nullptr);
 
     for (TFont* font : {panel.Font3D_Type(), panel.Font2D_Type()}) {
         ASSERT_NE(font, nullptr);
@@ -51,10 +54,10 @@ TEST(PanelProperties, ConstructorSetsTheInitialValues) {
     }
     EXPECT_NE(panel.Font3D_Type(), panel.Font2D_Type());
 
-    EXPECT_EQ(panel.WindowDC(), nullptr);
-    EXPECT_EQ(panel.RenderContext(), nullptr);
-    EXPECT_EQ(panel.GLPalette(), nullptr);
-    EXPECT_FALSE(panel.DoubleBuffer());
+    EXPECT_EQ(Peer::WindowDC(panel), nullptr);
+    EXPECT_EQ(Peer::RenderContext(panel), nullptr);
+    EXPECT_EQ(Peer::GLPalette(panel), nullptr);
+    EXPECT_FALSE(Peer::DoubleBuffer(panel));
     EXPECT_FALSE(panel.HandleAllocated());
 }
 
@@ -102,8 +105,8 @@ TEST(PanelProperties, SetPFDFlagsTreatsGdiAndDoubleBufferAsASwitch) {
 
 TEST(PanelProperties, FlagBitsBeyondTheElevenMembersAreDropped) {
     RP panel(nullptr);
-    panel.SetPFDFlagBits(0xFFFF);
-    EXPECT_EQ(panel.PFDFlagBits() & ~0x07FF, 0);
+    panel.setProperty("PFDFlags", 0xFFFF);
+    EXPECT_EQ(panel.PFDFlags().Bits() & ~0x07FF, 0);
     // All members requested, GDI was off: double buffering gives way.
     EXPECT_TRUE(panel.PFDFlags().Contains(RP::f_PFD_SUPPORT_GDI));
     EXPECT_FALSE(panel.PFDFlags().Contains(RP::f_PFD_DOUBLEBUFFER));
@@ -113,22 +116,22 @@ TEST(PanelProperties, MirroredCodesFollowTheirProperties) {
     RP panel(nullptr);
     panel.SetPFDPixelType(RP::f_PFD_TYPE_COLORINDEX);
     EXPECT_EQ(panel.PixelType(), RP::f_PFD_TYPE_COLORINDEX);
-    EXPECT_EQ(panel.PixelTypeCode(), 1);
+    EXPECT_EQ(Peer::PixelTypeCode(panel), 1);
     panel.SetPFDPixelType(RP::f_PFD_TYPE_RGBA);
-    EXPECT_EQ(panel.PixelTypeCode(), 0);
+    EXPECT_EQ(Peer::PixelTypeCode(panel), 0);
     // A value outside the members is stored, and counts as not RGBA.
     panel.SetPFDPixelType(static_cast<RP::TPFDPixelTypes>(200));
     EXPECT_EQ(static_cast<int>(panel.PixelType()), 200);
-    EXPECT_EQ(panel.PixelTypeCode(), 1);
+    EXPECT_EQ(Peer::PixelTypeCode(panel), 1);
 
     panel.SetFont3DFormat(RP::f_WGL_FONT_LINES);
     EXPECT_EQ(panel.Font3D_Format(), RP::f_WGL_FONT_LINES);
-    EXPECT_EQ(panel.WGLFontFormat(), 0);
+    EXPECT_EQ(Peer::WGLFontFormat(panel), 0);
     panel.SetFont3DFormat(RP::f_WGL_FONT_POLYGONS);
-    EXPECT_EQ(panel.WGLFontFormat(), 1);
+    EXPECT_EQ(Peer::WGLFontFormat(panel), 1);
     panel.SetFont3DFormat(static_cast<RP::TFont3DFormat>(255));
     EXPECT_EQ(static_cast<int>(panel.Font3D_Format()), 255);
-    EXPECT_EQ(panel.WGLFontFormat(), 1);
+    EXPECT_EQ(Peer::WGLFontFormat(panel), 1);
 }
 
 TEST(PanelProperties, PlainSettersStoreEveryValue) {

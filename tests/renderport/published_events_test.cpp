@@ -37,7 +37,7 @@ TEST(PublishedProperties, PFDFlagsIsASetOfTheMembers) {
                              TPFDFlagBits::f_PFD_STEREO)));
     EXPECT_EQ(panel.PFDFlags(), (RP::TPFDFlagSet{RP::f_PFD_SUPPORT_GDI, RP::f_PFD_STEREO}));
     ASSERT_TRUE(panel.setProperty("PFDFlags", 265));
-    EXPECT_EQ(panel.PFDFlagBits(), 265);
+    EXPECT_EQ(panel.PFDFlags().Bits(), 265);
 }
 
 TEST(PublishedProperties, FontsAreGivenInPointsAndReadBackToTheSamePixelHeight) {

@@ -10,9 +10,12 @@
 #include "classlib/Bitmaps.h"
 #include "classlib/Exceptions.h"
 #include "print_save_panel.h"
+#include "renderport_test_peer.h"
 
 using namespace bmptest;
 using printsave::ExpectedColour;
+
+using Peer = TRenderPortTestPeer;
 
 namespace {
 
@@ -22,7 +25,7 @@ namespace {
 class SavePanel : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(host.Show()); }
-    bool Painted() { return panel().RenderContext() != nullptr; }
+    bool Painted() { return Peer::RenderContext(panel()) != nullptr; }
     rptest::MessageLog log;
     printsave::QuartersHost host;
     QTemporaryDir dir;

@@ -21,6 +21,7 @@
 #include "classlib/Dialogs.h"
 #include "form_test_support.h"
 #include "platform/platform.h"
+#include "renderport_test_peer.h"
 
 namespace scenetest {
 
@@ -135,7 +136,7 @@ protected:
     TChild* NewWindow() {
         auto* window = new TChild(frame_);
         const bool ready = WaitFor([window] {
-            return window->RenderPort1->RenderContext() != nullptr &&
+            return TRenderPortTestPeer::RenderContext(*window->RenderPort1) != nullptr &&
                    window->RenderPort1->isVisible();
         });
         EXPECT_TRUE(ready) << "the scene window's panel got no rendering context";

@@ -6,11 +6,14 @@
 
 #include "classlib/Exceptions.h"
 #include "scene_fixture.h"
+#include "renderport_test_peer.h"
 
 // After Qt's headers: Xlib's macros would clash with them.
 #include <X11/Xlib.h>
 
 using namespace scenetest;
+
+using Peer = TRenderPortTestPeer;
 
 namespace {
 
@@ -140,7 +143,7 @@ TEST_F(SceneForm, PanelHoldsItsStoredSettings) {
                                                 TRenderPort::f_PFD_SUPPORT_OPENGL,
                                                 TRenderPort::f_PFD_DOUBLEBUFFER};
     EXPECT_EQ(panel.PFDFlags(), flags);
-    EXPECT_TRUE(panel.DoubleBuffer());
+    EXPECT_TRUE(Peer::DoubleBuffer(panel));
     EXPECT_TRUE(panel.Font3D_Enabled());
     EXPECT_EQ(panel.Font3D_Type()->Name(), "Brush Script MT");
     EXPECT_EQ(panel.Font3D_Type()->Height(), -9);
@@ -153,8 +156,8 @@ TEST_F(SceneForm, PanelHoldsItsStoredSettings) {
     EXPECT_EQ(panel.Font2D_Type()->Style(), TFontStyles{});
     EXPECT_EQ(panel.Font2D_Type()->Color(), clFuchsia);
     // Both fonts were built before the set-up ran.
-    EXPECT_NE(panel.Font3D(), nullptr);
-    EXPECT_NE(panel.Font2D(), nullptr);
+    EXPECT_NE(Peer::Font3D(panel), nullptr);
+    EXPECT_NE(Peer::Font2D(panel), nullptr);
 }
 
 TEST_F(SceneForm, SetUpFillsTheFieldsAndStartsTheAnimation) {
@@ -281,7 +284,7 @@ TEST_F(SceneForm, WindowsAreIndependent) {
     ColourAnswers colours;
     TChild* one = NewStillWindow();
     TChild* two = NewStillWindow();
-    EXPECT_NE(one->RenderPort1->RenderContext(), two->RenderPort1->RenderContext());
+    EXPECT_NE(Peer::RenderContext(*one->RenderPort1), Peer::RenderContext(*two->RenderPort1));
     EXPECT_NE(one->ColorDialog1, two->ColorDialog1);
 
     one->Control->setCurrentWidget(one->Colors);
@@ -322,7 +325,7 @@ TEST(SceneStartUp, WindowMadeBeforeTheFrameIsShownDrawsAtItsFullSize) {
     window->Animate->SetChecked(false);
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-    ASSERT_TRUE(WaitFor([window] { return window->RenderPort1->RenderContext() != nullptr; }));
+    ASSERT_TRUE(WaitFor([window] { return Peer::RenderContext(*window->RenderPort1) != nullptr; }));
     QTest::qWait(50);
     TRenderPort& panel = *window->RenderPort1;
     EXPECT_EQ(panel.Width(), 278);

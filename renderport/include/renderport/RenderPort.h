@@ -30,6 +30,8 @@
 #include "classlib/Graphics.h"
 #include "platform/winapi.h"
 
+class TBitmap;
+
 // The glyph lists and metrics of an outline font (Create3DFont).
 struct OpenGLFont3D {
     std::int32_t FirstGlyph = 0;
@@ -96,22 +98,25 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TPFDFlagBits::Set)
 class TRenderPort : public TCustomPanel {
     Q_OBJECT
     // Published properties, as form descriptions and the designer see them.
+    // Where the property system carries another shape than the field (the
+    // flag set as TPFDFlagBits, the bit counts as int, the fonts as QFont, the
+    // floats as double), a private adapter below converts.
     Q_PROPERTY(TPFDPixelTypes PixelType READ PixelType WRITE SetPFDPixelType)
-    Q_PROPERTY(TPFDFlagBits::Set PFDFlags READ PFDFlagMembers WRITE SetPFDFlagMembers)
+    Q_PROPERTY(TPFDFlagBits::Set PFDFlags READ PFDFlagsProperty WRITE SetPFDFlagsProperty)
     Q_PROPERTY(int cColorBits READ cColorBits WRITE SetColorBitsProperty)
     Q_PROPERTY(int cDepthBits READ cDepthBits WRITE SetDepthBitsProperty)
     Q_PROPERTY(TOpenGLSwapBuffers GLSwapBuffers READ GLSwapBuffers WRITE SetGLSwapBuffers)
     Q_PROPERTY(int PixelsPerInch READ PixelsPerInch WRITE SetOpenGLPixelsPerInch)
     Q_PROPERTY(TOpenGLPrintScale PrintScale READ PrintScale WRITE SetOpenGLPrintScale)
     Q_PROPERTY(bool Font3D_Enabled READ Font3D_Enabled WRITE SetFont3D_Enabled)
-    Q_PROPERTY(QFont Font3D_Type READ Font3DTypeInPoints WRITE SetFont3DTypeProperty)
+    Q_PROPERTY(QFont Font3D_Type READ Font3DTypeProperty WRITE SetFont3DTypeProperty)
     Q_PROPERTY(int Font3D_FirstGylph READ Font3D_FirstGylph WRITE SetFont3D_FirstGylph)
     Q_PROPERTY(int Font3D_NumGylph READ Font3D_NumGylph WRITE SetFont3D_NumGylph)
-    Q_PROPERTY(double Font3D_MaxDeviation READ Font3DMaxDeviationValue WRITE SetFont3DMaxDeviationValue)
-    Q_PROPERTY(double Font3D_Extrustion READ Font3DExtrusionValue WRITE SetFont3DExtrusionValue)
+    Q_PROPERTY(double Font3D_MaxDeviation READ Font3DMaxDeviationProperty WRITE SetFont3DMaxDeviationProperty)
+    Q_PROPERTY(double Font3D_Extrustion READ Font3DExtrustionProperty WRITE SetFont3DExtrustionProperty)
     Q_PROPERTY(TFont3DFormat Font3D_Format READ Font3D_Format WRITE SetFont3DFormat)
     Q_PROPERTY(bool Font2D_Enabled READ Font2D_Enabled WRITE SetFont2D_Enabled)
-    Q_PROPERTY(QFont Font2D_Type READ Font2DTypeInPoints WRITE SetFont2DTypeProperty)
+    Q_PROPERTY(QFont Font2D_Type READ Font2DTypeProperty WRITE SetFont2DTypeProperty)
     Q_PROPERTY(int Font2D_FirstGylph READ Font2D_FirstGylph WRITE SetFont2D_FirstGylph)
     Q_PROPERTY(int Font2D_NumGylph READ Font2D_NumGylph WRITE SetFont2D_NumGylph)
 
@@ -213,29 +218,6 @@ public:
     std::int32_t Font2D_NumGylph() const { return FFont2D_NumGylph; }
     void SetFont2D_NumGylph(std::int32_t Value) { FFont2D_NumGylph = Value; }
 
-    // The same properties in the shapes the property system carries: the flag
-    // set as its 16 bits, the bit counts as ints (kept to 0..255), the fonts
-    // as QFont (family, pixel size for a negative height, bold, italic).
-    int PFDFlagBits() const { return FPFDFlags.Bits(); }
-    void SetPFDFlagBits(int Bits) { SetPFDFlags(TPFDFlagSet::FromBits(static_cast<std::uint16_t>(Bits))); }
-    void SetColorBitsProperty(int Value) { SetPFDNumColorBits(static_cast<std::uint8_t>(Value)); }
-    void SetDepthBitsProperty(int Value) { SetPFDNumDepthBits(static_cast<std::uint8_t>(Value)); }
-    QFont Font3DTypeProperty() const;
-    void SetFont3DTypeProperty(const QFont& Value);
-    QFont Font2DTypeProperty() const;
-    void SetFont2DTypeProperty(const QFont& Value);
-    // The shapes form descriptions and the designer can hold: the flag set as
-    // TPFDFlagBits, the fonts in points at 96 pixels per inch (a stored font
-    // has no pixel size), the floats as the doubles of their shortest decimals.
-    TPFDFlagBits::Set PFDFlagMembers() const { return TPFDFlagBits::Set::fromInt(FPFDFlags.Bits()); }
-    void SetPFDFlagMembers(TPFDFlagBits::Set Value) { SetPFDFlagBits(static_cast<int>(Value.toInt())); }
-    QFont Font3DTypeInPoints() const;
-    QFont Font2DTypeInPoints() const;
-    double Font3DMaxDeviationValue() const;
-    void SetFont3DMaxDeviationValue(double Value);
-    double Font3DExtrusionValue() const;
-    void SetFont3DExtrusionValue(double Value);
-
     // ---- published events
     TNotifyEvent OnPaint;
     TNotifyEvent OnResize;
@@ -303,18 +285,6 @@ public:
     int GetDisplayBPP();
     bool SetDisplayBPP(int BitsPerPixel);
 
-    // ---- state, for owners and tests
-    winapi::HDC WindowDC() const { return FWindowDC; }
-    winapi::HGLRC RenderContext() const { return FRenderContext; }
-    winapi::HPALETTE GLPalette() const { return FGLPalette; }
-    bool DoubleBuffer() const { return FDoubleBuffer; }
-    std::uint8_t PixelTypeCode() const { return FPixelTypeCode; }
-    std::int32_t WGLFontFormat() const { return FWGLFontFormat; }
-    OpenGLFont3D* Font3D() const { return FFont3D; }
-    OpenGLFont2D* Font2D() const { return FFont2D; }
-
-    bool ConstructPalette(const winapi::PIXELFORMATDESCRIPTOR& Descriptor);
-
 signals:
     // The published events as signals, for connections made in the designer
     // and in code. Connecting one assigns the matching event to emit it
@@ -350,35 +320,70 @@ protected:
     void WMPaletteChanged(TMessage& Message);
 
 private:
+    // Tests reach the handles, the mirrored codes, the default font records
+    // and ConstructPalette through this peer.
+    friend class TRenderPortTestPeer;
+
+    // Builds the palette the granted format needs into FGLPalette (called by
+    // CreateGLContext).
+    bool ConstructPalette(const winapi::PIXELFORMATDESCRIPTOR& Descriptor);
+    // With the context current: builds the default fonts asked for and calls
+    // OnInit, as a new context is set up (WMCreate, RemakeContextSharing).
+    void InitContext(bool Font3D, bool Font2D);
     void FreeDefaultFonts();
     bool RemakeContextSharing(winapi::HGLRC Source);
+    // Sizes Image to DeviceWidth x DeviceHeight (keeping its pixel format: the
+    // display's for a new bitmap), brings the panel to the front, repaints it
+    // and copies the picture just painted into Image: what printing, saving
+    // and grabbing share.
+    void CaptureImage(TBitmap& Image);
 
+    // The published properties in the shapes the property system carries:
+    // the flag set as TPFDFlagBits, the bit counts as ints (kept to 0..255),
+    // the fonts as QFont, given in points at 96 pixels per inch (a stored
+    // font has no pixel size) or in pixels, the floats as the doubles of their
+    // shortest decimals. Each write goes through the property's setter.
+    TPFDFlagBits::Set PFDFlagsProperty() const;
+    void SetPFDFlagsProperty(TPFDFlagBits::Set Value);
+    void SetColorBitsProperty(int Value);
+    void SetDepthBitsProperty(int Value);
+    QFont Font3DTypeProperty() const;
+    void SetFont3DTypeProperty(const QFont& Value);
+    QFont Font2DTypeProperty() const;
+    void SetFont2DTypeProperty(const QFont& Value);
+    double Font3DMaxDeviationProperty() const;
+    void SetFont3DMaxDeviationProperty(double Value);
+    double Font3DExtrustionProperty() const;
+    void SetFont3DExtrustionProperty(double Value);
+
+    // The fields as a new panel has them: no handles, no font records, the
+    // published properties at their initial values.
     winapi::HDC FWindowDC = nullptr;
     // The window FWindowDC was taken from; the DC goes back to that window even
     // when the toolkit has replaced the native window in the meantime.
     winapi::HWND FDCWindow = 0;
     winapi::HGLRC FRenderContext = nullptr;
     winapi::HPALETTE FGLPalette = nullptr;
-    TPFDFlagSet FPFDFlags;
+    TPFDFlagSet FPFDFlags{f_PFD_DRAW_TO_WINDOW, f_PFD_SUPPORT_OPENGL, f_PFD_DOUBLEBUFFER};
     bool FDoubleBuffer = false;
     TPFDPixelTypes FPixelType = f_PFD_TYPE_RGBA;
-    std::uint8_t FPixelTypeCode = 0;
+    std::uint8_t FPixelTypeCode = winapi::PFD_TYPE_RGBA;  // mirrors FPixelType
     std::uint8_t FcColorBits = 32;
     std::uint8_t FcDepthBits = 32;
     TOpenGLSwapBuffers FGLSwapBuffers = Auto;
     TOpenGLPrintScale FPrintScale = pglProportional;
     std::int32_t FPixelsPerInch = 96;
     bool FFont3D_Enabled = false;
-    TFont* FFont3D_Type = nullptr;
+    TFont* FFont3D_Type;  // owned, made by the constructor
     std::int32_t FFont3D_FirstGylph = 32;
     std::int32_t FFont3D_NumGylph = 96;
     float FFont3D_MaxDeviation = 0.0f;
     float FFont3D_Extrustion = 0.1f;
     TFont3DFormat FFont3D_Format = f_WGL_FONT_POLYGONS;
-    std::int32_t FWGLFontFormat = 1;
+    std::int32_t FWGLFontFormat = winapi::WGL_FONT_POLYGONS;  // mirrors FFont3D_Format
     OpenGLFont3D* FFont3D = nullptr;
     bool FFont2D_Enabled = false;
-    TFont* FFont2D_Type = nullptr;
+    TFont* FFont2D_Type;  // owned, made by the constructor
     std::int32_t FFont2D_FirstGylph = 32;
     std::int32_t FFont2D_NumGylph = 96;
     OpenGLFont2D* FFont2D = nullptr;
