@@ -37,12 +37,8 @@ void UseDisplay(void* xDisplay) {
     state.display = static_cast<::Display*>(xDisplay);
     state.toolkit = true;
     state.opened = true;
-    // The GL library sets up its state of a connection on its first call and
-    // crashes when the server goes away midway, before the connection can be
-    // seen to be broken. Done here, while the host starts up on a connection
-    // it has just used, the pixel formats read by a window made much later
-    // come from that state with no further request.
-    PixelFormatCount();
+    // Only GLX needs the GL library's driver; it loads while the host starts up.
+    if (SelectedBinding() == Binding::Glx) LoadDriverAhead(DisplayString(state.display));
 }
 
 void* Display() { return x11::Connection(); }
