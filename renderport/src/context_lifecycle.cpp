@@ -135,7 +135,16 @@ bool TRenderPort::CreateGLContext() {
     }
 
     FRenderContext = wglCreateContext(FWindowDC);
-    if (FRenderContext != nullptr) return true;
+    const HGLRC shareSource = std::exchange(FShareOnCreate, nullptr);
+    if (FRenderContext != nullptr) {
+        // Never current yet, so the binding can make it share at once; a
+        // refusal leaves it unshared and the last error as it was.
+        if (shareSource != nullptr) {
+            const DWORD code = GetLastError();
+            if (!wglShareLists(shareSource, FRenderContext)) SetLastError(code);
+        }
+        return true;
+    }
 
     ShowFailureWithCode("wglRenderingContext:");
     if (FGLPalette != nullptr) {

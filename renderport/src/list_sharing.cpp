@@ -58,6 +58,10 @@ bool TRenderPort::PanelShareLists(TRenderPort* Other) {
     return Other->RemakeContextSharing(FRenderContext);
 }
 
+void TRenderPort::ShareListsOnCreate(TRenderPort* Source) {
+    FShareOnCreate = Source != nullptr ? Source->FRenderContext : nullptr;
+}
+
 bool TRenderPort::RemakeContextSharing(HGLRC Source) {
     // Whatever was current before is current again at the end (this panel's
     // new context in place of its old one).

@@ -10,6 +10,7 @@
 
 #include "classlib/Exceptions.h"
 #include "classlib/Handlers.h"
+#include "earth_texture.h"
 #include "mdi_child_window.h"
 
 TChild* Child = nullptr;
@@ -43,6 +44,7 @@ TChild::TChild(TComponent* Owner) : QWidget(nullptr) {
     // false): the panel's window, and with it the set-up, may come into being
     // as soon as the form is shown below.
     setupUi(this);
+    earthTexture_ = std::make_unique<scene_texture::WindowTexture>(*RenderPort1);
     Splitter1->setSizes({kControlPaneWidth, width() - kControlPaneWidth - Splitter1->handleWidth()});
     // The form description gives the bitmap font no colour; it plays no part in
     // drawing but is part of the stored setting.

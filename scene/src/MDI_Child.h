@@ -12,6 +12,7 @@
 #include <QSize>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 
 #include "classlib/ColorDialog.h"
 #include "classlib/Controls.h"
@@ -20,6 +21,10 @@
 #include "classlib/StdCtrls.h"
 #include "renderport/RenderPort.h"
 #include "ui_MDI_Child.h"
+
+namespace scene_texture {
+class WindowTexture;
+}
 
 class QCloseEvent;
 class QMdiArea;
@@ -108,6 +113,9 @@ private:
     QPointer<QObject> frameObject_;
     bool frameGoing_ = false;
     QSize designedSize_;
+    // The earth texture this window shows, shared with the other scene
+    // windows that show the same picture.
+    std::unique_ptr<scene_texture::WindowTexture> earthTexture_;
 };
 
 // The scene window created at start-up.

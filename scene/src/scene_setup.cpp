@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "MDI_Child.h"
+#include "earth_texture.h"
 #include "scene_gl_state.h"
 
 using namespace scene_state;
@@ -24,7 +25,11 @@ constexpr const char* kTextureFile = "earth.bmp";
 
 }  // namespace
 
-void TChild::RenderPort1PreInit(TObject*) {}
+// Scene windows' contexts share texture objects, so that windows showing the
+// same earth image hold one copy of it.
+void TChild::RenderPort1PreInit(TObject*) {
+    if (earthTexture_ != nullptr) earthTexture_->ChooseShareGroup();
+}
 
 void TChild::RenderPort1Resize(TObject*) {
     const int width = RenderPort1->Width();
@@ -87,15 +92,19 @@ void TChild::RenderPort1Init(TObject*) {
 
     if (BMPTexture* texture = RenderPort1->LoadBMPTexture(kTextureFile, true)) {
         SetTextureAlpha(texture, kTextureAlpha);
+        // The same picture already held in the share group is bound, not
+        // uploaded again.
+        const bool upload = earthTexture_ == nullptr || earthTexture_->Bind(*texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
-        glTexImage2D(GL_TEXTURE_2D, 0, texture->Components, texture->Width, texture->Height, 0,
-                     static_cast<GLenum>(texture->Format), static_cast<GLenum>(texture->Type),
-                     texture->Data);
+        if (upload)
+            glTexImage2D(GL_TEXTURE_2D, 0, texture->Components, texture->Width, texture->Height, 0,
+                         static_cast<GLenum>(texture->Format), static_cast<GLenum>(texture->Type),
+                         texture->Data);
         // Nothing reads the record after the upload.
         DestroyBMPTexture(texture);
     } else {

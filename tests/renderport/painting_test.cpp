@@ -187,6 +187,60 @@ TEST(Painting, SharedListsServeTheOtherPanel) {
     EXPECT_TRUE(log.texts.empty());
 }
 
+// Asked for in OnPreInit, the new context shares the source's lists from the
+// start, its default fonts built among the shared names; a source without
+// context leaves it unshared, numbering its lists from 1, with no message.
+TEST(Painting, AContextAskedToShareOnCreateSharesFromTheStart) {
+    MessageLog log;
+    PanelHost source(64, 48);
+    ASSERT_TRUE(source.Show());
+    source.panel().MakeRenderPortCurrent();
+    const GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    glClearColor(1, 0, 0, 1);
+    glEndList();
+    source.panel().MakeRenderPortNotCurrent();
+
+    for (const bool sourceHasContext : {true, false}) {
+        SCOPED_TRACE(sourceHasContext ? "source with context" : "source without context");
+        RP idle(nullptr);
+        PanelHost target(64, 48);
+        TRenderPort& asked = sourceHasContext ? static_cast<TRenderPort&>(source.panel()) : idle;
+        target.panel().SetFont3D_Enabled(true);
+        target.panel().SetFont2D_Enabled(true);
+        target.panel().OnPreInit = [&](TObject*) { target.panel().ShareListsOnCreate(&asked); };
+        GLuint firstFree = 0;
+        bool sourceListThere = false;
+        target.panel().OnInit = [&](TObject*) {
+            sourceListThere = glIsList(list) == GL_TRUE;
+            firstFree = glGenLists(1);
+            glDeleteLists(firstFree, 1);
+        };
+        ASSERT_TRUE(target.Show());
+        ASSERT_NE(Peer::Font3D(target.panel()), nullptr);
+        ASSERT_NE(Peer::Font2D(target.panel()), nullptr);
+        if (sourceHasContext) {
+            EXPECT_TRUE(sourceListThere);
+            EXPECT_GT(Peer::Font3D(target.panel())->ListBase, list);
+            target.panel().OnPaint = [&](TObject*) {
+                glClearColor(0, 0, 0, 1);
+                glCallList(list);
+                glClear(GL_COLOR_BUFFER_BIT);
+            };
+            target.panel().Repaint();
+            const Image shown = rptest::ShownPixels(target.panel());
+            ASSERT_FALSE(shown.rgba.empty());
+            EXPECT_EQ(shown.CountNot(255, 0, 0), 0);
+        } else {
+            EXPECT_EQ(Peer::Font3D(target.panel())->ListBase, 1u);
+            EXPECT_EQ(firstFree, static_cast<GLuint>(1 + Peer::Font3D(target.panel())->NumGlyphs +
+                                                     Peer::Font2D(target.panel())->NumGlyphs));
+        }
+        EXPECT_FALSE(AnyContextCurrent());
+    }
+    EXPECT_TRUE(log.texts.empty());
+}
+
 // A target that has been current (every panel with OnInit) is given a new
 // context sharing the lists, with its fonts, OnInit and OnResize run again
 // there; one holding lists of its own is refused and left as it was.

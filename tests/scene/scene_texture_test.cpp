@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <vector>
 
 #include "scene_fixture.h"
 
@@ -95,6 +96,62 @@ TEST_F(SceneTexture, CheckedTextureTintsTheSphere) {
 
     window->Texture->SetChecked(false);
     EXPECT_EQ(Shown(*window).Count(0, h / 2, w, h, IsReddish), 0);
+}
+
+// The texels a window's context holds for its texture, as RGBA bytes.
+std::vector<unsigned char> Texels(TChild& window) {
+    window.RenderPort1->MakeRenderPortCurrent();
+    GLint width = 0, height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    std::vector<unsigned char> texels(static_cast<std::size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (!texels.empty()) glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    window.RenderPort1->MakeRenderPortNotCurrent();
+    return texels;
+}
+
+std::vector<unsigned char> PlainTexels(int width, int height, QColor colour) {
+    std::vector<unsigned char> texels;
+    for (int i = 0; i < width * height; ++i)
+        texels.insert(texels.end(), {static_cast<unsigned char>(colour.red()),
+                                     static_cast<unsigned char>(colour.green()),
+                                     static_cast<unsigned char>(colour.blue()), 128});
+    return texels;
+}
+
+// Windows showing the same image hold one texture among them; a window
+// opened after the image changed shows the new one beside the old; closing
+// windows leaves the others' textures and pictures as they were.
+TEST_F(SceneTexture, WindowsShowingOneImageShareItsTexture) {
+    WritePlainTexture(64, 32, QColor(255, 0, 0));
+    TChild* first = NewStillWindow();
+    TChild* second = NewStillWindow();
+    const GLint name = GetInteger(*first, GL_TEXTURE_BINDING_2D);
+    EXPECT_EQ(GetInteger(*second, GL_TEXTURE_BINDING_2D), name);
+    EXPECT_EQ(Texels(*second), PlainTexels(64, 32, QColor(255, 0, 0)));
+    EXPECT_EQ(GetInteger(*second, GL_UNPACK_ALIGNMENT), 1);
+
+    WritePlainTexture(32, 16, QColor(0, 0, 255));
+    TChild* third = NewStillWindow();
+    EXPECT_NE(GetInteger(*third, GL_TEXTURE_BINDING_2D), name);
+    EXPECT_EQ(Texels(*third), PlainTexels(32, 16, QColor(0, 0, 255)));
+
+    second->Texture->SetChecked(true);
+    const Image before = Shown(*second);
+    delete first;
+    RunDeferredDeletes();
+    EXPECT_EQ(Texels(*second), PlainTexels(64, 32, QColor(255, 0, 0)));
+    EXPECT_EQ(Shown(*second).rgba, before.rgba);
+    delete second;
+    RunDeferredDeletes();
+    EXPECT_EQ(Texels(*third), PlainTexels(32, 16, QColor(0, 0, 255)));
+
+    // With every window of the old image gone, a new one uploads it afresh.
+    WritePlainTexture(64, 32, QColor(255, 0, 0));
+    TChild* fourth = NewStillWindow();
+    EXPECT_EQ(Texels(*fourth), PlainTexels(64, 32, QColor(255, 0, 0)));
+    EXPECT_EQ(Texels(*third), PlainTexels(32, 16, QColor(0, 0, 255)));
 }
 
 TEST_F(SceneTexture, EarthImageShowsItsColoursOnTheSphere) {

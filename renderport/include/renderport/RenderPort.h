@@ -250,6 +250,12 @@ public:
     // lists as they were; also fails for a missing panel or one without
     // context.
     bool PanelShareLists(TRenderPort* Other);
+    // Makes the context this panel creates next share the display lists (and
+    // texture objects) of Source's present context, before it is ever
+    // current: its default fonts are built among the shared names. Meant for
+    // OnPreInit. When Source has no context by then, or the window system
+    // cannot share with it, the new context is made unshared, with no message.
+    void ShareListsOnCreate(TRenderPort* Source);
 
     // ---- outline fonts
     // Texts are 8-bit codes, so Create3DFont and Create2DFont build only the
@@ -363,6 +369,9 @@ private:
     // when the toolkit has replaced the native window in the meantime.
     winapi::HWND FDCWindow = 0;
     winapi::HGLRC FRenderContext = nullptr;
+    // The context the next one shares lists with (ShareListsOnCreate), held
+    // as a handle so that a context deleted since is refused, not used.
+    winapi::HGLRC FShareOnCreate = nullptr;
     winapi::HPALETTE FGLPalette = nullptr;
     TPFDFlagSet FPFDFlags{f_PFD_DRAW_TO_WINDOW, f_PFD_SUPPORT_OPENGL, f_PFD_DOUBLEBUFFER};
     bool FDoubleBuffer = false;
