@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "extension_string.h"
 #include "glyph_text.h"
 #include "renderport/RenderPort.h"
 
@@ -12,7 +13,7 @@ using namespace renderport;
 // Only the space separates tokens; the match is whole-token and byte for
 // byte. The cursor steps over one separator after each token, so a leading
 // space or two spaces in a row make an empty token, a trailing space does not.
-bool ExtensionStringHasToken(const char* Extensions, const AnsiString& Name) {
+bool renderport::ExtensionStringHasToken(const char* Extensions, const AnsiString& Name) {
     if (Extensions == nullptr) return false;
     const std::size_t nameLength = GlyphTextLength(Name);
     const char* cursor = Extensions;

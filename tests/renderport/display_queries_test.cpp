@@ -8,6 +8,7 @@
 #include <string>
 
 #include "call_recorder.h"
+#include "extension_string.h"
 #include "panel_test_util.h"
 #include "renderport_test_peer.h"
 
@@ -55,7 +56,7 @@ TEST(ExtensionTokens, MatchWholeTokensExactly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("list '") + (c.extensions ? c.extensions : "(null)") +
                      "' name '" + c.name + "'");
-        EXPECT_EQ(ExtensionStringHasToken(c.extensions, c.name), c.expected);
+        EXPECT_EQ(renderport::ExtensionStringHasToken(c.extensions, c.name), c.expected);
     }
 }
 

@@ -14,11 +14,11 @@
 #include <QTemporaryDir>
 #include <optional>
 
-#include "../../renderport/src/printing.h"
 #include "classlib/Exceptions.h"
 #include "classlib/Printers.h"
 #include "fault_backend.h"
 #include "print_save_panel.h"
+#include "printing.h"
 
 using namespace winapi;
 

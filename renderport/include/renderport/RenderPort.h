@@ -65,11 +65,6 @@ void DestroyOpenGLFont3D(OpenGLFont3D* Font);
 void DestroyOpenGLFont2D(OpenGLFont2D* Font);
 void DestroyBMPTexture(BMPTexture* Texture);
 
-// Whether `Name` (up to its first zero byte) is one whole token of the
-// space-separated list `Extensions`, byte for byte. False for a null list.
-// QueryOpenGLExtention applies it to the current context's extension string.
-bool ExtensionStringHasToken(const char* Extensions, const AnsiString& Name);
-
 // PFDFlags as the property system carries it: the members of TPFDFlags as bits
 // (bit n for member n), so that the designer offers each member as a check box
 // and form descriptions name the members ("TPFDFlagBits::f_PFD_STEREO|...").
