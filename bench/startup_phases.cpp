@@ -23,6 +23,7 @@
 #include "MDI_Child.h"
 #include "MDI_Main.h"
 #include "classlib/Forms.h"
+#include "platform/platform.h"
 #include "startup.h"
 
 namespace {
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     phases.Mark("application object");
     LoadApplicationIcon();
     SubstituteDesignFonts();
+    platform::LoadDriverAhead();
     phases.Mark("icon and design fonts");
     auto* frame = new TMain_Form(&Application);
     Main_Form = frame;

@@ -6,6 +6,7 @@
 #include "MDI_Main.h"
 #include "classlib/Forms.h"
 #include "display_guard.h"
+#include "platform/platform.h"
 #include "startup.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,9 @@ int main(int argc, char** argv) {
     displayGuard.Release();
     LoadApplicationIcon();
     SubstituteDesignFonts();
+    // The OpenGL driver loads while the forms are made. Not sooner: Qt's
+    // plugins, loaded up to here, and the driver would wait on each other.
+    platform::LoadDriverAhead();
     TApplicationForms owned;  // destroyed before the application object
     return RunGuarded(
         [&] {

@@ -67,6 +67,10 @@ namespace egl {
 
 // ------------------------------------------------------------ display
 
+// Mesa's surfaceless display (not initialised yet), EGL_NO_DISPLAY where
+// there is none. Safe on any thread.
+EGLDisplay SurfacelessDisplay();
+
 // The display every call uses, initialised on first use; EGL_NO_DISPLAY when
 // EGL cannot be initialised or after Shutdown.
 EGLDisplay Connection();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "driver_load.h"
 #include "egl_backend.h"
 
 using namespace winapi;
@@ -27,13 +28,7 @@ bool HasClientExtension(const char* name) {
 // Mesa's surfaceless platform needs no window system at all, so the frames are
 // made the same way under Wayland and X11; EGL's default display otherwise.
 EGLDisplay OpenDisplay() {
-    EGLDisplay found = EGL_NO_DISPLAY;
-    if (HasClientExtension("EGL_MESA_platform_surfaceless")) {
-        auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-            eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        if (getPlatformDisplay)
-            found = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    }
+    EGLDisplay found = SurfacelessDisplay();
     EGLint major = 0;
     EGLint minor = 0;
     if (found != EGL_NO_DISPLAY && eglInitialize(found, &major, &minor)) return found;
@@ -110,9 +105,19 @@ std::vector<Format> ReadFormats() {
 
 }  // namespace
 
+EGLDisplay SurfacelessDisplay() {
+    if (!HasClientExtension("EGL_MESA_platform_surfaceless")) return EGL_NO_DISPLAY;
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay) return EGL_NO_DISPLAY;
+    return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+}
+
 EGLDisplay Connection() {
     if (!opened) {
         opened = true;
+        // The same display may be initialising on the thread loading the driver.
+        driver::WaitUntilLoaded();
         display = OpenDisplay();
     }
     return display;

@@ -1,13 +1,11 @@
 #include "pixel_formats.h"
 
 #include <bit>
-#include <future>
 #include <optional>
-#include <string>
-#include <system_error>
 #include <unordered_map>
 #include <vector>
 
+#include "driver_load.h"
 #include "x_connection.h"
 
 using namespace winapi;
@@ -196,29 +194,12 @@ std::optional<FormatTable>& TableIfRead() {
     return table;
 }
 
-// The connection LoadDriverAhead's thread loaded the driver on (nullptr when
-// it could open none), until the formats are read.
-std::future<::Display*>& DriverLoading() {
-    static std::future<::Display*> loading;
-    return loading;
-}
-
-// Waits for the driver, if it is being loaded, and frees the connection it
-// was loaded on once the binding's own connection uses the driver. Closing a
-// connection talks to the server: when the binding's connection is found
-// broken, the other one is left as it is.
-void DriverLoaded() {
-    if (!DriverLoading().valid()) return;
-    ::Display* own = DriverLoading().get();
-    if (own && x11::Connection()) XCloseDisplay(own);
-}
-
 FormatTable& Table() {
     std::optional<FormatTable>& table = TableIfRead();
     if (!table) {
-        if (DriverLoading().valid()) DriverLoading().wait();
+        driver::WaitUntilLoaded();
         table = ReadFormats();
-        DriverLoaded();
+        driver::ReleaseLoadedDisplay();
     }
     return *table;
 }
@@ -245,27 +226,8 @@ int ChoosePixelFormatFor(const PIXELFORMATDESCRIPTOR& request) {
         request);
 }
 
-void LoadDriverAhead(const char* displayName) {
-    if (TableIfRead() || DriverLoading().valid()) return;
-    const std::string name = displayName ? displayName : "";
-    const auto load = [name]() -> ::Display* {
-        ::Display* own = XOpenDisplay(name.c_str());
-        if (!own) return nullptr;
-        // The GL library's first call on a connection loads the driver.
-        int count = 0;
-        if (GLXFBConfig* configs = glXGetFBConfigs(own, DefaultScreen(own), &count))
-            XFree(configs);
-        return own;
-    };
-    try {
-        DriverLoading() = std::async(std::launch::async, load);
-    } catch (const std::system_error&) {
-        // No thread to spare: the first call loads it.
-    }
-}
-
 void DescribeAllPixelFormats() {
-    DriverLoaded();
+    driver::ReleaseLoadedDisplay();
     // Formats never asked for are not read now: afterwards there are none.
     if (!TableIfRead()) return;
     FormatTable& table = *TableIfRead();

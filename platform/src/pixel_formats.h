@@ -34,15 +34,6 @@ const PixelFormat* PixelFormatAt(int index);
 // rule), 0 when none does.
 int ChoosePixelFormatFor(const PIXELFORMATDESCRIPTOR& request);
 
-// Loads the GL library's driver on a connection of its own to the server
-// named `displayName`, on a thread of its own. The driver is loaded once per
-// process and is the longest single step of a program's start-up; this lets
-// it load while the host builds its windows. The calls above wait for it
-// before the formats of the binding's own connection are read (which then
-// takes a fraction of the time). The two connections share nothing, so
-// neither thread waits on the other's requests.
-void LoadDriverAhead(const char* displayName);
-
 // Reads whatever is still unread of every format. Done while the connection
 // is still open, before it ends, so that the answers stay the same after.
 void DescribeAllPixelFormats();

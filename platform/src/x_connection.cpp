@@ -37,8 +37,6 @@ void UseDisplay(void* xDisplay) {
     state.display = static_cast<::Display*>(xDisplay);
     state.toolkit = true;
     state.opened = true;
-    // Only GLX needs the GL library's driver; it loads while the host starts up.
-    if (SelectedBinding() == Binding::Glx) LoadDriverAhead(DisplayString(state.display));
 }
 
 void* Display() { return x11::Connection(); }

@@ -35,6 +35,13 @@ Binding BindingFor(const char* toolkitPlatform);
 void SelectBinding(Binding binding);
 Binding SelectedBinding();
 
+// Starts loading the OpenGL driver on a thread of its own: the driver is the
+// longest single step of a start-up, and loads while the host builds its
+// windows. The first call that needs it waits for it. Both bindings use it;
+// it needs no binding chosen and no connection. Without it, the first such
+// call loads it.
+void LoadDriverAhead();
+
 // The X connection (an Xlib Display*) every call uses. A host toolkit passes
 // its own so that windows, contexts and events share one connection; without
 // one, the first call opens a connection to $DISPLAY. Must be set before the

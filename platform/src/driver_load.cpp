@@ -1,0 +1,63 @@
+// The OpenGL driver is loaded once per process, and loading it (the library,
+// its code generator) is the longest single step of a program's start-up. It
+// is loaded on a thread of its own by initialising the EGL display the EGL
+// binding draws with (Mesa's surfaceless one), which needs no window system:
+// the driver is the same one GLX loads for its connection, which then finds
+// it in memory.
+#include "driver_load.h"
+
+#include <EGL/egl.h>
+
+#include <future>
+#include <system_error>
+
+#include "egl_backend.h"
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+// The display the driver was loaded with (EGL_NO_DISPLAY when it could not
+// be), until it is waited for.
+std::future<EGLDisplay>& Loading() {
+    static std::future<EGLDisplay> loading;
+    return loading;
+}
+
+EGLDisplay loaded = EGL_NO_DISPLAY;
+bool started = false;
+
+}  // namespace
+
+void LoadDriverAhead() {
+    if (started) return;
+    started = true;
+    const auto load = []() -> EGLDisplay {
+        const EGLDisplay display = egl::SurfacelessDisplay();
+        EGLint major = 0;
+        EGLint minor = 0;
+        if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor))
+            return EGL_NO_DISPLAY;
+        return display;
+    };
+    try {
+        Loading() = std::async(std::launch::async, load);
+    } catch (const std::system_error&) {
+        // No thread to spare: the first call that needs the driver loads it.
+    }
+}
+
+namespace driver {
+
+void WaitUntilLoaded() {
+    if (Loading().valid()) loaded = Loading().get();
+}
+
+void ReleaseLoadedDisplay() {
+    WaitUntilLoaded();
+    if (loaded != EGL_NO_DISPLAY) eglTerminate(loaded);
+    loaded = EGL_NO_DISPLAY;
+}
+
+}  // namespace driver
+}  // namespace platform
