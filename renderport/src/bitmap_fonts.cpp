@@ -6,6 +6,7 @@
 #include "glyph_lists.h"
 #include "glyph_text.h"
 #include "renderport/RenderPort.h"
+#include "shared_default_fonts.h"
 
 using namespace winapi;
 using namespace renderport;
@@ -16,12 +17,22 @@ void DestroyOpenGLFont2D(OpenGLFont2D* Font) {
     delete Font;
 }
 
+// As Create3DFont(): in this panel's own context, the lists another panel of
+// the share group built from the same properties are used again.
 void TRenderPort::Create2DFont() {
     if (FFont2D != nullptr) {
-        DestroyOpenGLFont2D(FFont2D);
+        shared_fonts::FreeDefault(FRenderContext, FFont2D, true);
         FFont2D = nullptr;
     }
+    const bool own = FRenderContext != nullptr && wglGetCurrentContext() == FRenderContext;
+    const std::string key = own && FFont2D_Type != nullptr
+                                ? shared_fonts::KeyOf(*FFont2D_Type, FFont2D_FirstGylph,
+                                                      FFont2D_NumGylph, 0.0f, 0.0f, 0,
+                                                      DevicePixelRatio())
+                                : std::string();
+    if (!key.empty() && (FFont2D = shared_fonts::Adopt2D(FRenderContext, key)) != nullptr) return;
     FFont2D = Create2DFont(FFont2D_Type, FFont2D_FirstGylph, FFont2D_NumGylph);
+    if (!key.empty() && FFont2D != nullptr) shared_fonts::Register(FRenderContext, key, *FFont2D);
 }
 
 OpenGLFont2D* TRenderPort::Create2DFont(TFont* Font, std::int32_t FirstGlyph,

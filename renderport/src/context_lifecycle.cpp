@@ -9,6 +9,7 @@
 #include "current_context.h"
 #include "failure_messages.h"
 #include "palette_select.h"
+#include "shared_default_fonts.h"
 
 using namespace winapi;
 using namespace renderport;
@@ -88,13 +89,6 @@ void ReleaseWindowDC(HWND& window, HDC& dc) {
     window = 0;
 }
 
-// Frees a font record whose lists went with their context.
-void ForgetFont(OpenGLFont3D* Font) {
-    if (Font != nullptr) delete[] Font->GlyphMetrics;
-    delete Font;
-}
-void ForgetFont(OpenGLFont2D* Font) { delete Font; }
-
 }  // namespace
 
 bool TRenderPort::CreateGLContext() {
@@ -141,7 +135,10 @@ bool TRenderPort::CreateGLContext() {
         // refusal leaves it unshared and the last error as it was.
         if (shareSource != nullptr) {
             const DWORD code = GetLastError();
-            if (!wglShareLists(shareSource, FRenderContext)) SetLastError(code);
+            if (wglShareLists(shareSource, FRenderContext))
+                shared_fonts::JoinGroup(FRenderContext, shareSource);
+            else
+                SetLastError(code);
         }
         return true;
     }
@@ -162,6 +159,7 @@ void TRenderPort::DestroyGLContext() {
     // The context is released as it goes; another panel's stays current.
     if (wglGetCurrentContext() == FRenderContext) wglMakeCurrent(nullptr, nullptr);
 
+    shared_fonts::LeaveGroup(FRenderContext);
     if (!wglDeleteContext(FRenderContext)) ShowFailureWithCode("wglDeleteContext:");
     if (FGLPalette != nullptr && !DeleteObject(FGLPalette)) ShowMessage("DeleteObject: Failed");
     if (!ReleaseDC(FDCWindow, FWindowDC)) ShowMessage("ReleaseDC: Failed");
@@ -181,13 +179,9 @@ void TRenderPort::FreeDefaultFonts() {
     const CurrentContextGuard previous;
     const bool own = FRenderContext != nullptr &&
                      (previous.Saved() == FRenderContext || wglMakeCurrent(FWindowDC, FRenderContext));
-    if (own) {
-        DestroyOpenGLFont3D(FFont3D);
-        DestroyOpenGLFont2D(FFont2D);
-    } else {
-        ForgetFont(FFont3D);
-        ForgetFont(FFont2D);
-    }
+    // Lists another panel of the share group still uses stay.
+    shared_fonts::FreeDefault(FRenderContext, FFont3D, own);
+    shared_fonts::FreeDefault(FRenderContext, FFont2D, own);
     FFont3D = nullptr;
     FFont2D = nullptr;
 }

@@ -8,6 +8,7 @@
 #include "classlib/Handlers.h"
 #include "current_context.h"
 #include "renderport/RenderPort.h"
+#include "shared_default_fonts.h"
 
 using namespace winapi;
 
@@ -86,6 +87,7 @@ bool TRenderPort::RemakeContextSharing(HGLRC Source) {
     const bool font2D = FFont2D != nullptr;
     FreeDefaultFonts();  // with the old context current
     wglMakeCurrent(nullptr, nullptr);
+    renderport::shared_fonts::LeaveGroup(old);
     wglDeleteContext(old);
     FRenderContext = replacement;
     previous.Replace(old, FWindowDC, replacement);

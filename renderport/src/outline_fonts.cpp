@@ -6,6 +6,7 @@
 #include "glyph_lists.h"
 #include "glyph_text.h"
 #include "renderport/RenderPort.h"
+#include "shared_default_fonts.h"
 
 using namespace winapi;
 using namespace renderport;
@@ -18,13 +19,23 @@ void DestroyOpenGLFont3D(OpenGLFont3D* Font) {
     delete Font;
 }
 
+// Built in this panel's own context, the font is the one another panel of the
+// share group built from the same properties, if there is one: the same lists.
 void TRenderPort::Create3DFont() {
     if (FFont3D != nullptr) {
-        DestroyOpenGLFont3D(FFont3D);
+        shared_fonts::FreeDefault(FRenderContext, FFont3D, true);
         FFont3D = nullptr;
     }
+    const bool own = FRenderContext != nullptr && wglGetCurrentContext() == FRenderContext;
+    const std::string key =
+        own && FFont3D_Type != nullptr
+            ? shared_fonts::KeyOf(*FFont3D_Type, FFont3D_FirstGylph, FFont3D_NumGylph,
+                                  FFont3D_MaxDeviation, FFont3D_Extrustion, FWGLFontFormat, 1.0)
+            : std::string();
+    if (!key.empty() && (FFont3D = shared_fonts::Adopt3D(FRenderContext, key)) != nullptr) return;
     FFont3D = Create3DFont(FFont3D_Type, FFont3D_FirstGylph, FFont3D_NumGylph,
                            FFont3D_MaxDeviation, FFont3D_Extrustion, FWGLFontFormat);
+    if (!key.empty() && FFont3D != nullptr) shared_fonts::Register(FRenderContext, key, *FFont3D);
 }
 
 OpenGLFont3D* TRenderPort::Create3DFont(TFont* Font, std::int32_t FirstGlyph,

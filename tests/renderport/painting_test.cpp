@@ -2,6 +2,8 @@
 // buffer swaps, the background and list sharing, with pixels read back.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "call_recorder.h"
 #include "panel_test_util.h"
 #include "renderport_test_peer.h"
@@ -238,6 +240,60 @@ TEST(Painting, AContextAskedToShareOnCreateSharesFromTheStart) {
         }
         EXPECT_FALSE(AnyContextCurrent());
     }
+    EXPECT_TRUE(log.texts.empty());
+}
+
+// Whether every list of the block from `Base` on is a list in the panel's context.
+bool ListsThere(TRenderPort& Panel, GLuint Base, std::int32_t Count) {
+    Panel.MakeRenderPortCurrent();
+    bool there = true;
+    for (GLuint list = Base; list < Base + static_cast<GLuint>(Count); ++list)
+        there = there && glIsList(list) == GL_TRUE;
+    Panel.MakeRenderPortNotCurrent();
+    return there;
+}
+
+// Panels made sharing lists with the same default font properties use one
+// set of glyph lists, each with a record of its own; lists stay while any
+// panel uses them.
+TEST(Painting, PanelsSharingListsHoldOneCopyOfTheSameDefaultFonts) {
+    MessageLog log;
+    const auto prepare = [](PanelHost& host, PanelHost* source) {
+        host.panel().SetFont3D_Enabled(true);
+        host.panel().SetFont2D_Enabled(true);
+        host.panel().OnInit = [](TObject*) {};
+        if (source != nullptr)
+            host.panel().OnPreInit = [&host, source](TObject*) {
+                host.panel().ShareListsOnCreate(&source->panel());
+            };
+    };
+    PanelHost first(64, 48), second(64, 48), taller(64, 48);
+    prepare(first, nullptr);
+    prepare(second, &first);
+    prepare(taller, &first);
+    taller.panel().Font3D_Type()->SetHeight(-30);
+    ASSERT_TRUE(first.Show());
+    ASSERT_TRUE(second.Show());
+    ASSERT_TRUE(taller.Show());
+
+    const OpenGLFont3D outline = *Peer::Font3D(first.panel());
+    const OpenGLFont2D bitmap = *Peer::Font2D(first.panel());
+    const OpenGLFont3D* copy = Peer::Font3D(second.panel());
+    EXPECT_EQ(copy->ListBase, outline.ListBase);
+    EXPECT_NE(copy->GlyphMetrics, outline.GlyphMetrics);  // a record of its own
+    EXPECT_EQ(std::memcmp(copy->GlyphMetrics, outline.GlyphMetrics,
+                          sizeof(GLYPHMETRICSFLOAT) * static_cast<std::size_t>(outline.NumGlyphs)),
+              0);
+    EXPECT_EQ(Peer::Font2D(second.panel())->ListBase, bitmap.ListBase);
+    EXPECT_NE(Peer::Font3D(taller.panel())->ListBase, outline.ListBase);
+    EXPECT_EQ(Peer::Font2D(taller.panel())->ListBase, bitmap.ListBase);
+
+    first.Destroy();
+    EXPECT_TRUE(ListsThere(second.panel(), outline.ListBase, outline.NumGlyphs));
+    EXPECT_TRUE(ListsThere(second.panel(), bitmap.ListBase, bitmap.NumGlyphs));
+    second.Destroy();
+    EXPECT_FALSE(ListsThere(taller.panel(), outline.ListBase, outline.NumGlyphs));
+    EXPECT_TRUE(ListsThere(taller.panel(), bitmap.ListBase, bitmap.NumGlyphs));
     EXPECT_TRUE(log.texts.empty());
 }
 

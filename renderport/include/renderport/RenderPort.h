@@ -247,8 +247,10 @@ public:
     bool PanelShareLists(TRenderPort* Other);
     // Makes the context this panel creates next share the display lists (and
     // texture objects) of Source's present context, before it is ever
-    // current: its default fonts are built among the shared names. Meant for
-    // OnPreInit. When Source has no context by then, or the window system
+    // current. Its default fonts then use the lists of a panel of that share
+    // group whose default fonts have the same properties (a record of its
+    // own, the same ListBase; the lists go with the last panel using them),
+    // or are built among the shared names. Meant for OnPreInit. When Source has no context by then, or the window system
     // cannot share with it, the new context is made unshared, with no message.
     void ShareListsOnCreate(TRenderPort* Source);
 

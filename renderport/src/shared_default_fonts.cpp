@@ -1,0 +1,175 @@
+// Default fonts held once in a share group: see shared_default_fonts.h.
+#include "shared_default_fonts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace renderport::shared_fonts {
+
+namespace {
+
+struct Group {};
+
+struct Block {
+    std::shared_ptr<Group> group;
+    std::string key;
+    bool outline = false;
+    std::int32_t firstGlyph = 0;
+    std::int32_t numGlyphs = 0;
+    GLuint listBase = 0;
+    float extrusion = 0.0f;
+    std::vector<winapi::GLYPHMETRICSFLOAT> metrics;
+    int users = 0;
+};
+
+std::map<winapi::HGLRC, std::shared_ptr<Group>>& Groups() {
+    static std::map<winapi::HGLRC, std::shared_ptr<Group>> groups;
+    return groups;
+}
+
+std::vector<Block>& Blocks() {
+    static std::vector<Block> blocks;
+    return blocks;
+}
+
+// The group of `Context`, made for it alone when it has none yet.
+const std::shared_ptr<Group>& GroupOf(winapi::HGLRC Context) {
+    std::shared_ptr<Group>& group = Groups()[Context];
+    if (group == nullptr) group = std::make_shared<Group>();
+    return group;
+}
+
+Block* Find(winapi::HGLRC Context, const std::string& Key, bool Outline) {
+    const auto it = Groups().find(Context);
+    if (it == Groups().end()) return nullptr;
+    for (Block& block : Blocks())
+        if (block.group == it->second && block.outline == Outline && block.key == Key) return &block;
+    return nullptr;
+}
+
+template <typename T>
+void Append(std::string& Key, const T& Value) {
+    Key.append(reinterpret_cast<const char*>(&Value), sizeof Value);
+}
+
+}  // namespace
+
+void JoinGroup(winapi::HGLRC Context, winapi::HGLRC Source) {
+    Groups()[Context] = GroupOf(Source);
+}
+
+void LeaveGroup(winapi::HGLRC Context) { Groups().erase(Context); }
+
+std::string KeyOf(const TFont& Font, std::int32_t FirstGlyph, std::int32_t NumGlyphs,
+                  float MaxDeviation, float Extrusion, std::int32_t Format, double HeightScale) {
+    std::string key = Font.Name();
+    key.push_back('\0');
+    Append(key, Font.Height());
+    Append(key, Font.Style().Bits());
+    Append(key, Font.Charset());
+    Append(key, FirstGlyph);
+    Append(key, NumGlyphs);
+    Append(key, MaxDeviation);
+    Append(key, Extrusion);
+    Append(key, Format);
+    Append(key, HeightScale);
+    return key;
+}
+
+OpenGLFont3D* Adopt3D(winapi::HGLRC Context, const std::string& Key) {
+    Block* block = Find(Context, Key, true);
+    if (block == nullptr) return nullptr;
+    auto* record = new (std::nothrow) OpenGLFont3D;
+    auto* metrics = new (std::nothrow) winapi::GLYPHMETRICSFLOAT[block->metrics.size()];
+    if (record == nullptr || metrics == nullptr) {
+        delete record;
+        delete[] metrics;
+        return nullptr;
+    }
+    std::copy(block->metrics.begin(), block->metrics.end(), metrics);
+    record->FirstGlyph = block->firstGlyph;
+    record->NumGlyphs = block->numGlyphs;
+    record->ListBase = block->listBase;
+    record->Extrusion = block->extrusion;
+    record->GlyphMetrics = metrics;
+    ++block->users;
+    return record;
+}
+
+OpenGLFont2D* Adopt2D(winapi::HGLRC Context, const std::string& Key) {
+    Block* block = Find(Context, Key, false);
+    if (block == nullptr) return nullptr;
+    auto* record = new (std::nothrow) OpenGLFont2D;
+    if (record == nullptr) return nullptr;
+    record->FirstGlyph = block->firstGlyph;
+    record->NumGlyphs = block->numGlyphs;
+    record->ListBase = block->listBase;
+    ++block->users;
+    return record;
+}
+
+void Register(winapi::HGLRC Context, const std::string& Key, const OpenGLFont3D& Font) {
+    Block block;
+    block.group = GroupOf(Context);
+    block.key = Key;
+    block.outline = true;
+    block.firstGlyph = Font.FirstGlyph;
+    block.numGlyphs = Font.NumGlyphs;
+    block.listBase = Font.ListBase;
+    block.extrusion = Font.Extrusion;
+    if (Font.GlyphMetrics != nullptr)
+        block.metrics.assign(Font.GlyphMetrics, Font.GlyphMetrics + Font.NumGlyphs);
+    else
+        block.metrics.resize(static_cast<std::size_t>(Font.NumGlyphs));
+    block.users = 1;
+    Blocks().push_back(std::move(block));
+}
+
+void Register(winapi::HGLRC Context, const std::string& Key, const OpenGLFont2D& Font) {
+    Block block;
+    block.group = GroupOf(Context);
+    block.key = Key;
+    block.firstGlyph = Font.FirstGlyph;
+    block.numGlyphs = Font.NumGlyphs;
+    block.listBase = Font.ListBase;
+    block.users = 1;
+    Blocks().push_back(std::move(block));
+}
+
+bool ReleaseLists(winapi::HGLRC Context, GLuint ListBase) {
+    const auto it = Groups().find(Context);
+    if (it == Groups().end()) return true;
+    auto& blocks = Blocks();
+    const auto block = std::find_if(blocks.begin(), blocks.end(), [&](const Block& b) {
+        return b.group == it->second && b.listBase == ListBase;
+    });
+    if (block == blocks.end()) return true;
+    if (--block->users > 0) return false;
+    blocks.erase(block);
+    return true;
+}
+
+void FreeDefault(winapi::HGLRC Context, OpenGLFont3D* Font, bool DeleteLists) {
+    if (Font == nullptr) return;
+    if (ReleaseLists(Context, Font->ListBase) && DeleteLists) {
+        DestroyOpenGLFont3D(Font);
+        return;
+    }
+    delete[] Font->GlyphMetrics;
+    delete Font;
+}
+
+void FreeDefault(winapi::HGLRC Context, OpenGLFont2D* Font, bool DeleteLists) {
+    if (Font == nullptr) return;
+    if (ReleaseLists(Context, Font->ListBase) && DeleteLists) {
+        DestroyOpenGLFont2D(Font);
+        return;
+    }
+    delete Font;
+}
+
+}  // namespace renderport::shared_fonts
