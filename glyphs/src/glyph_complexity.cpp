@@ -8,6 +8,7 @@ namespace {
 struct Edge {
     Point a, b;
     double left, right;  // x range
+    double bottom, top;  // y range
 };
 
 // Which side of the line a-b `p` lies on: -1, 0 or 1.
@@ -36,7 +37,8 @@ bool TooComplexToFill(const std::vector<Contour>& contours) {
     for (const Contour& c : contours)
         for (std::size_t i = 0; i < c.size(); ++i) {
             const Point a = c[i], b = c[(i + 1) % c.size()];
-            edges.push_back({a, b, std::min(a.x, b.x), std::max(a.x, b.x)});
+            edges.push_back({a, b, std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y),
+                             std::max(a.y, b.y)});
         }
     std::sort(edges.begin(), edges.end(), [](const Edge& e, const Edge& f) { return e.left < f.left; });
 
@@ -45,6 +47,8 @@ bool TooComplexToFill(const std::vector<Contour>& contours) {
     for (std::size_t i = 0; i < edges.size(); ++i) {
         for (std::size_t j = i + 1; j < edges.size() && edges[j].left <= edges[i].right; ++j) {
             if (++tests > kMaxFillEdgePairs) return true;
+            // Edges apart in y cannot cross.
+            if (edges[j].bottom > edges[i].top || edges[j].top < edges[i].bottom) continue;
             if (EdgesCross(edges[i], edges[j]) && ++crossings > kMaxFillCrossings) return true;
         }
     }

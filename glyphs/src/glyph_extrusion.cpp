@@ -1,6 +1,8 @@
 #include "glyphs/glyph_extrusion.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstddef>
 #include <numbers>
 #include <utility>
@@ -35,8 +37,9 @@ public:
     // The face at height z, every triangle counter-clockwise seen from the
     // side of its normal nz: seen from -z the corners a, b, c of a face
     // triangle turn the other way, so the back face takes them as b, a, c.
-    void Face(const FaceMesh& face, double z, float nz) {
-        for (const auto& t : TriangleIndices(face.primitives)) {
+    void Face(const FaceMesh& face, const std::vector<std::array<std::uint32_t, 3>>& triangles,
+              double z, float nz) {
+        for (const auto& t : triangles) {
             MeshVertex a = At(face.points[t[0]], z, nz), b = At(face.points[t[1]], z, nz);
             const MeshVertex c = At(face.points[t[2]], z, nz);
             if (nz < 0.0f) std::swap(a, b);
@@ -98,12 +101,13 @@ GlyphMesh BuildGlyphMesh(const FaceMesh& face, const std::vector<Contour>& conto
     const bool extruded = depth > 0.0;
     std::size_t points = 0;
     for (const Contour& c : contours) points += c.size();
-    const std::size_t faceVertices = 3 * TriangleCount(face.primitives);
+    const std::vector<std::array<std::uint32_t, 3>> triangles = TriangleIndices(face.primitives);
+    const std::size_t faceVertices = 3 * triangles.size();
     mesh.vertices.reserve(extruded ? 2 * faceVertices + 6 * (points + contours.size()) : faceVertices);
     TriangleWriter out(mesh);
-    out.Face(face, 0.0, 1.0f);
+    out.Face(face, triangles, 0.0, 1.0f);
     if (extruded) {
-        out.Face(face, -depth, -1.0f);
+        out.Face(face, triangles, -depth, -1.0f);
         // Filled to the left of each edge when the glyph winds counter-clockwise;
         // then the outside is already on the right. Otherwise walk backwards.
         const bool reverse = SignedArea(contours) < 0.0;

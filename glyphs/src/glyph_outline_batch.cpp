@@ -1,7 +1,14 @@
 #include "glyphs/glyph_outline_batch.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -11,21 +18,76 @@ namespace {
 constexpr std::size_t kMaxWorkers = 8;
 constexpr std::size_t kMinGlyphsPerWorker = 4;
 
-void FillRange(std::vector<OutlineGlyph>& glyphs, std::size_t begin, std::size_t end,
-               double extrusion) {
-    FaceTessellator tessellator;
-    for (std::size_t i = begin; i < end; ++i) FillOutlineGlyph(extrusion, tessellator, &glyphs[i]);
+// Processors this thread may run on: those of its affinity mask (a process
+// pinned to two cores gains nothing from more workers), else the machine's.
+std::size_t UsableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::size_t(CPU_COUNT(&set));
+    return std::thread::hardware_concurrency();
 }
 
-// Range ends: a short first range, the rest shared evenly.
-std::vector<std::size_t> Ranges(std::size_t n, std::size_t workers) {
-    std::vector<std::size_t> ends;
-    if (workers < 2) return {n};
-    const std::size_t first = std::max<std::size_t>(1, n / (2 * workers));
-    ends.push_back(first);
-    for (std::size_t k = 1; k < workers; ++k) ends.push_back(first + (n - first) * k / (workers - 1));
-    return ends;
-}
+// The glyphs shared by the workers and the calling thread. Glyphs are taken
+// one at a time in order, so the calling thread, which hands them on in
+// order, waits at most for the glyph it needs next; it fills that glyph
+// itself when no worker has taken it yet.
+class Batch {
+public:
+    Batch(std::vector<OutlineGlyph>& glyphs, double extrusion)
+        : glyphs_(glyphs), extrusion_(extrusion), filled_(glyphs.size()) {}
+
+    // Fills glyphs until none is left or one failed.
+    void Work() {
+        FaceTessellator tessellator;
+        std::size_t i;
+        while (!failed_ && (i = next_.fetch_add(1)) < glyphs_.size()) Fill(tessellator, i);
+    }
+
+    // Waits until glyph i is filled (filling it here when nobody has taken
+    // it); rethrows what a fill threw.
+    void WaitFor(std::size_t i) {
+        if (next_.load() <= i) {
+            // Every glyph before i is filled, so the next one to take is i.
+            const std::size_t mine = next_.fetch_add(1);
+            if (mine < glyphs_.size()) {
+                if (!own_) own_ = std::make_unique<FaceTessellator>();
+                Fill(*own_, mine);
+            }
+        }
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return filled_[i] || failure_; });
+        if (failure_) std::rethrow_exception(failure_);
+    }
+
+    // Lets the workers stop early.
+    void Stop() { failed_ = true; }
+
+private:
+    void Fill(FaceTessellator& tessellator, std::size_t i) {
+        try {
+            FillOutlineGlyph(extrusion_, tessellator, &glyphs_[i]);
+        } catch (...) {
+            failed_ = true;
+            const std::lock_guard lock(mutex_);
+            if (!failure_) failure_ = std::current_exception();
+            changed_.notify_all();
+            return;
+        }
+        const std::lock_guard lock(mutex_);
+        filled_[i] = true;
+        changed_.notify_all();
+    }
+
+    std::vector<OutlineGlyph>& glyphs_;
+    const double extrusion_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> failed_{false};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<bool> filled_;           // guarded by mutex_
+    std::exception_ptr failure_;         // guarded by mutex_
+    std::unique_ptr<FaceTessellator> own_;  // the calling thread's
+};
 
 }  // namespace
 
@@ -33,27 +95,31 @@ void BuildInOrder(std::vector<OutlineGlyph>& glyphs, double extrusion,
                   const std::function<void(std::size_t)>& load,
                   const std::function<void(std::size_t)>& ready) {
     const std::size_t n = glyphs.size();
-    const std::size_t workers = std::min(
-        {kMaxWorkers, std::size_t(std::thread::hardware_concurrency()), n / kMinGlyphsPerWorker});
-    const std::vector<std::size_t> ends = Ranges(n, workers);
-
+    for (std::size_t i = 0; i < n; ++i) load(i);
+    Batch batch(glyphs, extrusion);
+    // One worker fewer than processors: the calling thread, compiling, is busy too.
+    const std::size_t processors = std::max<std::size_t>(UsableProcessors(), 1);
+    const std::size_t workers = std::min({kMaxWorkers, processors - 1, n / kMinGlyphsPerWorker});
     std::vector<std::future<void>> work;
-    std::size_t begin = 0;
-    for (std::size_t k = 0; k < ends.size(); begin = ends[k++]) {
-        for (std::size_t i = begin; i < ends[k]; ++i) load(i);
-        if (ends.size() < 2 || work.size() < k) continue;  // filled below, on this thread
+    for (std::size_t k = 0; k < workers; ++k) {
         try {
-            work.push_back(std::async(std::launch::async, FillRange, std::ref(glyphs), begin,
-                                      ends[k], extrusion));
+            work.push_back(std::async(std::launch::async, &Batch::Work, &batch));
         } catch (const std::system_error&) {
-            // No more threads: this range and those after it are filled below.
+            break;  // no more threads: those started and this one fill the rest
         }
     }
-    begin = 0;
-    for (std::size_t k = 0; k < ends.size(); begin = ends[k++]) {
-        if (k < work.size()) work[k].get();
-        else FillRange(glyphs, begin, ends[k], extrusion);
-        for (std::size_t i = begin; i < ends[k]; ++i) ready(i);
+    // The workers finish before the glyphs they fill go away, also on a throw.
+    struct Join {
+        Batch& batch;
+        std::vector<std::future<void>>& work;
+        ~Join() {
+            batch.Stop();
+            for (auto& w : work) w.wait();
+        }
+    } join{batch, work};
+    for (std::size_t i = 0; i < n; ++i) {
+        batch.WaitFor(i);
+        ready(i);
     }
 }
 

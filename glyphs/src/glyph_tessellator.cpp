@@ -51,8 +51,8 @@ _GLUfuncptr Callback(F* f) {
     return reinterpret_cast<_GLUfuncptr>(f);
 }
 
-bool TurnsClockwise(const FaceMesh& face, const std::array<std::uint32_t, 3>& t) {
-    return Cross(face.points[t[0]], face.points[t[1]], face.points[t[2]]) < 0.0;
+bool TurnsClockwise(const std::vector<Point>& points, const std::array<std::uint32_t, 3>& t) {
+    return Cross(points[t[0]], points[t[1]], points[t[2]]) < 0.0;
 }
 
 // Given the normal, GLU winds its triangles counter-clockwise about it. But
@@ -64,29 +64,31 @@ bool TurnsClockwise(const FaceMesh& face, const std::array<std::uint32_t, 3>& t)
 // rest of the face stays as GLU gave it.
 FaceMesh CounterClockwise(FaceMesh face) {
     const std::vector<Primitive>& primitives = face.primitives;
-    const auto turned = [&](const Primitive& p) {
-        for (const auto& t : TriangleIndices({p}))
-            if (TurnsClockwise(face, t)) return true;
-        return false;
-    };
-    if (std::none_of(primitives.begin(), primitives.end(), turned)) return face;
+    const std::vector<std::array<std::uint32_t, 3>> triangles = TriangleIndices(primitives);
+    if (std::none_of(triangles.begin(), triangles.end(),
+                     [&](const auto& t) { return TurnsClockwise(face.points, t); }))
+        return face;
     FaceMesh out;
-    out.points.reserve(face.points.size() + 3 * TriangleCount(primitives));
+    out.points.reserve(face.points.size() + 3 * triangles.size());
+    auto t = triangles.begin();
     for (const Primitive& p : primitives) {
+        const auto end = t + std::ptrdiff_t(TriangleCount({p}));
         const auto first = std::uint32_t(out.points.size());
-        if (!turned(p)) {
+        if (std::none_of(t, end, [&](const auto& u) { return TurnsClockwise(face.points, u); })) {
             out.points.insert(out.points.end(), face.points.begin() + p.first,
                               face.points.begin() + p.first + p.count);
             out.primitives.push_back({p.kind, first, p.count});
-            continue;
+        } else {
+            for (auto u = t; u != end; ++u) {
+                const bool swap = TurnsClockwise(face.points, *u);
+                out.points.insert(out.points.end(),
+                                  {face.points[(*u)[0]], face.points[(*u)[swap ? 2 : 1]],
+                                   face.points[(*u)[swap ? 1 : 2]]});
+            }
+            out.primitives.push_back(
+                {PrimitiveKind::Triangles, first, std::uint32_t(out.points.size()) - first});
         }
-        for (const auto& t : TriangleIndices({p})) {
-            const bool swap = TurnsClockwise(face, t);
-            out.points.insert(out.points.end(), {face.points[t[0]], face.points[t[swap ? 2 : 1]],
-                                                 face.points[t[swap ? 1 : 2]]});
-        }
-        out.primitives.push_back(
-            {PrimitiveKind::Triangles, first, std::uint32_t(out.points.size()) - first});
+        t = end;
     }
     return out;
 }

@@ -2,6 +2,8 @@
 // tessellation with holes and overlaps, extrusion normals.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "glyphs/glyph_extrusion.h"
 #include "glyph_flatten.h"
 #include "glyphs/glyph_outline.h"
+#include "glyphs/glyph_outline_batch.h"
 #include "glyphs/glyph_outline_builder.h"
 #include "glyphs/glyph_tessellator.h"
 
@@ -503,6 +506,46 @@ TEST_F(GlyphGeometry, MissingGlyphsAdvanceByNotdef) {
                                    tessellator_, &g));
     EXPECT_TRUE(g.contours.empty() && g.mesh.vertices.empty());
     EXPECT_FALSE(BuildOutlineGlyph(nullptr, 1, 0.0, 0.1, true, {}, tessellator_, &g));
+}
+
+TEST_F(GlyphGeometry, BatchHandsOnEveryGlyphFilledInOrder) {
+    // On one processor the calling thread fills them all; on all of them
+    // workers do. Either way each glyph comes back once, in order, filled as
+    // on its own.
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    const std::string codes = "AOgj8%&BSW$@#QRabcdefghijk";
+    std::vector<OutlineGlyph> alone;
+    for (char c : codes) alone.push_back(Build(c, 0.0, 0.1));
+    for (const cpu_set_t* processors : {&one, &all}) {
+        ASSERT_EQ(sched_setaffinity(0, sizeof *processors, processors), 0);
+        auto lock = fonts::FontLock();
+        std::vector<OutlineGlyph> glyphs(codes.size());
+        std::vector<std::size_t> order;
+        BuildInOrder(
+            glyphs, 0.1,
+            [&](std::size_t i) {
+                ASSERT_TRUE(LoadOutlineGlyph(face_, FT_Get_Char_Index(face_, FT_ULong(codes[i])),
+                                             0.0, {}, &glyphs[i]));
+            },
+            [&](std::size_t i) {
+                order.push_back(i);
+                ASSERT_EQ(glyphs[i].mesh.vertices.size(), alone[i].mesh.vertices.size()) << codes[i];
+                for (std::size_t k = 0; k < alone[i].mesh.vertices.size(); ++k)
+                    EXPECT_EQ(Place(glyphs[i].mesh.vertices[k]), Place(alone[i].mesh.vertices[k]));
+            });
+        std::vector<std::size_t> expected(codes.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = i;
+        EXPECT_EQ(order, expected);
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
 }
 
 TEST_F(GlyphGeometry, SpaceHasAnAdvanceAndNothingElse) {

@@ -11,13 +11,14 @@
 
 namespace glyphs {
 
-// For i = 0, 1, ...: `load(i)` on the calling thread (reading the glyph from
-// its face, which one thread at a time may use), then FillOutlineGlyph on a
-// worker (each with a tessellator of its own), then `ready(i)` back on the
-// calling thread in order, as soon as glyph i is filled. Glyphs go to the
-// workers in ranges, the first a short one so that `ready` can start early.
-// Falls back to the calling thread alone where the machine has one processor
-// or no thread can be started.
+// `load(i)` for every glyph on the calling thread (reading the glyphs from
+// their face, which one thread at a time may use); then FillOutlineGlyph on
+// workers (each with a tessellator of its own), which take the glyphs one at
+// a time in order, and `ready(i)` back on the calling thread in order, as
+// soon as glyph i is filled. The calling thread fills a glyph itself when no
+// worker has taken it yet, so it works alone where the process may use one
+// processor or no thread can be started. What a fill or `ready` throws comes
+// out here, once the workers have stopped.
 void BuildInOrder(std::vector<OutlineGlyph>& glyphs, double extrusion,
                   const std::function<void(std::size_t)>& load,
                   const std::function<void(std::size_t)>& ready);
