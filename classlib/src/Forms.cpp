@@ -2,10 +2,12 @@
 // exception escapes an event handler into Qt's event loop.
 #include "classlib/Forms.h"
 
+#include <QPointer>
 #include <QScreen>
 #include <QtGui/qguiapplication_platform.h>
 
 #include "classlib/Handlers.h"
+#include "frame_callback_wait.h"
 #include "platform/platform.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -41,6 +43,14 @@ bool TApplication::notify(QObject* Receiver, QEvent* Event) {
     // event override) is shown once by the innermost dispatch, so one raised
     // inside a nested loop (a modal dialog) never reaches the outer loop.
     try {
+        // Closing hides the window: on Wayland, only once its last frame is
+        // answered (see frame_callback_wait.h).
+        if (Event->type() == QEvent::Close && classlib::WaitForFrameCallbackBeforeClose(Receiver)) {
+            const QPointer<QObject> receiver(Receiver);
+            const bool result = QApplication::notify(Receiver, Event);
+            if (receiver) classlib::RestoreUpdateRequest(receiver);
+            return result;
+        }
         return QApplication::notify(Receiver, Event);
     } catch (...) {
         ShowHandlerException();

@@ -1,0 +1,84 @@
+#include "frame_callback_wait.h"
+
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+
+namespace classlib {
+namespace {
+
+bool OnWayland() {
+    static const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return wayland;
+}
+
+// How long Qt waits for a frame callback before it takes the window for
+// hidden (its default, or QT_WAYLAND_FRAME_CALLBACK_TIMEOUT): a compositor that
+// answers no sooner answers no more.
+int FrameCallbackTimeoutMs() {
+    bool set = false;
+    const int timeout = qEnvironmentVariableIntValue("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT", &set);
+    return set && timeout > 0 ? timeout : 100;
+}
+
+// The shown top-level QWindow a close event for Receiver hides.
+QWindow* ClosingWindow(QObject* Receiver) {
+    QWindow* window = nullptr;
+    if (Receiver->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(Receiver);
+        if (widget->isWindow()) window = widget->windowHandle();
+    } else if (Receiver->isWindowType()) {
+        window = static_cast<QWindow*>(Receiver);
+    }
+    if (window == nullptr || window->parent() != nullptr || window->handle() == nullptr) return nullptr;
+    // Qt takes a window whose frame callback is late for hidden, and then
+    // hands it no update request: its compositor has stopped answering.
+    return window->isExposed() ? window : nullptr;
+}
+
+class UpdateRequestTaker : public QObject {
+public:
+    bool taken = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() != QEvent::UpdateRequest) return false;
+        taken = true;
+        return true;  // painting it would commit a new frame
+    }
+};
+
+}  // namespace
+
+bool WaitForFrameCallbackBeforeClose(QObject* Receiver) {
+    if (!OnWayland()) return false;
+    QWindow* window = ClosingWindow(Receiver);
+    if (window == nullptr) return false;
+    UpdateRequestTaker taker;
+    window->installEventFilter(&taker);
+    window->requestUpdate();
+    // Qt hands the request over from a queued call, either at once or from
+    // its frame-callback handling; the compositor answers within a frame.
+    static const int timeout = FrameCallbackTimeoutMs();
+    const QDeadlineTimer deadline(timeout);
+    while (!taker.taken && !deadline.hasExpired()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        if (!taker.taken) QThread::usleep(500);
+    }
+    window->removeEventFilter(&taker);
+    return taker.taken;
+}
+
+void RestoreUpdateRequest(QObject* Receiver) {
+    QWindow* window = nullptr;
+    if (Receiver->isWidgetType())
+        window = static_cast<QWidget*>(Receiver)->windowHandle();
+    else if (Receiver->isWindowType())
+        window = static_cast<QWindow*>(Receiver);
+    if (window != nullptr && window->isVisible()) window->requestUpdate();
+}
+
+}  // namespace classlib
