@@ -59,14 +59,21 @@ bool WaitForFrameCallbackBeforeClose(QObject* Receiver) {
     if (window == nullptr) return false;
     UpdateRequestTaker taker;
     window->installEventFilter(&taker);
-    window->requestUpdate();
-    // Qt hands the request over from a queued call, either at once or from
-    // its frame-callback handling; the compositor answers within a frame.
+    // Qt hands a request over from a queued call, either at once (no frame
+    // callback pending) or from its frame-callback handling; the compositor
+    // answers within a frame. A call queued by the handling of an older
+    // frame, before the last repaint, may hand over the first request with
+    // the last frame still pending: it runs with the first round, and the
+    // second round's request is answered by the last frame.
     static const int timeout = FrameCallbackTimeoutMs();
     const QDeadlineTimer deadline(timeout);
-    while (!taker.taken && !deadline.hasExpired()) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-        if (!taker.taken) QThread::usleep(500);
+    for (int round = 0; round < 2 && !deadline.hasExpired(); ++round) {
+        taker.taken = false;
+        window->requestUpdate();
+        while (!taker.taken && !deadline.hasExpired()) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            if (!taker.taken) QThread::usleep(500);
+        }
     }
     window->removeEventFilter(&taker);
     return taker.taken;

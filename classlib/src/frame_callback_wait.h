@@ -16,8 +16,8 @@ namespace classlib {
 //
 // Before Receiver, a visible top-level widget or window on Wayland, handles
 // its close event, this waits (no longer than Qt waits for a frame callback)
-// until Qt has handled the last "done": it asks for an update request, which
-// that Qt delivers only when no frame callback is pending, and takes it. Only
+// until Qt has handled the last "done": it asks for update requests, which
+// that Qt delivers only when no frame callback is pending, and takes them. Only
 // queued calls run meanwhile, no paints, so no new frame is committed before
 // the window goes. (A window hidden without a close event is not covered.)
 //
