@@ -12,6 +12,7 @@
 #include "classlib/Handlers.h"
 #include "earth_texture.h"
 #include "mdi_child_window.h"
+#include "texture_ahead.h"
 
 TChild* Child = nullptr;
 
@@ -44,6 +45,7 @@ TChild::TChild(TComponent* Owner) : QWidget(nullptr) {
     // false): the panel's window, and with it the set-up, may come into being
     // as soon as the form is shown below.
     setupUi(this);
+    textureAhead_ = std::make_unique<scene_texture::TextureAhead>(*RenderPort1, kEarthTextureFile, true);
     earthTexture_ = std::make_unique<scene_texture::WindowTexture>(*RenderPort1);
     Splitter1->setSizes({kControlPaneWidth, width() - kControlPaneWidth - Splitter1->handleWidth()});
     // The form description gives the bitmap font no colour; it plays no part in

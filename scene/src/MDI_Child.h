@@ -23,6 +23,7 @@
 #include "ui_MDI_Child.h"
 
 namespace scene_texture {
+class TextureAhead;
 class WindowTexture;
 }
 
@@ -116,10 +117,16 @@ private:
     // The earth texture this window shows, shared with the other scene
     // windows that show the same picture.
     std::unique_ptr<scene_texture::WindowTexture> earthTexture_;
+    // The texture file decoded while the panel's context and fonts are made,
+    // for its first set-up.
+    std::unique_ptr<scene_texture::TextureAhead> textureAhead_;
 };
 
 // The scene window created at start-up.
 extern TChild* Child;
+
+// The earth texture's file, read from the working folder.
+inline constexpr const char* kEarthTextureFile = "earth.bmp";
 
 // Sets the alpha byte of every texel of an RGBA texture to `Alpha`; textures
 // of other component counts are left as they are.

@@ -9,6 +9,7 @@
 #include "MDI_Child.h"
 #include "earth_texture.h"
 #include "scene_gl_state.h"
+#include "texture_ahead.h"
 
 using namespace scene_state;
 
@@ -21,7 +22,6 @@ constexpr double kNearPlane = 1.0;
 constexpr double kFarPlane = 20.0;
 constexpr GLfloat kInitialLineWidth = 1.5f;
 constexpr std::uint8_t kTextureAlpha = 128;
-constexpr const char* kTextureFile = "earth.bmp";
 
 }  // namespace
 
@@ -90,7 +90,11 @@ void TChild::RenderPort1Init(TObject*) {
 
     setTimer1Enabled(Animate->Checked());
 
-    if (BMPTexture* texture = RenderPort1->LoadBMPTexture(kTextureFile, true)) {
+    // The first set-up takes the texture decoded ahead (the same as loading it now).
+    BMPTexture* texture = textureAhead_ != nullptr ? textureAhead_->Take()
+                                                   : RenderPort1->LoadBMPTexture(kEarthTextureFile, true);
+    textureAhead_.reset();
+    if (texture != nullptr) {
         SetTextureAlpha(texture, kTextureAlpha);
         // The same picture already held in the share group is bound, not
         // uploaded again.

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <functional>
 #include <vector>
 
 #include "scene_fixture.h"
@@ -152,6 +153,40 @@ TEST_F(SceneTexture, WindowsShowingOneImageShareItsTexture) {
     TChild* fourth = NewStillWindow();
     EXPECT_EQ(Texels(*fourth), PlainTexels(64, 32, QColor(255, 0, 0)));
     EXPECT_EQ(Texels(*third), PlainTexels(32, 16, QColor(0, 0, 255)));
+}
+
+// The window decodes its texture file from the moment its form is built; a
+// file changed before the set-up runs (here: a window made while the frame is
+// hidden, as at start-up) is read as it is then.
+TEST_F(SceneTexture, FileChangedBeforeTheSetUpIsReadAsItIsThen) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<unsigned char> texels;  // empty: no texture
+    };
+    const Case cases[] = {
+        {"rewritten in place, same size",
+         [this] { WritePlainTexture(64, 32, QColor(0, 0, 255)); },
+         PlainTexels(64, 32, QColor(0, 0, 255))},
+        {"removed", [this] { ASSERT_TRUE(QFile::remove(WorkFile("earth.bmp"))); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WritePlainTexture(64, 32, QColor(255, 0, 0));
+        frame_->hide();
+        auto* window = new TChild(frame_);
+        ASSERT_EQ(TRenderPortTestPeer::RenderContext(*window->RenderPort1), nullptr)
+            << "the set-up ran before the form's constructor returned";
+        c.change();
+        frame_->show();
+        ASSERT_TRUE(WaitFor([window] {
+            return TRenderPortTestPeer::RenderContext(*window->RenderPort1) != nullptr;
+        }));
+        EXPECT_EQ(window->Texture->isEnabled(), !c.texels.empty());
+        EXPECT_EQ(Texels(*window), c.texels);
+        delete window;
+        RunDeferredDeletes();
+    }
 }
 
 TEST_F(SceneTexture, EarthImageShowsItsColoursOnTheSphere) {
