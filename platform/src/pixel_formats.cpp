@@ -169,13 +169,15 @@ FormatTable ReadFormats() {
     for (int i = 0; i < count; ++i) {
         GLXFBConfig config = configs[i];
         auto get = [&](int attribute) { return Attribute(display, config, attribute); };
+        // Most configurations have no visual: that is asked first, as each
+        // attribute read walks the GL library's list of configurations.
+        const auto visual = visualOfId.find(static_cast<VisualID>(get(GLX_VISUAL_ID)));
+        if (visual == visualOfId.end()) continue;
         if (!(get(GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) || !get(GLX_X_RENDERABLE) ||
             get(GLX_LEVEL) != 0)
             continue;
         const int renderType = get(GLX_RENDER_TYPE);
         if (!(renderType & (GLX_RGBA_BIT | GLX_COLOR_INDEX_BIT))) continue;
-        const auto visual = visualOfId.find(static_cast<VisualID>(get(GLX_VISUAL_ID)));
-        if (visual == visualOfId.end()) continue;
         PixelFormat format;
         format.config = config;
         format.visual = *visual->second;
