@@ -101,9 +101,7 @@ HWND TCustomPanel::Handle() {
         if (destroying_ != 0) return destroying_;
         // CreateParams runs before the window exists, as for a native one.
         InvokeHandler([this] {
-            params_ = TCreateParams{};
-            CreateParams(params_);
-            paramsPrepared_ = true;
+            prepareParams();
             if (window_ == 0) windowCreated(NewHostWindowId());
         });
         return window_;
@@ -117,11 +115,15 @@ HWND TCustomPanel::Handle() {
     return static_cast<HWND>(internalWinId());
 }
 
-void TCustomPanel::createNativeWindow() {
-    if (internalWinId() != 0) return;
+void TCustomPanel::prepareParams() {
     params_ = TCreateParams{};
     CreateParams(params_);
     paramsPrepared_ = true;
+}
+
+void TCustomPanel::createNativeWindow() {
+    if (internalWinId() != 0) return;
+    prepareParams();
     winId();
     // Qt made no window (it is being torn down): the parameters wait for the next.
     if (internalWinId() == 0) paramsPrepared_ = false;
@@ -132,14 +134,8 @@ void TCustomPanel::setVisible(bool Visible) {
     // child shown with a visible parent (as Qt shows the children of a window
     // being shown) gets its first size there: the window is made first, so
     // that CreateParams precedes it and the first size reaches Resize.
-    const bool made = hostPaints_ ? window_ != 0 : internalWinId() != 0;
-    if (Visible && !designing() && !made && (isWindow() || parentWidget()->isVisible()))
-        InvokeHandler([this] {
-            if (hostPaints_)
-                Handle();
-            else
-                createNativeWindow();
-        });
+    if (Visible && !designing() && !HandleAllocated() && (isWindow() || parentWidget()->isVisible()))
+        InvokeHandler([this] { Handle(); });
     QWidget::setVisible(Visible);
 }
 
@@ -211,10 +207,8 @@ void TCustomPanel::windowCreated(HWND Window) {
     // A window Qt made on its own (a native child of the panel needs its
     // parent's) has had no CreateParams yet: it runs now, before WM_CREATE,
     // so that the subclass's changes still reach the drawing surface.
-    if (!std::exchange(paramsPrepared_, false)) {
-        params_ = TCreateParams{};
-        CreateParams(params_);
-    }
+    if (!paramsPrepared_) prepareParams();
+    paramsPrepared_ = false;
     send(WM_CREATE);
 }
 
@@ -284,10 +278,10 @@ bool TCustomPanel::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 bool TCustomPanel::event(QEvent* Event) {
+    // Shown with an ancestor: the window is made now, before the panel shows
+    // (Qt makes no window for a panel that is not native yet).
+    if (Event->type() == QEvent::Show && !designing()) InvokeHandler([this] { Handle(); });
     if (hostPaints_) {
-        // The window is made when the panel is first shown, as Qt makes a
-        // native one, and stays the same across reparenting.
-        if (Event->type() == QEvent::Show && window_ == 0 && !paintsDesignSurface()) Handle();
         if (Event->type() != QEvent::ParentChange) return QWidget::event(Event);
         // A reparented panel gets a new window, as the native one would: its
         // pixel format and context are made anew from the values of then.
@@ -301,11 +295,6 @@ bool TCustomPanel::event(QEvent* Event) {
         return handled;
     }
     switch (Event->type()) {
-    case QEvent::Show:
-        // Shown with an ancestor: Qt has not made the window (the panel is
-        // not native yet); it is made now, before the server shows the panel.
-        if (!designing()) InvokeHandler([this] { createNativeWindow(); });
-        break;
     case QEvent::WinIdChange:
         InvokeHandler([this] { windowIdChanged(); });
         break;

@@ -97,6 +97,8 @@ protected:
 
 private:
     bool designing() const { return componentState_ & (1u << csDesigning); }
+    // A fresh CreateParams into params_, for the window about to be made.
+    void prepareParams();
     // CreateParams, then the native window, unless it exists.
     void createNativeWindow();
     void windowCreated(winapi::HWND Window);
