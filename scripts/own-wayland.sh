@@ -27,11 +27,6 @@ for _ in $(seq 1 300); do
   sleep 0.05
 done
 [[ -S $runtime/$socket ]] || { echo "own-wayland: weston did not become ready" >&2; exit 1; }
-# A compositor sharing a loaded machine can take longer than Qt's 100 ms for a
-# frame: Qt would take the window for hidden meanwhile (tests waiting for it
-# to be exposed would wait in vain) and closing it could not wait for the
-# frame (classlib/src/frame_callback_wait.h).
-export QT_WAYLAND_FRAME_CALLBACK_TIMEOUT=${QT_WAYLAND_FRAME_CALLBACK_TIMEOUT:-10000}
 export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
 unset DISPLAY
 "$@"

@@ -16,8 +16,9 @@ bool OnWayland() {
 }
 
 // How long Qt waits for a frame callback before it takes the window for
-// hidden (its default, or QT_WAYLAND_FRAME_CALLBACK_TIMEOUT): a compositor that
-// answers no sooner answers no more.
+// hidden (its default, or QT_WAYLAND_FRAME_CALLBACK_TIMEOUT). A compositor
+// may hold a frame's answer back until it next repaints, which can be never
+// (seen with weston now and then); closing waits no longer than Qt would.
 int FrameCallbackTimeoutMs() {
     bool set = false;
     const int timeout = qEnvironmentVariableIntValue("QT_WAYLAND_FRAME_CALLBACK_TIMEOUT", &set);
