@@ -1,6 +1,8 @@
 // POLYVIEW's entry routine: the frame, the first scene window and the hidden
 // About box, in this order, then the message loop. No command-line options;
 // the exit code is 0 once the program runs (1 when no display can be reached).
+#include <csignal>
+
 #include "MDI_About.h"
 #include "MDI_Child.h"
 #include "MDI_Main.h"
@@ -10,6 +12,10 @@
 #include "startup.h"
 
 int main(int argc, char** argv) {
+    // A write to a display server that has gone away then fails as a broken
+    // connection, which ends the program with an exit code, instead of
+    // killing it with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     DisplayGuard displayGuard(argc, argv);
     TApplication Application(argc, argv);
     displayGuard.Release();
@@ -28,6 +34,7 @@ int main(int argc, char** argv) {
             About = owned.Add(new TAbout(&Application));
         },
         [&] {
+            platform::PreparePixelFormats();
             Main_Form->show();
             Application.exec();
         });

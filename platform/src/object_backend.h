@@ -41,6 +41,7 @@ public:
     int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc,
                       int ySrc, int srcWidth, int srcHeight, const void* bits,
                       const BITMAPINFO* info, UINT usage, DWORD rop) override;
+    void PreparePixelFormats() override { FormatCount(); }
     HDC CreateDeviceDC(Device* device) override;
     BOOL DeleteDeviceDC(HDC dc) override;
 

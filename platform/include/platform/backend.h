@@ -86,6 +86,7 @@ using namespace winapi;
 #define PLATFORM_HOST_SERVICES(X)                                                                  \
     X(void, UseScreen, (const ScreenInfo& screen), (screen), )                                     \
     X(void, Shutdown, (), (), )                                                                    \
+    X(void, PreparePixelFormats, (), (), )                                                         \
     X(bool, HostPaintsFrames, (), (), false)                                                       \
     X(void, SyncSurfaceSize, (HWND window), (window), )                                            \
     X(void, SetSurfaceSize, (HWND window, int width, int height), (window, width, height), )       \

@@ -71,6 +71,14 @@ void UseScreen(const ScreenInfo& screen);
 // stay valid to be freed; every call that needs the server fails afterwards.
 void Shutdown();
 
+// Reads the pixel formats now rather than at the first call that needs them.
+// The GL library sets up its state of a connection while it reads them and
+// crashes when the server goes away meanwhile, before the connection can be
+// seen to be broken. A host calls this before it shows its first window, so
+// that a server lost once its windows show ends it through the toolkit's
+// broken-connection path, with an exit code.
+void PreparePixelFormats();
+
 // True when frames are drawn offscreen and the host paints them into its
 // widget (ShownFrame): the window needs no native surface of its own then,
 // and may be any identifier the host picks.
