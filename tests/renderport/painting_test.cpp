@@ -158,6 +158,20 @@ TEST(Painting, TheBackgroundIsNeverErasedAtRunTime) {
     EXPECT_EQ(host.panel().Send(WM_ERASEBKGND, 0, 7), 1);
 }
 
+// Paints `panel` calling `list`, which sets the clear colour to red, and
+// checks that the whole frame shown is red: the list is one of the panel's.
+void ExpectPaintsWithList(TRenderPort& panel, GLuint list) {
+    panel.OnPaint = [list](TObject*) {
+        glClearColor(0, 0, 0, 1);
+        glCallList(list);
+        glClear(GL_COLOR_BUFFER_BIT);
+    };
+    panel.Repaint();
+    const Image shown = rptest::ShownPixels(panel);
+    ASSERT_FALSE(shown.rgba.empty());
+    EXPECT_EQ(shown.CountNot(255, 0, 0), 0);
+}
+
 TEST(Painting, SharedListsServeTheOtherPanel) {
     MessageLog log;
     PanelHost source(64, 48);
@@ -173,15 +187,7 @@ TEST(Painting, SharedListsServeTheOtherPanel) {
 
     // The target's context has no lists of its own yet.
     ASSERT_TRUE(source.panel().PanelShareLists(&target.panel()));
-    target.panel().OnPaint = [&](TObject*) {
-        glClearColor(0, 0, 0, 1);
-        glCallList(list);
-        glClear(GL_COLOR_BUFFER_BIT);
-    };
-    target.panel().Repaint();
-    const Image shown = rptest::ShownPixels(target.panel());
-    ASSERT_FALSE(shown.rgba.empty());
-    EXPECT_EQ(shown.CountNot(255, 0, 0), 0);
+    ExpectPaintsWithList(target.panel(), list);
 
     EXPECT_FALSE(source.panel().PanelShareLists(nullptr));
     RP idle(nullptr);  // no context at all
@@ -224,15 +230,7 @@ TEST(Painting, AContextAskedToShareOnCreateSharesFromTheStart) {
         if (sourceHasContext) {
             EXPECT_TRUE(sourceListThere);
             EXPECT_GT(Peer::Font3D(target.panel())->ListBase, list);
-            target.panel().OnPaint = [&](TObject*) {
-                glClearColor(0, 0, 0, 1);
-                glCallList(list);
-                glClear(GL_COLOR_BUFFER_BIT);
-            };
-            target.panel().Repaint();
-            const Image shown = rptest::ShownPixels(target.panel());
-            ASSERT_FALSE(shown.rgba.empty());
-            EXPECT_EQ(shown.CountNot(255, 0, 0), 0);
+            ExpectPaintsWithList(target.panel(), list);
         } else {
             EXPECT_EQ(Peer::Font3D(target.panel())->ListBase, 1u);
             EXPECT_EQ(firstFree, static_cast<GLuint>(1 + Peer::Font3D(target.panel())->NumGlyphs +
