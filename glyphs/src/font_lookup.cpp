@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <future>
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <system_error>
 #include <tuple>
 #include <vector>
 
@@ -100,16 +102,37 @@ bool NameItalic(const std::vector<std::string>& words) {
     return HasWord(words, {"italic", "it", "ital", "oblique", "obl", "kursiv"});
 }
 
+// The binding's own configuration: the system's with the look-alike rules
+// added. Kept for good once loaded.
+FcConfig* LoadConfig() {
+    // Loading a configuration loses a few hundred bytes inside fontconfig
+    // (its parser's), on the thread that loads it.
+    [[maybe_unused]] const glyphs::LeakCheckPause pause;
+    FcConfig* c = FcInitLoadConfigAndFonts();
+    if (c)
+        FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8*>(kLookalikeRules),
+                                       FcFalse);
+    return c;
+}
+
+// The configuration being loaded ahead, when it is. Set and taken under
+// FontLock, so the first lookup either finds it or loads the configuration
+// itself.
+std::future<FcConfig*>& Loading() {
+    static std::future<FcConfig*> loading;
+    return loading;
+}
+
+bool loadStarted = false;  // guarded by FontLock
+
+// Called with FontLock held. The configuration is this binding's alone, made
+// on one thread and used, once handed over, only under FontLock: fontconfig
+// objects are safe to use from several threads as long as no two modify the
+// same configuration at once, and nobody else modifies this one.
 FcConfig* Config() {
     static FcConfig* config = [] {
-        // Loading a configuration loses a few hundred bytes inside fontconfig
-        // (its parser's); the configuration itself is kept for good.
-        [[maybe_unused]] const glyphs::LeakCheckPause pause;
-        FcConfig* c = FcInitLoadConfigAndFonts();
-        if (c)
-            FcConfigParseAndLoadFromMemory(
-                c, reinterpret_cast<const FcChar8*>(kLookalikeRules), FcFalse);
-        return c;
+        loadStarted = true;
+        return Loading().valid() ? Loading().get() : LoadConfig();
     }();
     return config;
 }
@@ -193,6 +216,17 @@ FontChoice Match(const FontRequest& request) {
 }
 
 }  // namespace
+
+void LoadConfigurationAhead() {
+    auto lock = FontLock();
+    if (loadStarted) return;
+    loadStarted = true;
+    try {
+        Loading() = std::async(std::launch::async, LoadConfig);
+    } catch (const std::system_error&) {
+        // No thread to spare: the first lookup loads it.
+    }
+}
 
 FontRequest RequestFor(const LOGFONTA& font) {
     FontRequest request;

@@ -23,6 +23,7 @@
 #include "glyphs/glyph_gl_lists.h"
 #include "glyphs/glyph_outline_batch.h"
 #include "glyphs/glyph_outline_builder.h"
+#include "platform/platform.h"
 
 using namespace winapi;
 
@@ -142,3 +143,9 @@ BOOL UseFontBitmaps(bool contextCurrent, HDC dc, DWORD first, DWORD count, DWORD
 }
 
 }  // namespace platform::fonts
+
+namespace platform {
+
+void LoadFontsAhead() { glyphs::LoadConfigurationAhead(); }
+
+}  // namespace platform

@@ -2,6 +2,7 @@
 #include "renderport/RenderPort.h"
 
 #include "fp_masking.h"
+#include "platform/platform.h"
 
 using namespace winapi;
 using namespace renderport;
@@ -25,6 +26,9 @@ TFont* NewDefaultPanelFont() {
 TRenderPort::TRenderPort(TComponent* Owner)
     : TCustomPanel(Owner), FFont3D_Type(NewDefaultPanelFont()), FFont2D_Type(NewDefaultPanelFont()) {
     MaskFloatingPointExceptions();
+    // The fonts are built with the context; the configuration they are looked
+    // up in loads meanwhile.
+    platform::LoadFontsAhead();
 }
 
 TRenderPort::~TRenderPort() {

@@ -43,6 +43,12 @@ struct FontRequest {
 };
 FontRequest RequestFor(const LOGFONTA& font);
 
+// Starts loading the configuration the lookups use (the system's, read from
+// its files, and the look-alike rules) on a thread of its own, so that it
+// loads while the host builds its windows; the first lookup waits for it.
+// Without it, the first lookup loads it. Later calls do nothing.
+void LoadConfigurationAhead();
+
 // The file for the description: the best candidate FreeType can open.
 FontChoice LookupFont(const LOGFONTA& font);
 

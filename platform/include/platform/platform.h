@@ -42,6 +42,12 @@ Binding SelectedBinding();
 // call loads it.
 void LoadDriverAhead();
 
+// Starts loading the font configuration the glyph-list calls look faces up
+// with (wglUseFontOutlinesA, wglUseFontBitmapsA) on a thread of its own; the
+// first such call waits for it. Needs no binding and no connection; later
+// calls do nothing. Without it, the first such call loads it.
+void LoadFontsAhead();
+
 // The X connection (an Xlib Display*) every call uses. A host toolkit passes
 // its own so that windows, contexts and events share one connection; without
 // one, the first call opens a connection to $DISPLAY. Must be set before the
