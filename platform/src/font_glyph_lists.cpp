@@ -18,6 +18,7 @@
 #include "glyphs/font_faces.h"
 #include "glyphs/font_lookup.h"
 #include "font_object.h"
+#include "font_outlines_ahead.h"
 #include "font_ops.h"
 #include "glyphs/glyph_bitmap.h"
 #include "glyphs/glyph_gl_lists.h"
@@ -59,6 +60,23 @@ DWORD CheckCall(bool contextCurrent, HDC dc, DWORD first, DWORD count, DWORD lis
     return ERROR_SUCCESS;
 }
 
+// The lists of glyphs built ahead, as the call compiles the ones it builds.
+BOOL CompilePrepared(PreparedOutlines& prepared, DWORD listBase, GLYPHMETRICSFLOAT* metrics) {
+    if (!prepared.faceFound) return Fail(ERROR_INVALID_DATA);
+    try {
+        for (std::size_t i = 0; i < prepared.glyphs.size(); ++i) {
+            const GLuint list = listBase + DWORD(i);
+            if (prepared.found[i]) glyphs::CompileOutlineGlyph(list, prepared.glyphs[i], true);
+            else glyphs::CompileAdvanceOnly(list, prepared.missing.gmfCellIncX);
+            if (metrics) metrics[i] = prepared.found[i] ? prepared.glyphs[i].metrics : prepared.missing;
+            prepared.glyphs[i] = {};
+        }
+    } catch (const std::bad_alloc&) {
+        return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    }
+    return 1;
+}
+
 }  // namespace
 
 BOOL UseFontOutlines(bool contextCurrent, HDC dc, DWORD first, DWORD count, DWORD listBase,
@@ -70,10 +88,15 @@ BOOL UseFontOutlines(bool contextCurrent, HDC dc, DWORD first, DWORD count, DWOR
         !std::isfinite(extrusion) || (format != WGL_FONT_LINES && format != WGL_FONT_POLYGONS))
         return Fail(ERROR_INVALID_PARAMETER);
 
+    const bool polygons = format == WGL_FONT_POLYGONS;
+    if (polygons) {
+        if (auto prepared = TakePreparedOutlines(font, first, count, deviation, extrusion))
+            return CompilePrepared(*prepared, listBase, metrics);
+    }
+
     auto lock = FontLock();
     const ResolvedFace resolved = ResolveFace(font);
     if (!resolved.face) return Fail(ERROR_INVALID_DATA);
-    const bool polygons = format == WGL_FONT_POLYGONS;
     const GLYPHMETRICSFLOAT missing = glyphs::MissingGlyphMetrics(resolved.face);
 
     // Blocks of glyphs: read with FreeType here, tessellated on worker

@@ -8,7 +8,9 @@
 #include "classlib/Handlers.h"
 #include "current_context.h"
 #include "failure_messages.h"
+#include "glyph_text.h"
 #include "palette_select.h"
+#include "platform/platform.h"
 #include "shared_default_fonts.h"
 
 using namespace winapi;
@@ -58,14 +60,35 @@ void TRenderPort::Dispatch(void* Message) {
 // The message result is left as preset: the window's creation goes on with or
 // without a context.
 void TRenderPort::WMCreate(TMessage& /*Message*/) {
+    if (OnInit && FFont3D_Enabled) PrepareFont3D();
     if (!CreateGLContext()) {
+        platform::ForgetPreparedFontOutlines();
         ShowMessage("Open GL Context Create Failed");
         return;
     }
     if (!OnInit) return;
     if (!wglMakeCurrent(FWindowDC, FRenderContext)) ShowFailureWithCode("wglMakeCurrent:");
     InitContext(FFont3D_Enabled, FFont2D_Enabled);
+    platform::ForgetPreparedFontOutlines();
     wglMakeCurrent(nullptr, nullptr);
+}
+
+// The outline font's geometry is built while the context is made, unless the
+// context will share the lists another panel built for it.
+void TRenderPort::PrepareFont3D() {
+    if (FFont3D_Type == nullptr || FWGLFontFormat != WGL_FONT_POLYGONS) return;
+    std::int32_t first = FFont3D_FirstGylph, count = FFont3D_NumGylph;
+    if (!ClipBlockToCodes(first, count)) return;
+    if (FShareOnCreate != nullptr &&
+        shared_fonts::Holds3D(FShareOnCreate,
+                              shared_fonts::KeyOf(*FFont3D_Type, FFont3D_FirstGylph,
+                                                  FFont3D_NumGylph, FFont3D_MaxDeviation,
+                                                  FFont3D_Extrustion, FWGLFontFormat, 1.0)))
+        return;
+    LOGFONTA description{};
+    GetObjectA(FFont3D_Type->Handle(), sizeof(LOGFONTA), &description);
+    platform::PrepareFontOutlines(description, static_cast<DWORD>(first), static_cast<DWORD>(count),
+                                  FFont3D_MaxDeviation, FFont3D_Extrustion);
 }
 
 // What OnInit raises ends in the application's error box, so the caller goes

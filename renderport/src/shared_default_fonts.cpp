@@ -100,6 +100,10 @@ OpenGLFont3D* Adopt3D(winapi::HGLRC Context, const std::string& Key) {
     return record;
 }
 
+bool Holds3D(winapi::HGLRC Context, const std::string& Key) {
+    return Find(Context, Key, true) != nullptr;
+}
+
 OpenGLFont2D* Adopt2D(winapi::HGLRC Context, const std::string& Key) {
     Block* block = Find(Context, Key, false);
     if (block == nullptr) return nullptr;

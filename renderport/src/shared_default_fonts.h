@@ -28,6 +28,8 @@ std::string KeyOf(const TFont& Font, std::int32_t FirstGlyph, std::int32_t NumGl
 // A new record using the lists built in `Context`'s group for `Key`, or null.
 OpenGLFont3D* Adopt3D(winapi::HGLRC Context, const std::string& Key);
 OpenGLFont2D* Adopt2D(winapi::HGLRC Context, const std::string& Key);
+// Whether `Context`'s group holds the outline lists built for `Key`.
+bool Holds3D(winapi::HGLRC Context, const std::string& Key);
 // Records `Font`, just built in `Context`, for others of its group to adopt.
 void Register(winapi::HGLRC Context, const std::string& Key, const OpenGLFont3D& Font);
 void Register(winapi::HGLRC Context, const std::string& Key, const OpenGLFont2D& Font);

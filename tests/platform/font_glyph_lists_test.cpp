@@ -157,6 +157,30 @@ TEST_F(OutlineText, ExtrudedTextIsLitFromTheFrontTheBackAndTheSide) {
     EXPECT_LT(back.Count(0) - backLit, backLit / 10);
 }
 
+// Glyphs built ahead for the very arguments of the call, or for others, give
+// the call's own lists and metrics.
+TEST_F(OutlineText, GlyphsPreparedAheadGiveTheSameListsAndMetrics) {
+    const Frame front = Draw(0), side = Draw(90);
+    const GLuint own = base_;
+    for (const float preparedExtrusion : {0.1f, 0.3f}) {
+        SCOPED_TRACE(preparedExtrusion);
+        platform::PrepareFontOutlines(Describe("Arial", -9, FW_BOLD), kFirst, kCount, 0.0f,
+                                      preparedExtrusion);
+        GLYPHMETRICSFLOAT metrics[kCount]{};
+        const GLuint lists = glGenLists(kCount);
+        ASSERT_NE(lists, 0u);
+        ASSERT_TRUE(wglUseFontOutlinesA(window_.dc(), kFirst, kCount, lists, 0.0f, 0.1f,
+                                        WGL_FONT_POLYGONS, metrics));
+        platform::ForgetPreparedFontOutlines();
+        EXPECT_EQ(std::memcmp(metrics, metrics_, sizeof metrics), 0);
+        base_ = lists;
+        EXPECT_TRUE(Draw(0) == front);
+        EXPECT_TRUE(Draw(90) == side);
+        base_ = own;
+        glDeleteLists(lists, kCount);
+    }
+}
+
 TEST_F(OutlineText, EachListAdvancesByItsGlyphsCellIncrement) {
     auto lock = fonts::FontLock();
     const fonts::ResolvedFace resolved = fonts::ResolveFace(Describe("Arial", -9, FW_BOLD));

@@ -48,6 +48,17 @@ void LoadDriverAhead();
 // calls do nothing. Without it, the first such call loads it.
 void LoadFontsAhead();
 
+// Starts building, on a thread of its own, the outline glyphs that
+// wglUseFontOutlinesA(dc, first, count, base, deviation, extrusion,
+// WGL_FONT_POLYGONS, metrics) will be asked for with `font` selected into
+// dc: their geometry needs no context, so it is built while the context is
+// made. That call then only compiles the lists; it gives what it gives
+// without this. Arguments it would refuse prepare nothing. One preparation
+// at a time: a new one, or ForgetPreparedFontOutlines, drops one not taken.
+void PrepareFontOutlines(const LOGFONTA& font, DWORD first, DWORD count, FLOAT deviation,
+                         FLOAT extrusion);
+void ForgetPreparedFontOutlines();
+
 // The X connection (an Xlib Display*) every call uses. A host toolkit passes
 // its own so that windows, contexts and events share one connection; without
 // one, the first call opens a connection to $DISPLAY. Must be set before the

@@ -333,6 +333,9 @@ private:
     // With the context current: builds the default fonts asked for and calls
     // OnInit, as a new context is set up (WMCreate, RemakeContextSharing).
     void InitContext(bool Font3D, bool Font2D);
+    // Before the context is made: has the default outline font's geometry
+    // built meanwhile (WMCreate).
+    void PrepareFont3D();
     void FreeDefaultFonts();
     bool RemakeContextSharing(winapi::HGLRC Source);
     // Sizes Image to DeviceWidth x DeviceHeight (keeping its pixel format: the

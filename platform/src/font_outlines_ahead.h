@@ -1,0 +1,31 @@
+// Outline glyphs built ahead of the wglUseFontOutlinesA call that will ask
+// for them (see PrepareFontOutlines in platform/platform.h): the geometry of
+// a block of glyphs needs the font and the arguments only, no GL context.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "glyphs/glyph_outline_builder.h"
+#include "platform/winapi.h"
+
+namespace platform::fonts {
+
+// What the call would read and fill before it compiles: whether the face
+// could be opened, the missing glyph's metrics, and per code whether it has
+// an outline glyph and that glyph's geometry.
+struct PreparedOutlines {
+    bool faceFound = false;
+    GLYPHMETRICSFLOAT missing{};
+    std::vector<bool> found;
+    std::vector<glyphs::OutlineGlyph> glyphs;
+};
+
+// The glyphs prepared for exactly these arguments (polygons), waiting for
+// them to be built; null when none were prepared for them or building them
+// failed. Taken once.
+std::unique_ptr<PreparedOutlines> TakePreparedOutlines(const LOGFONTA& font, DWORD first,
+                                                       DWORD count, FLOAT deviation,
+                                                       FLOAT extrusion);
+
+}  // namespace platform::fonts
