@@ -106,6 +106,8 @@ int main(int argc, char** argv) {
         }
         painted = true;
     };
+    platform::PreparePixelFormats();
+    phases.Mark("pixel formats (PreparePixelFormats)");
     frame->show();
     QElapsedTimer timer;
     timer.start();
