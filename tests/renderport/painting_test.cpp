@@ -158,6 +158,17 @@ TEST(Painting, TheBackgroundIsNeverErasedAtRunTime) {
     EXPECT_EQ(host.panel().Send(WM_ERASEBKGND, 0, 7), 1);
 }
 
+// A list in `panel`'s context that sets the clear colour to red.
+GLuint MakeRedClearList(TRenderPort& panel) {
+    panel.MakeRenderPortCurrent();
+    const GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    glClearColor(1, 0, 0, 1);
+    glEndList();
+    panel.MakeRenderPortNotCurrent();
+    return list;
+}
+
 // Paints `panel` calling `list`, which sets the clear colour to red, and
 // checks that the whole frame shown is red: the list is one of the panel's.
 void ExpectPaintsWithList(TRenderPort& panel, GLuint list) {
@@ -178,12 +189,7 @@ TEST(Painting, SharedListsServeTheOtherPanel) {
     PanelHost target(64, 48);
     ASSERT_TRUE(source.Show());
     ASSERT_TRUE(target.Show());
-    source.panel().MakeRenderPortCurrent();
-    const GLuint list = glGenLists(1);
-    glNewList(list, GL_COMPILE);
-    glClearColor(1, 0, 0, 1);
-    glEndList();
-    source.panel().MakeRenderPortNotCurrent();
+    const GLuint list = MakeRedClearList(source.panel());
 
     // The target's context has no lists of its own yet.
     ASSERT_TRUE(source.panel().PanelShareLists(&target.panel()));
@@ -202,12 +208,7 @@ TEST(Painting, AContextAskedToShareOnCreateSharesFromTheStart) {
     MessageLog log;
     PanelHost source(64, 48);
     ASSERT_TRUE(source.Show());
-    source.panel().MakeRenderPortCurrent();
-    const GLuint list = glGenLists(1);
-    glNewList(list, GL_COMPILE);
-    glClearColor(1, 0, 0, 1);
-    glEndList();
-    source.panel().MakeRenderPortNotCurrent();
+    const GLuint list = MakeRedClearList(source.panel());
 
     for (const bool sourceHasContext : {true, false}) {
         SCOPED_TRACE(sourceHasContext ? "source with context" : "source without context");
