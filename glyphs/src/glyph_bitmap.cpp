@@ -1,6 +1,7 @@
 #include "glyphs/glyph_bitmap.h"
 
 #include FT_BITMAP_H
+#include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -68,6 +69,18 @@ bool CopyBitmap(FT_Library library, const FT_Bitmap& source, BitmapGlyph* out) {
     return true;
 }
 
+// Whether an outline reaches further than kMaxEmsAcross em squares across
+// or up. Only a damaged or hostile font has such a glyph, and its bitmap
+// could take hundreds of megabytes; it counts as one the font lacks.
+constexpr long kMaxEmsAcross = 8;
+bool FarOutsideItsEm(FT_Face face, const FT_Outline& outline) {
+    FT_BBox box;
+    FT_Outline_Get_CBox(&outline, &box);
+    const long em = std::max<long>({face->size->metrics.x_ppem, face->size->metrics.y_ppem, 1});
+    const long limit = kMaxEmsAcross * em * 64;  // 26.6 fixed point
+    return box.xMax - box.xMin > limit || box.yMax - box.yMin > limit;
+}
+
 }  // namespace
 
 PixelSize PixelSizeFor(FT_Face face, LONG height, LONG width) {
@@ -99,6 +112,7 @@ bool RenderBitmapGlyph(FT_Face face, FT_UInt index, SyntheticStyle style, Bitmap
         if (style.oblique) FT_GlyphSlot_Oblique(slot);
         if (style.embolden) FT_GlyphSlot_Embolden(slot);
     }
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && FarOutsideItsEm(face, slot->outline)) return false;
     if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
         return false;
     if (!CopyBitmap(slot->library, slot->bitmap, out)) return false;
