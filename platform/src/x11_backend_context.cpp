@@ -118,11 +118,6 @@ BOOL X11Backend::wglMakeCurrent(HDC dc, HGLRC handle) {
         ReleaseCurrent(display);
         return Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
     }
-    // GLX would bind to a window that is gone and fail only later, at drawing.
-    if (!WindowExists(surface->surface)) {
-        ReleaseCurrent(display);
-        return Fail(ERROR_INVALID_WINDOW_HANDLE, 0);
-    }
     x11::ErrorTrap trap(display);
     const Bool bound =
         glXMakeContextCurrent(display, surface->glxWindow, surface->glxWindow, context->context);
@@ -130,6 +125,14 @@ BOOL X11Backend::wglMakeCurrent(HDC dc, HGLRC handle) {
         const DWORD code = trap.Error() ? trap.Code() : ERROR_INVALID_PIXEL_FORMAT;
         ReleaseCurrent(display);
         return Fail(code, 0);
+    }
+    // GLX would bind to a window that is gone and fail only later, at drawing.
+    // Mesa's bind usually asks the server for the window's size, and then the
+    // error of a gone window has been caught above; only a bind that asked
+    // nothing needs the question asked here.
+    if (!trap.Answered() && !WindowExists(surface->surface)) {
+        ReleaseCurrent(display);
+        return Fail(ERROR_INVALID_WINDOW_HANDLE, 0);
     }
     context->everCurrent = true;
     surface->lastContext = handle;

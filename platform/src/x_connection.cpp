@@ -113,7 +113,7 @@ int TrapHandler(::Display* display, XErrorEvent* event) {
 }
 
 ErrorTrap::ErrorTrap(::Display* display)
-    : display_(display), firstSerial_(display ? NextRequest(display) : 0), outer_(innermost) {
+    : display_(display), firstSerial_(display ? XNextRequest(display) : 0), outer_(innermost) {
     if (!outer_) previousHandler_ = XSetErrorHandler(TrapHandler);
     innermost = this;
 }
@@ -124,9 +124,19 @@ ErrorTrap::~ErrorTrap() {
 }
 
 int ErrorTrap::Sync() {
-    if (display_) XSync(display_, False);
+    if (display_ && !CaughtUp()) XSync(display_, False);
     return error_;
 }
+
+bool ErrorTrap::CaughtUp() const {
+    // Xlib reads the answers in request order and hands each error to the
+    // handler as it goes, so once the newest request is known to be handled,
+    // every error before it has been seen. XNextRequest also counts requests
+    // sent through XCB directly.
+    return display_ && XLastKnownRequestProcessed(display_) + 1 >= XNextRequest(display_);
+}
+
+bool ErrorTrap::Answered() const { return display_ && XNextRequest(display_) > firstSerial_ && CaughtUp(); }
 
 DWORD ErrorTrap::Code() const { return error_ ? CodeForXError(display_, error_) : ERROR_SUCCESS; }
 

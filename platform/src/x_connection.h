@@ -46,7 +46,16 @@ public:
 
     // Waits until the server has handled every request made so far; returns
     // the X error code of the first error caught since the trap was set, or 0.
+    // Costs no round trip when the last reply read already shows the server
+    // caught up (the GL library often waits for one itself).
     int Sync();
+    // Whether every request made on the display so far has been handled by the
+    // server, and so any error of it caught, as far as replies already read
+    // show; asks the server nothing.
+    bool CaughtUp() const;
+    // Whether a request made since the trap was set has been answered, and so
+    // the server has handled it and every request before it (CaughtUp).
+    bool Answered() const;
     // The first error caught so far without waiting for the server (0: none).
     int Error() const { return error_; }
     // The last-error code that stands for the error caught (ERROR_SUCCESS: none).
