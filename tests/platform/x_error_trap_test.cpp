@@ -63,6 +63,32 @@ TEST(XErrorTrap, NestsAndLeavesEarlierErrorsToThePreviousHandler) {
     XSetErrorHandler(previous);
 }
 
+// A reply someone else waited for (as the GL library waits for its own)
+// already shows the server handled the trap's requests: their errors are in,
+// and Sync needs no round trip of its own.
+TEST(XErrorTrap, KnowsWhenAReplyShowsTheServerCaughtUp) {
+    const ::Window gone = NoWindow();
+    XSync(Dpy(), False);
+    ErrorTrap trap(Dpy());
+    EXPECT_TRUE(trap.CaughtUp());
+    EXPECT_FALSE(trap.Answered()) << "nothing asked since the trap was set";
+    XMapWindow(Dpy(), gone);
+    EXPECT_FALSE(trap.CaughtUp());
+    EXPECT_FALSE(trap.Answered());
+    XWindowAttributes root{};
+    ASSERT_TRUE(XGetWindowAttributes(Dpy(), DefaultRootWindow(Dpy()), &root));
+    EXPECT_TRUE(trap.CaughtUp());
+    EXPECT_TRUE(trap.Answered());
+    EXPECT_EQ(trap.Error(), BadWindow);
+    EXPECT_EQ(trap.Sync(), BadWindow);
+
+    ErrorTrap later(Dpy());
+    XUnmapWindow(Dpy(), gone);
+    EXPECT_FALSE(later.CaughtUp());
+    EXPECT_EQ(later.Sync(), BadWindow) << "a request nobody answered yet is waited for";
+    EXPECT_TRUE(later.CaughtUp());
+}
+
 TEST(XErrorTrap, MapsProtocolErrorsToLastErrorCodes) {
     struct Case {
         int x;
