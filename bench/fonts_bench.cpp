@@ -9,7 +9,7 @@
 // Counters: ours_ms / ftgl_ms per build and ours_us / ftgl_us per drawn frame
 // (each frame finished with glFinish; one line of text as the scene draws it,
 // and fifty), ratio = ours / FTGL (goals: build at most 0.5, draw at most
-// 1.0), and the triangles each makes for "POLYVIEW" as the GL counts them
+// 0.8), and the triangles each makes for "POLYVIEW" as the GL counts them
 // (ours including the few of GLU's face triangles whose corners lie in a
 // line; ours_drawn_triangles without). Run under a display (scripts/with-display.sh).
 #include <benchmark/benchmark.h>

@@ -100,7 +100,7 @@ compare("fonts", "build default outline font vs FTGL", "fonts",
         "BM_BuildOutlineFontAgainstFTGL", "ours_ms", "ftgl_ms", " ms", 0.5)
 for lines in (1, 50):
     compare("fonts", f"draw \"POLYVIEW\" x{lines} vs FTGL", "fonts",
-            f"BM_DrawPolyviewAgainstFTGL/{lines}", "ours_us", "ftgl_us", " us", 1.0)
+            f"BM_DrawPolyviewAgainstFTGL/{lines}", "ours_us", "ftgl_us", " us", 0.8)
 fr = load("fonts")
 if "BM_DrawPolyviewAgainstFTGL/1" in fr and not error(fr, "BM_DrawPolyviewAgainstFTGL/1"):
     rows.append(("fonts", "triangles for \"POLYVIEW\" (ours / FTGL)",
