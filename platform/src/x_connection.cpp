@@ -113,7 +113,7 @@ int TrapHandler(::Display* display, XErrorEvent* event) {
 }
 
 ErrorTrap::ErrorTrap(::Display* display)
-    : display_(display), firstSerial_(display ? XNextRequest(display) : 0), outer_(innermost) {
+    : display_(display), firstSerial_(display ? NextRequest(display) : 0), outer_(innermost) {
     if (!outer_) previousHandler_ = XSetErrorHandler(TrapHandler);
     innermost = this;
 }
@@ -136,7 +136,11 @@ bool ErrorTrap::CaughtUp() const {
     return display_ && XLastKnownRequestProcessed(display_) + 1 >= XNextRequest(display_);
 }
 
-bool ErrorTrap::Answered() const { return display_ && XNextRequest(display_) > firstSerial_ && CaughtUp(); }
+bool ErrorTrap::Answered() const {
+    // A reply Xlib read for a request made since the trap was set: Xlib's own
+    // requests before it all have lower numbers.
+    return display_ && XLastKnownRequestProcessed(display_) >= firstSerial_ && CaughtUp();
+}
 
 DWORD ErrorTrap::Code() const { return error_ ? CodeForXError(display_, error_) : ERROR_SUCCESS; }
 

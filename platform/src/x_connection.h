@@ -53,8 +53,8 @@ public:
     // server, and so any error of it caught, as far as replies already read
     // show; asks the server nothing.
     bool CaughtUp() const;
-    // Whether a request made since the trap was set has been answered, and so
-    // the server has handled it and every request before it (CaughtUp).
+    // Whether a request made since the trap was set has been answered and the
+    // server has caught up (CaughtUp).
     bool Answered() const;
     // The first error caught so far without waiting for the server (0: none).
     int Error() const { return error_; }
