@@ -60,17 +60,23 @@ DWORD CheckCall(bool contextCurrent, HDC dc, DWORD first, DWORD count, DWORD lis
     return ERROR_SUCCESS;
 }
 
+// The list of one code: its glyph (`found`), or only the advance of the
+// font's missing glyph; then its metrics go out, and its geometry is done with.
+void CompileCodeList(GLuint list, bool found, glyphs::OutlineGlyph& glyph, bool polygons,
+                     const GLYPHMETRICSFLOAT& missing, GLYPHMETRICSFLOAT* metrics) {
+    if (found) glyphs::CompileOutlineGlyph(list, glyph, polygons);
+    else glyphs::CompileAdvanceOnly(list, missing.gmfCellIncX);
+    if (metrics) *metrics = found ? glyph.metrics : missing;
+    glyph = {};
+}
+
 // The lists of glyphs built ahead, as the call compiles the ones it builds.
 BOOL CompilePrepared(PreparedOutlines& prepared, DWORD listBase, GLYPHMETRICSFLOAT* metrics) {
     if (!prepared.faceFound) return Fail(ERROR_INVALID_DATA);
     try {
-        for (std::size_t i = 0; i < prepared.glyphs.size(); ++i) {
-            const GLuint list = listBase + DWORD(i);
-            if (prepared.found[i]) glyphs::CompileOutlineGlyph(list, prepared.glyphs[i], true);
-            else glyphs::CompileAdvanceOnly(list, prepared.missing.gmfCellIncX);
-            if (metrics) metrics[i] = prepared.found[i] ? prepared.glyphs[i].metrics : prepared.missing;
-            prepared.glyphs[i] = {};
-        }
+        for (std::size_t i = 0; i < prepared.glyphs.size(); ++i)
+            CompileCodeList(listBase + DWORD(i), prepared.found[i], prepared.glyphs[i], true,
+                            prepared.missing, metrics ? metrics + i : nullptr);
     } catch (const std::bad_alloc&) {
         return Fail(ERROR_NOT_ENOUGH_MEMORY);
     }
@@ -110,17 +116,12 @@ BOOL UseFontOutlines(bool contextCurrent, HDC dc, DWORD first, DWORD count, DWOR
             block.assign(n, {});
             found.assign(n, false);
             auto load = [&](std::size_t i) {
-                const FT_UInt index =
-                    GlyphForCode(resolved.face, font.lfCharSet, first + start + DWORD(i));
-                found[i] = index != 0 && glyphs::LoadOutlineGlyph(resolved.face, index, deviation,
-                                                                  resolved.style, &block[i]);
+                found[i] = LoadCodeGlyph(resolved, font.lfCharSet, first + start + DWORD(i),
+                                         deviation, &block[i]);
             };
             auto compile = [&](std::size_t i) {
-                const GLuint list = listBase + start + DWORD(i);
-                if (found[i]) glyphs::CompileOutlineGlyph(list, block[i], polygons);
-                else glyphs::CompileAdvanceOnly(list, missing.gmfCellIncX);
-                if (metrics) metrics[start + i] = found[i] ? block[i].metrics : missing;
-                block[i] = {};  // done with its geometry
+                CompileCodeList(listBase + start + DWORD(i), found[i], block[i], polygons, missing,
+                                metrics ? metrics + start + i : nullptr);
             };
             if (polygons) {
                 glyphs::BuildInOrder(block, extrusion, load, compile);

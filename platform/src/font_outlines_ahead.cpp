@@ -57,12 +57,9 @@ std::unique_ptr<PreparedOutlines> Build(LOGFONTA font, DWORD first, DWORD count,
             if (!resolved.face) return prepared;
             prepared->faceFound = true;
             prepared->missing = glyphs::MissingGlyphMetrics(resolved.face);
-            for (DWORD i = 0; i < count; ++i) {
-                const FT_UInt index = glyphs::GlyphForCode(resolved.face, font.lfCharSet, first + i);
-                prepared->found[i] =
-                    index != 0 && glyphs::LoadOutlineGlyph(resolved.face, index, deviation,
-                                                           resolved.style, &prepared->glyphs[i]);
-            }
+            for (DWORD i = 0; i < count; ++i)
+                prepared->found[i] = LoadCodeGlyph(resolved, font.lfCharSet, first + i, deviation,
+                                                   &prepared->glyphs[i]);
         }
         glyphs::BuildInOrder(prepared->glyphs, extrusion, [](std::size_t) {}, [](std::size_t) {});
         return prepared;
@@ -87,6 +84,13 @@ std::optional<Preparation>& Slot() {
 }
 
 }  // namespace
+
+bool LoadCodeGlyph(const glyphs::ResolvedFace& resolved, BYTE charSet, DWORD code,
+                   FLOAT deviation, glyphs::OutlineGlyph* out) {
+    const FT_UInt index = glyphs::GlyphForCode(resolved.face, charSet, code);
+    return index != 0 &&
+           glyphs::LoadOutlineGlyph(resolved.face, index, deviation, resolved.style, out);
+}
 
 std::unique_ptr<PreparedOutlines> TakePreparedOutlines(const LOGFONTA& font, DWORD first,
                                                        DWORD count, FLOAT deviation,
