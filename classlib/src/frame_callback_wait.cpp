@@ -25,15 +25,18 @@ int FrameCallbackTimeoutMs() {
     return set && timeout > 0 ? timeout : 100;
 }
 
-// The shown top-level QWindow a close event for Receiver hides.
-QWindow* ClosingWindow(QObject* Receiver) {
-    QWindow* window = nullptr;
+// The QWindow of Receiver, a window widget or a window; else null.
+QWindow* WindowOf(QObject* Receiver) {
     if (Receiver->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(Receiver);
-        if (widget->isWindow()) window = widget->windowHandle();
-    } else if (Receiver->isWindowType()) {
-        window = static_cast<QWindow*>(Receiver);
+        return widget->isWindow() ? widget->windowHandle() : nullptr;
     }
+    return Receiver->isWindowType() ? static_cast<QWindow*>(Receiver) : nullptr;
+}
+
+// The shown top-level QWindow a close event for Receiver hides.
+QWindow* ClosingWindow(QObject* Receiver) {
+    QWindow* window = WindowOf(Receiver);
     if (window == nullptr || window->parent() != nullptr || window->handle() == nullptr) return nullptr;
     // Qt takes a window whose frame callback is late for hidden, and then
     // hands it no update request: its compositor has stopped answering.
@@ -81,11 +84,7 @@ bool WaitForFrameCallbackBeforeClose(QObject* Receiver) {
 }
 
 void RestoreUpdateRequest(QObject* Receiver) {
-    QWindow* window = nullptr;
-    if (Receiver->isWidgetType())
-        window = static_cast<QWidget*>(Receiver)->windowHandle();
-    else if (Receiver->isWindowType())
-        window = static_cast<QWindow*>(Receiver);
+    QWindow* window = WindowOf(Receiver);
     if (window != nullptr && window->isVisible()) window->requestUpdate();
 }
 
