@@ -65,22 +65,23 @@ bool TurnsClockwise(const std::vector<Point>& points, const std::array<std::uint
 FaceMesh CounterClockwise(FaceMesh face) {
     const std::vector<Primitive>& primitives = face.primitives;
     const std::vector<std::array<std::uint32_t, 3>> triangles = TriangleIndices(primitives);
-    if (std::none_of(triangles.begin(), triangles.end(),
-                     [&](const auto& t) { return TurnsClockwise(face.points, t); }))
-        return face;
+    const auto clockwise = [&](const std::array<std::uint32_t, 3>& t) {
+        return TurnsClockwise(face.points, t);
+    };
+    if (std::none_of(triangles.begin(), triangles.end(), clockwise)) return face;
     FaceMesh out;
     out.points.reserve(face.points.size() + 3 * triangles.size());
     auto t = triangles.begin();
     for (const Primitive& p : primitives) {
         const auto end = t + std::ptrdiff_t(TriangleCount({p}));
         const auto first = std::uint32_t(out.points.size());
-        if (std::none_of(t, end, [&](const auto& u) { return TurnsClockwise(face.points, u); })) {
+        if (std::none_of(t, end, clockwise)) {
             out.points.insert(out.points.end(), face.points.begin() + p.first,
                               face.points.begin() + p.first + p.count);
             out.primitives.push_back({p.kind, first, p.count});
         } else {
             for (auto u = t; u != end; ++u) {
-                const bool swap = TurnsClockwise(face.points, *u);
+                const bool swap = clockwise(*u);
                 out.points.insert(out.points.end(),
                                   {face.points[(*u)[0]], face.points[(*u)[swap ? 2 : 1]],
                                    face.points[(*u)[swap ? 1 : 2]]});
