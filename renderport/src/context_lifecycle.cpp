@@ -79,12 +79,7 @@ void TRenderPort::PrepareFont3D() {
     if (FFont3D_Type == nullptr || FWGLFontFormat != WGL_FONT_POLYGONS) return;
     std::int32_t first = FFont3D_FirstGylph, count = FFont3D_NumGylph;
     if (!ClipBlockToCodes(first, count)) return;
-    if (FShareOnCreate != nullptr &&
-        shared_fonts::Holds3D(FShareOnCreate,
-                              shared_fonts::KeyOf(*FFont3D_Type, FFont3D_FirstGylph,
-                                                  FFont3D_NumGylph, FFont3D_MaxDeviation,
-                                                  FFont3D_Extrustion, FWGLFontFormat, 1.0)))
-        return;
+    if (FShareOnCreate != nullptr && shared_fonts::Holds3D(FShareOnCreate, Font3DKey())) return;
     LOGFONTA description{};
     GetObjectA(FFont3D_Type->Handle(), sizeof(LOGFONTA), &description);
     platform::PrepareFontOutlines(description, static_cast<DWORD>(first), static_cast<DWORD>(count),

@@ -27,15 +27,16 @@ void TRenderPort::Create3DFont() {
         FFont3D = nullptr;
     }
     const bool own = FRenderContext != nullptr && wglGetCurrentContext() == FRenderContext;
-    const std::string key =
-        own && FFont3D_Type != nullptr
-            ? shared_fonts::KeyOf(*FFont3D_Type, FFont3D_FirstGylph, FFont3D_NumGylph,
-                                  FFont3D_MaxDeviation, FFont3D_Extrustion, FWGLFontFormat, 1.0)
-            : std::string();
+    const std::string key = own && FFont3D_Type != nullptr ? Font3DKey() : std::string();
     if (!key.empty() && (FFont3D = shared_fonts::Adopt3D(FRenderContext, key)) != nullptr) return;
     FFont3D = Create3DFont(FFont3D_Type, FFont3D_FirstGylph, FFont3D_NumGylph,
                            FFont3D_MaxDeviation, FFont3D_Extrustion, FWGLFontFormat);
     if (!key.empty() && FFont3D != nullptr) shared_fonts::Register(FRenderContext, key, *FFont3D);
+}
+
+std::string TRenderPort::Font3DKey() const {
+    return shared_fonts::KeyOf(*FFont3D_Type, FFont3D_FirstGylph, FFont3D_NumGylph,
+                               FFont3D_MaxDeviation, FFont3D_Extrustion, FWGLFontFormat, 1.0);
 }
 
 OpenGLFont3D* TRenderPort::Create3DFont(TFont* Font, std::int32_t FirstGlyph,

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 #include <QFont>
 #include <QImage>
@@ -336,6 +337,8 @@ private:
     // Before the context is made: has the default outline font's geometry
     // built meanwhile (WMCreate).
     void PrepareFont3D();
+    // What decides the default outline font's lists (shared_default_fonts.h).
+    std::string Font3DKey() const;
     void FreeDefaultFonts();
     bool RemakeContextSharing(winapi::HGLRC Source);
     // Sizes Image to DeviceWidth x DeviceHeight (keeping its pixel format: the
