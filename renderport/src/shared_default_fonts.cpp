@@ -56,6 +56,37 @@ void Append(std::string& Key, const T& Value) {
     Key.append(reinterpret_cast<const char*>(&Value), sizeof Value);
 }
 
+// A block of `Font`'s lists, just built in `Context`, with its one user.
+template <typename FontRecord>
+Block NewBlock(winapi::HGLRC Context, const std::string& Key, const FontRecord& Font) {
+    Block block;
+    block.group = GroupOf(Context);
+    block.key = Key;
+    block.firstGlyph = Font.FirstGlyph;
+    block.numGlyphs = Font.NumGlyphs;
+    block.listBase = Font.ListBase;
+    block.users = 1;
+    return block;
+}
+
+// Frees a record only; its lists stay.
+void ForgetRecord(OpenGLFont3D* Font) {
+    delete[] Font->GlyphMetrics;
+    delete Font;
+}
+void ForgetRecord(OpenGLFont2D* Font) { delete Font; }
+
+// Frees a record, with its lists (`Destroy`) when no other record uses them
+// and `DeleteLists`.
+template <typename FontRecord>
+void Free(winapi::HGLRC Context, FontRecord* Font, bool DeleteLists, void (*Destroy)(FontRecord*)) {
+    if (Font == nullptr) return;
+    if (ReleaseLists(Context, Font->ListBase) && DeleteLists)
+        Destroy(Font);
+    else
+        ForgetRecord(Font);
+}
+
 }  // namespace
 
 void JoinGroup(winapi::HGLRC Context, winapi::HGLRC Source) {
@@ -117,31 +148,18 @@ OpenGLFont2D* Adopt2D(winapi::HGLRC Context, const std::string& Key) {
 }
 
 void Register(winapi::HGLRC Context, const std::string& Key, const OpenGLFont3D& Font) {
-    Block block;
-    block.group = GroupOf(Context);
-    block.key = Key;
+    Block block = NewBlock(Context, Key, Font);
     block.outline = true;
-    block.firstGlyph = Font.FirstGlyph;
-    block.numGlyphs = Font.NumGlyphs;
-    block.listBase = Font.ListBase;
     block.extrusion = Font.Extrusion;
     if (Font.GlyphMetrics != nullptr)
         block.metrics.assign(Font.GlyphMetrics, Font.GlyphMetrics + Font.NumGlyphs);
     else
         block.metrics.resize(static_cast<std::size_t>(Font.NumGlyphs));
-    block.users = 1;
     Blocks().push_back(std::move(block));
 }
 
 void Register(winapi::HGLRC Context, const std::string& Key, const OpenGLFont2D& Font) {
-    Block block;
-    block.group = GroupOf(Context);
-    block.key = Key;
-    block.firstGlyph = Font.FirstGlyph;
-    block.numGlyphs = Font.NumGlyphs;
-    block.listBase = Font.ListBase;
-    block.users = 1;
-    Blocks().push_back(std::move(block));
+    Blocks().push_back(NewBlock(Context, Key, Font));
 }
 
 bool ReleaseLists(winapi::HGLRC Context, GLuint ListBase) {
@@ -158,22 +176,11 @@ bool ReleaseLists(winapi::HGLRC Context, GLuint ListBase) {
 }
 
 void FreeDefault(winapi::HGLRC Context, OpenGLFont3D* Font, bool DeleteLists) {
-    if (Font == nullptr) return;
-    if (ReleaseLists(Context, Font->ListBase) && DeleteLists) {
-        DestroyOpenGLFont3D(Font);
-        return;
-    }
-    delete[] Font->GlyphMetrics;
-    delete Font;
+    Free(Context, Font, DeleteLists, DestroyOpenGLFont3D);
 }
 
 void FreeDefault(winapi::HGLRC Context, OpenGLFont2D* Font, bool DeleteLists) {
-    if (Font == nullptr) return;
-    if (ReleaseLists(Context, Font->ListBase) && DeleteLists) {
-        DestroyOpenGLFont2D(Font);
-        return;
-    }
-    delete Font;
+    Free(Context, Font, DeleteLists, DestroyOpenGLFont2D);
 }
 
 }  // namespace renderport::shared_fonts
