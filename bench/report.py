@@ -96,8 +96,10 @@ compare("paint", "panel paint round trip 278x242, lit sphere, vs QOpenGLWidget",
         "BM_PanelPaintAgainstQOpenGLWidget", "panel_us", "widget_us", " us", 0.45)
 compare("paint", "panel paint round trip 278x242, lit sphere, vs QOpenGLWidget, Wayland/EGL", "wayland_paint",
         "BM_PanelPaintAgainstQOpenGLWidgetOnWayland", "panel_us", "widget_us", " us", 1.0)
-compare("fonts", "build default outline font vs FTGL", "fonts",
+compare("fonts", "build default outline font vs FTGL, 2 cores (taskset -c 0,1)", "fonts_2cores",
         "BM_BuildOutlineFontAgainstFTGL", "ours_ms", "ftgl_ms", " ms", 0.5)
+compare("fonts", f"build default outline font vs FTGL, {cores} cores", "fonts",
+        "BM_BuildOutlineFontAgainstFTGL", "ours_ms", "ftgl_ms", " ms")
 for lines in (1, 50):
     compare("fonts", f"draw \"POLYVIEW\" x{lines} vs FTGL", "fonts",
             f"BM_DrawPolyviewAgainstFTGL/{lines}", "ours_us", "ftgl_us", " us", 0.8)
