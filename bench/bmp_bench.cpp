@@ -40,7 +40,8 @@ bool LoadOurs(TRenderPort& port, bool alpha) {
 // Qt's side: the file decoded and converted to the same layout, top row first.
 bool LoadWithQt(bool alpha) {
     QImageReader reader(QString::fromStdString(earthPath), "BMP");
-    const QImage image = reader.read().convertToFormat(alpha ? QImage::Format_RGBX8888 : QImage::Format_RGB888);
+    const QImage image =
+        reader.read().convertToFormat(alpha ? QImage::Format_RGBX8888 : QImage::Format_RGB888);
     benchmark::DoNotOptimize(image.constBits());
     return !image.isNull();
 }
@@ -68,7 +69,8 @@ void Compare(benchmark::State& state, bool alpha) {
 double ColdCall(const char* side, bool alpha) {
     QProcess process;
     process.start(QString::fromStdString(selfPath),
-                  {QStringLiteral("--cold-call"), QString::fromLatin1(side), alpha ? QStringLiteral("rgba") : QStringLiteral("rgb"),
+                  {QStringLiteral("--cold-call"), QString::fromLatin1(side),
+                   alpha ? QStringLiteral("rgba") : QStringLiteral("rgb"),
                    QString::fromStdString(earthPath)});
     if (!process.waitForFinished(60000) || process.exitCode() != 0) return -1;
     bool ok = false;
@@ -102,8 +104,14 @@ void BM_LoadBMPTextureRgbColdAgainstQt(benchmark::State& state) { CompareCold(st
 void BM_LoadBMPTextureRgbaColdAgainstQt(benchmark::State& state) { CompareCold(state, true); }
 BENCHMARK(BM_LoadBMPTextureRgbAgainstQt)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBMPTextureRgbaAgainstQt)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadBMPTextureRgbColdAgainstQt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LoadBMPTextureRgbaColdAgainstQt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadBMPTextureRgbColdAgainstQt)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_LoadBMPTextureRgbaColdAgainstQt)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // In a fresh process (--cold-call ours|qt rgb|rgba file): one call of one
 // side, its time printed in milliseconds. Both sides start the same way.
@@ -127,7 +135,8 @@ std::string MakeEarth(const char* program) {
         std::filesystem::path(__FILE__).parent_path().parent_path() / "scripts" / "earth-bmp.sh";
     const std::filesystem::path folder = std::filesystem::absolute(program).parent_path();
     QProcess process;
-    process.start(QStringLiteral("bash"), {QString::fromStdString(script.string()), QString::fromStdString(folder.string())});
+    process.start(QStringLiteral("bash"), {QString::fromStdString(script.string()),
+                                           QString::fromStdString(folder.string())});
     process.waitForFinished(120000);
     return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed().toStdString();
 }

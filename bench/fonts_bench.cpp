@@ -25,12 +25,12 @@
 #include <string>
 #include <vector>
 
+#include "gl_test_window.h"
 #include "glyphs/font_faces.h"
 #include "glyphs/font_lookup.h"
 #include "glyphs/glyph_outline_builder.h"
 #include "platform/platform.h"
 #include "platform/winapi.h"
-#include "gl_test_window.h"
 #include "side_by_side.h"
 
 using namespace winapi;
@@ -274,7 +274,11 @@ void BM_DrawPolyviewAgainstFTGL(benchmark::State& state) {
 }
 // One line as the scene draws it, and fifty, where the text itself outweighs
 // clearing and finishing the frame.
-BENCHMARK(BM_DrawPolyviewAgainstFTGL)->Arg(1)->Arg(50)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawPolyviewAgainstFTGL)
+    ->Arg(1)
+    ->Arg(50)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

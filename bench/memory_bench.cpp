@@ -42,8 +42,8 @@
 #include <string>
 
 #include "many_windows_scene.h"
-#include "startup_screen.h"
 #include "renderport_test_peer.h"
+#include "startup_screen.h"
 
 using Peer = TRenderPortTestPeer;
 
@@ -85,13 +85,14 @@ std::map<std::string, long> ResidentByMapping() {
 
 // For reading by hand: the mappings whose resident size changed by more than
 // 256 KiB per window between two snapshots, on stderr.
-void ReportGrowth(const std::map<std::string, long>& before, const std::map<std::string, long>& after,
-                  int windows) {
+void ReportGrowth(const std::map<std::string, long>& before,
+                  const std::map<std::string, long>& after, int windows) {
     for (const auto& [name, kib] : after) {
         const auto it = before.find(name);
         const long grew = kib - (it == before.end() ? 0 : it->second);
         if (std::labs(grew) > 256L * windows)
-            std::fprintf(stderr, "grew %8.2f MiB/window  %s\n", grew / 1024.0 / windows, name.c_str());
+            std::fprintf(stderr, "grew %8.2f MiB/window  %s\n", grew / 1024.0 / windows,
+                         name.c_str());
     }
 }
 
@@ -118,7 +119,8 @@ int ProbeSceneWindows() {
     ReportGrowth(mappingsBefore, ResidentByMapping(), kFurtherWindows);
     const struct mallinfo2 heapAfter = mallinfo2();
     const auto perWindow = [](std::size_t after, std::size_t before) {
-        return (static_cast<double>(after) - static_cast<double>(before)) / 1048576.0 / kFurtherWindows;
+        return (static_cast<double>(after) - static_cast<double>(before)) / 1048576.0 /
+               kFurtherWindows;
     };
     std::fprintf(stderr, "malloc in use %+.2f MiB/window, free in heap %+.2f, mmapped %+.2f\n",
                  perWindow(heapAfter.uordblks, heapBefore.uordblks),
@@ -265,7 +267,9 @@ void BM_PanelParts(benchmark::State& state, const char* part) { ReportProbe(stat
 BENCHMARK_CAPTURE(BM_PanelParts, context, "context")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PanelParts, fonts, "fonts")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PanelParts, text, "text")->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PanelParts, text_coarser, "text_coarser")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PanelParts, text_coarser, "text_coarser")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PanelParts, texture, "texture")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -17,8 +17,8 @@
 #include "classlib/Bitmaps.h"
 #include "classlib/Forms.h"
 #include "renderport/RenderPort.h"
-#include "side_by_side.h"
 #include "renderport_test_peer.h"
+#include "side_by_side.h"
 
 using Peer = TRenderPortTestPeer;
 
@@ -30,7 +30,8 @@ using Clock = std::chrono::steady_clock;
 QImage Picture(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, (x ^ y) & 0xFF));
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, (x ^ y) & 0xFF));
     return image;
 }
 
@@ -58,7 +59,11 @@ void BM_SaveBitmapAgainstQt(benchmark::State& state) {
     times.Report<std::micro>(state, "bitmap_us", "qt_us");
     state.counters["bits"] = bitmap.PixelFormat() == pf32bit ? 32 : 16;
 }
-BENCHMARK(BM_SaveBitmapAgainstQt)->Args({278, 242})->Args({1024, 768})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveBitmapAgainstQt)
+    ->Args({278, 242})
+    ->Args({1024, 768})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_SaveRenderPortToFile(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
@@ -84,6 +89,9 @@ void BM_SaveRenderPortToFile(benchmark::State& state) {
     const std::string name = dir.filePath("panel.bmp").toStdString();
     for (auto _ : state) panel->SaveRenderPortToFile(name);
 }
-BENCHMARK(BM_SaveRenderPortToFile)->Args({278, 242})->Args({1024, 768})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveRenderPortToFile)
+    ->Args({278, 242})
+    ->Args({1024, 768})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

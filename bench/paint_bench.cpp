@@ -21,9 +21,9 @@
 #include "classlib/Forms.h"
 #include "platform/platform.h"
 #include "renderport/RenderPort.h"
-#include "sphere_sides.h"
-#include "side_by_side.h"
 #include "renderport_test_peer.h"
+#include "side_by_side.h"
+#include "sphere_sides.h"
 
 // Last: Xlib's macros would clash with the toolkit's names.
 #include <X11/Xlib.h>
@@ -84,8 +84,8 @@ void BM_PanelPaintAgainstQOpenGLWidget(benchmark::State& state) {
     widget.move(kWidth + 20, 0);
     widget.show();
     auto* display = static_cast<::Display*>(platform::Display());
-    if (!WaitExposed(panelWindow) || !WaitExposed(widget) || Peer::RenderContext(*panel) == nullptr ||
-        display == nullptr) {
+    if (!WaitExposed(panelWindow) || !WaitExposed(widget) ||
+        Peer::RenderContext(*panel) == nullptr || display == nullptr) {
         state.SkipWithError("no OpenGL window on this display");
         return;
     }

@@ -73,7 +73,8 @@ void TimeSceneFrames(benchmark::State& state, Text text) {
     bench::SceneWindow& scene = host.Open();
     // Without its outline font the panel draws no 3D text; the rest of the
     // frame is the same. The font is built when the window is made.
-    if (scene.form != nullptr && text == Text::Omitted) scene.form->RenderPort1->SetFont3D_Enabled(false);
+    if (scene.form != nullptr && text == Text::Omitted)
+        scene.form->RenderPort1->SetFont3D_Enabled(false);
     if (scene.form != nullptr && text == Text::Coarser)
         scene.form->RenderPort1->SetFont3D_MaxDeviation(0.005f);
     if (scene.form == nullptr || !host.ShowAndWaitForFrames()) {

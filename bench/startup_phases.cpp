@@ -12,12 +12,12 @@
 // outside; this tells what it is made of.
 #include <GL/gl.h>
 
+#include <unistd.h>
 #include <QElapsedTimer>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "MDI_About.h"
 #include "MDI_Child.h"
@@ -56,7 +56,8 @@ public:
     Phases() : last_(Clock::now()) {}
     void Mark(const char* phase) {
         const auto now = Clock::now();
-        std::printf("%-44s %8.1f\n", phase, std::chrono::duration<double, std::milli>(now - last_).count());
+        std::printf("%-44s %8.1f\n", phase,
+                    std::chrono::duration<double, std::milli>(now - last_).count());
         last_ = now;
     }
 
@@ -67,7 +68,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::printf("%-44s %8.1f\n", "process start to main (loading, ~10 ms steps)", SinceProcessStart());
+    std::printf("%-44s %8.1f\n", "process start to main (loading, ~10 ms steps)",
+                SinceProcessStart());
     Phases phases;
     TApplication Application(argc, argv);
     phases.Mark("application object");
@@ -111,7 +113,8 @@ int main(int argc, char** argv) {
     frame->show();
     QElapsedTimer timer;
     timer.start();
-    while (!painted && timer.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!painted && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     panel.OnPaint = paint;
 
     // The parts once more, on their own, in the warm process.

@@ -243,9 +243,10 @@ inline bool ShowsScene(const WindowImage& image) {
 constexpr float kPeerClear[3] = {0.2f, 0.4f, 0.6f};
 
 inline bool ShowsPeerClear(const WindowImage& image) {
-    const auto near = [](int v, float f) { return std::abs(v - static_cast<int>(f * 255 + 0.5f)) <= 6; };
-    for (const auto& [x, y] : {std::pair{image.width / 2, image.height / 2},
-                               std::pair{2, 2},
+    const auto near = [](int v, float f) {
+        return std::abs(v - static_cast<int>(f * 255 + 0.5f)) <= 6;
+    };
+    for (const auto& [x, y] : {std::pair{image.width / 2, image.height / 2}, std::pair{2, 2},
                                std::pair{image.width - 3, image.height - 3}}) {
         const unsigned long p = image.At(x, y);
         if (!near(Red(p), kPeerClear[0]) || !near(Green(p), kPeerClear[1]) ||

@@ -11,20 +11,20 @@
 // (scripts/own-wayland.sh); elsewhere the benchmark reports an error.
 #include <benchmark/benchmark.h>
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 #include <chrono>
 #include <functional>
 
 #include "platform/platform.h"
 #include "renderport/RenderPort.h"
-#include "sphere_sides.h"
-#include "side_by_side.h"
 #include "renderport_test_peer.h"
+#include "side_by_side.h"
+#include "sphere_sides.h"
 
 using Peer = TRenderPortTestPeer;
 
@@ -55,7 +55,8 @@ void BM_PanelPaintAgainstQOpenGLWidgetOnWayland(benchmark::State& state) {
     SphereWidget widget;
     widget.resize(kWidth, kHeight);
     widget.show();
-    if (!WaitExposed(panelWindow) || !WaitExposed(widget) || Peer::RenderContext(*panel) == nullptr) {
+    if (!WaitExposed(panelWindow) || !WaitExposed(widget) ||
+        Peer::RenderContext(*panel) == nullptr) {
         state.SkipWithError("no OpenGL window on this compositor");
         return;
     }
@@ -80,6 +81,8 @@ void BM_PanelPaintAgainstQOpenGLWidgetOnWayland(benchmark::State& state) {
     }
     times.Report<std::micro>(state, "panel_us", "widget_us");
 }
-BENCHMARK(BM_PanelPaintAgainstQOpenGLWidgetOnWayland)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PanelPaintAgainstQOpenGLWidgetOnWayland)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

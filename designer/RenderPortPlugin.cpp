@@ -42,7 +42,8 @@ QString RenderPortPlugin::includeFile() const { return QStringLiteral("renderpor
 QIcon RenderPortPlugin::icon() const {
     QIcon icon;
     for (int size : {16, 32, 64})
-        icon.addFile(QStringLiteral(":/renderport_designer/renderport-%1.png").arg(size), QSize(size, size));
+        icon.addFile(QStringLiteral(":/renderport_designer/renderport-%1.png").arg(size),
+                     QSize(size, size));
     return icon;
 }
 

@@ -13,7 +13,8 @@ QDesignerPropertySheetExtension* StoredDefaultSheet::designer() const {
 }
 
 bool StoredDefaultSheet::isPublished(int index) const {
-    return component_ && FindPublishedProperty(component_, propertyName(index).toUtf8().constData());
+    return component_ &&
+           FindPublishedProperty(component_, propertyName(index).toUtf8().constData());
 }
 
 int StoredDefaultSheet::count() const { return designer() ? designer()->count() : 0; }

@@ -125,8 +125,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot make the folder %s\n", argv[1]);
         return 1;
     }
-    const AnsiString bmp = folder.filePath(QStringLiteral("snapshot.bmp")).toLocal8Bit().toStdString();
-    const AnsiString pdf = folder.filePath(QStringLiteral("snapshot.pdf")).toLocal8Bit().toStdString();
+    const AnsiString bmp =
+        folder.filePath(QStringLiteral("snapshot.bmp")).toLocal8Bit().toStdString();
+    const AnsiString pdf =
+        folder.filePath(QStringLiteral("snapshot.pdf")).toLocal8Bit().toStdString();
 
     SnapshotWindow window;
     window.show();
@@ -141,7 +143,7 @@ int main(int argc, char** argv) {
         return 3;
     }
     try {
-        Printer()->SetOutputFileName(pdf);  // print to a PDF file rather than a printer
+        Printer()->SetOutputFileName(pdf);         // print to a PDF file rather than a printer
         Printer()->QtPrinter().setFullPage(true);  // a file has no unprintable edge
         window.port().SetOpenGLPrintScale(TRenderPort::pglProportional);
         window.port().PrintRenderPort();

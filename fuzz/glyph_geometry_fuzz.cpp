@@ -31,7 +31,6 @@
 #include "glyphs/glyph_outline_builder.h"
 #include "glyphs/glyph_tessellator.h"
 
-
 namespace {
 
 constexpr double kDeviations[] = {0.0, 0.0005, 0.01, 0.1};  // em units; 0 is one font unit
@@ -114,8 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckInside(p, box, scale, 1e-6, "face point outside the control box");
     // Counter-clockwise, but for slivers that moving a corner by `shift`
     // could turn over.
-    const double shift = 1e-6 * scale *
-                         double(std::max({-box.xMin, box.xMax, -box.yMin, box.yMax, FT_Pos(1)}));
+    const double shift =
+        1e-6 * scale * double(std::max({-box.xMin, box.xMax, -box.yMin, box.yMax, FT_Pos(1)}));
     for (const auto& t : glyphs::TriangleIndices(glyph.face.primitives)) {
         const glyphs::Point a = glyph.face.points[t[0]], b = glyph.face.points[t[1]],
                             c = glyph.face.points[t[2]];

@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Setting& setting = kSettings[size % 4];
     std::vector<FT_UInt> indices;
-    for (FT_UInt i = 0; i < kFirstGlyphs && FT_Long(i) < face->num_glyphs; ++i) indices.push_back(i);
+    for (FT_UInt i = 0; i < kFirstGlyphs && FT_Long(i) < face->num_glyphs; ++i)
+        indices.push_back(i);
     for (const auto& c : kCodes)
         if (FT_UInt g = fonts::GlyphForCode(face, c.charset, c.code)) indices.push_back(g);
 

@@ -19,9 +19,11 @@ QImage Picture(int width, int height) {
         for (int x = 0; x < width; ++x) {
             const int bar = x * 6 / width;
             const int level = 255 * y / (height > 1 ? height - 1 : 1);
-            const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::cyan, Qt::magenta, Qt::yellow};
+            const QColor colours[] = {Qt::red,  Qt::green,   Qt::blue,
+                                      Qt::cyan, Qt::magenta, Qt::yellow};
             QColor c = colours[bar];
-            image.setPixel(x, y, qRgb(c.red() * level / 255, c.green() * level / 255, c.blue() * level / 255));
+            image.setPixel(
+                x, y, qRgb(c.red() * level / 255, c.green() * level / 255, c.blue() * level / 255));
         }
     return image;
 }
@@ -49,7 +51,8 @@ int main(int argc, char** argv) {
             TBitmap bitmap;
             bitmap.SetPixelFormat(f.format);
             bitmap.Assign(Picture(w, h));
-            const std::string path = folder + "/" + f.name + "-" + std::to_string(w) + "x" + std::to_string(h) + ".bmp";
+            const std::string path =
+                folder + "/" + f.name + "-" + std::to_string(w) + "x" + std::to_string(h) + ".bmp";
             try {
                 bitmap.SaveToFile(path);
             } catch (...) {

@@ -52,7 +52,8 @@ void TMain_Form::Tile1Click(TObject*) { TileSubWindowsHorizontally(*ClientArea);
 void TMain_Form::Cascade1Click(TObject*) {
     CascadeSubWindows(*ClientArea, [](const QMdiSubWindow& Window) {
         const auto* child = qobject_cast<const TChild*>(Window.widget());
-        return child != nullptr ? child->DesignedSize().grownBy(Window.contentsMargins()) : Window.size();
+        return child != nullptr ? child->DesignedSize().grownBy(Window.contentsMargins())
+                                : Window.size();
     });
 }
 

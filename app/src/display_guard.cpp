@@ -35,7 +35,8 @@ std::vector<std::string> PlatformsTried(int argc, char** argv) {
     std::size_t start = 0;
     while (start <= names.size()) {
         const std::size_t end = names.find(';', start);
-        std::string name = names.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string name =
+            names.substr(start, end == std::string::npos ? std::string::npos : end - start);
         // Plugin options follow a colon ("xcb:foo=bar").
         name = name.substr(0, name.find(':'));
         if (!name.empty()) tried.push_back(name);

@@ -62,8 +62,9 @@ void CascadeSubWindows(QMdiArea& Client, const DesignedOuterSize& Designed) {
     QSize largest(0, 0);
     for (QMdiSubWindow* window : windows) {
         const QSize designed = Designed(*window);
-        const QSize size(std::min(std::max(designed.width(), area.width() - lastStep), area.width()),
-                         std::min(std::max(designed.height(), area.height() - lastStep), area.height()));
+        const QSize size(
+            std::min(std::max(designed.width(), area.width() - lastStep), area.width()),
+            std::min(std::max(designed.height(), area.height() - lastStep), area.height()));
         sizes.append(size);
         largest = largest.expandedTo(size);
     }

@@ -22,8 +22,9 @@ void SubstituteDesignFonts() {
     // design face, and "Smooth Shading" no longer fits beside its check box;
     // a narrow sans keeps every caption inside its control. The regular faces
     // stand in where no narrow one is installed.
-    QFont::insertSubstitutions("MS Sans Serif", {"Nimbus Sans Narrow", "Liberation Sans Narrow", "Arial Narrow",
-                                                 "Liberation Sans", "Arial", "Nimbus Sans"});
+    QFont::insertSubstitutions("MS Sans Serif",
+                               {"Nimbus Sans Narrow", "Liberation Sans Narrow", "Arial Narrow",
+                                "Liberation Sans", "Arial", "Nimbus Sans"});
 }
 
 TApplicationForms::~TApplicationForms() {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "bmp/dib.h"
 #include "bitmap_depth.h"
+#include "bmp/dib.h"
 #include "canvas_pixels.h"
 #include "classlib/Bitmaps.h"
 #include "classlib/Exceptions.h"
@@ -114,8 +114,9 @@ void TBitmap::reformat(int Width, int Height, TPixelFormat Format) {
     QImage next;
     if (Width > 0 && Height > 0) {
         next = blankImage(Width, Height, Format);
-        if (next.isNull()) throw Exception("Out of memory for a bitmap of " + std::to_string(Width) +
-                                           " x " + std::to_string(Height) + " pixels");
+        if (next.isNull())
+            throw Exception("Out of memory for a bitmap of " + std::to_string(Width) + " x " +
+                            std::to_string(Height) + " pixels");
         if (!image_.isNull()) {
             const QImage old = dib::ConvertForDepth(image_, BitsOf(Format));
             const int rows = std::min(Height, old.height());
@@ -126,11 +127,14 @@ void TBitmap::reformat(int Width, int Height, TPixelFormat Format) {
             }
             if (old.format() == next.format() && old.depth() >= 8) {
                 const std::size_t bytes = std::size_t(columns) * (old.depth() / 8);
-                for (int y = 0; y < rows; ++y) std::memcpy(next.scanLine(y), old.constScanLine(y), bytes);
+                for (int y = 0; y < rows; ++y)
+                    std::memcpy(next.scanLine(y), old.constScanLine(y), bytes);
             } else {
                 for (int y = 0; y < rows; ++y)
                     for (int x = 0; x < columns; ++x)
-                        next.setPixel(x, y, static_cast<uint>(NearestIndex(next.colorTable(), old.pixel(x, y))));
+                        next.setPixel(
+                            x, y,
+                            static_cast<uint>(NearestIndex(next.colorTable(), old.pixel(x, y))));
             }
         }
     }
@@ -173,9 +177,9 @@ HPALETTE TBitmap::Palette() {
     logical->palVersion = 0x300;
     logical->palNumEntries = static_cast<WORD>(table.size());
     for (qsizetype i = 0; i < table.size(); ++i)
-        logical->palPalEntry[i] = PALETTEENTRY{static_cast<BYTE>(qRed(table[i])),
-                                               static_cast<BYTE>(qGreen(table[i])),
-                                               static_cast<BYTE>(qBlue(table[i])), 0};
+        logical->palPalEntry[i] =
+            PALETTEENTRY{static_cast<BYTE>(qRed(table[i])), static_cast<BYTE>(qGreen(table[i])),
+                         static_cast<BYTE>(qBlue(table[i])), 0};
     palette_ = CreatePalette(logical);
     return palette_;
 }

@@ -32,7 +32,9 @@ using namespace classlib::canvas;
 
 namespace {
 
-QRect toQRect(const RECT& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+QRect toQRect(const RECT& r) {
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
 
 // Puts `piece` at `at` on an indexed image, each pixel mapped to the nearest
 // entry of the image's colour table.

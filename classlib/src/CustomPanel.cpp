@@ -134,12 +134,15 @@ void TCustomPanel::setVisible(bool Visible) {
     // child shown with a visible parent (as Qt shows the children of a window
     // being shown) gets its first size there: the window is made first, so
     // that CreateParams precedes it and the first size reaches Resize.
-    if (Visible && !designing() && !HandleAllocated() && (isWindow() || parentWidget()->isVisible()))
+    if (Visible && !designing() && !HandleAllocated() &&
+        (isWindow() || parentWidget()->isVisible()))
         InvokeHandler([this] { Handle(); });
     QWidget::setVisible(Visible);
 }
 
-bool TCustomPanel::HandleAllocated() const { return hostPaints_ ? window_ != 0 : internalWinId() != 0; }
+bool TCustomPanel::HandleAllocated() const {
+    return hostPaints_ ? window_ != 0 : internalWinId() != 0;
+}
 
 void TCustomPanel::Repaint() { repaint(); }
 
@@ -155,8 +158,8 @@ RECT TCustomPanel::ClientRect() const { return RECT{0, 0, width(), height()}; }
 
 void TCustomPanel::SetDesigning(bool Designing) {
     const auto bit = static_cast<std::uint8_t>(1u << csDesigning);
-    componentState_ = static_cast<std::uint8_t>(Designing ? componentState_ | bit
-                                                          : componentState_ & ~bit);
+    componentState_ =
+        static_cast<std::uint8_t>(Designing ? componentState_ | bit : componentState_ & ~bit);
     // A window that exists keeps what it was made with.
     if (window_ != 0) return;
     if (!hostPaints_) setAttribute(Qt::WA_PaintOnScreen, !Designing);
@@ -187,7 +190,9 @@ void TCustomPanel::Dispatch(void* Message) { DefaultHandler(Message); }
 void TCustomPanel::DefaultHandler(void* Message) { static_cast<TMessage*>(Message)->Result = 0; }
 
 // Called from destructors: nothing may escape.
-void TCustomPanel::DestroyWindowHandle() { InvokeHandler([this] { windowDestroyed(); }); }
+void TCustomPanel::DestroyWindowHandle() {
+    InvokeHandler([this] { windowDestroyed(); });
+}
 
 LRESULT TCustomPanel::send(UINT Msg, WPARAM WParam, LPARAM LParam) {
     TMessage message{Msg, WParam, LParam, 0};
@@ -295,37 +300,34 @@ bool TCustomPanel::event(QEvent* Event) {
         return handled;
     }
     switch (Event->type()) {
-    case QEvent::WinIdChange:
-        InvokeHandler([this] { windowIdChanged(); });
-        break;
-    case QEvent::UpdateRequest: {
-        const bool handled = QWidget::event(Event);
-        // Qt paints a paint-on-screen widget on an update request of its own,
-        // and while that request is out, the top-level window's backing store
-        // asks for none: the other widgets of the window (a splitter's handle,
-        // a neighbour's scroll bars) would wait for a sync that never comes.
-        if (testAttribute(Qt::WA_PaintOnScreen) && !isWindow())
-            QCoreApplication::postEvent(window(), new QEvent(QEvent::UpdateRequest),
-                                        Qt::LowEventPriority);
-        return handled;
-    }
-    case QEvent::ParentAboutToChange:
-        reparenting_ = true;
-        recreateAfterReparent_ = window_ != 0;
-        break;
-    case QEvent::ParentChange: {
-        const bool handled = QWidget::event(Event);
-        reparenting_ = false;
-        InvokeHandler([this] {
-            if (std::exchange(recreateAfterReparent_, false))
-                recreateWindow();
-            else
-                windowIdChanged();  // a window Qt made while the parent changed
-        });
-        return handled;
-    }
-    default:
-        break;
+        case QEvent::WinIdChange: InvokeHandler([this] { windowIdChanged(); }); break;
+        case QEvent::UpdateRequest: {
+            const bool handled = QWidget::event(Event);
+            // Qt paints a paint-on-screen widget on an update request of its own,
+            // and while that request is out, the top-level window's backing store
+            // asks for none: the other widgets of the window (a splitter's handle,
+            // a neighbour's scroll bars) would wait for a sync that never comes.
+            if (testAttribute(Qt::WA_PaintOnScreen) && !isWindow())
+                QCoreApplication::postEvent(window(), new QEvent(QEvent::UpdateRequest),
+                                            Qt::LowEventPriority);
+            return handled;
+        }
+        case QEvent::ParentAboutToChange:
+            reparenting_ = true;
+            recreateAfterReparent_ = window_ != 0;
+            break;
+        case QEvent::ParentChange: {
+            const bool handled = QWidget::event(Event);
+            reparenting_ = false;
+            InvokeHandler([this] {
+                if (std::exchange(recreateAfterReparent_, false))
+                    recreateWindow();
+                else
+                    windowIdChanged();  // a window Qt made while the parent changed
+            });
+            return handled;
+        }
+        default: break;
     }
     return QWidget::event(Event);
 }

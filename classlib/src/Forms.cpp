@@ -2,9 +2,9 @@
 // exception escapes an event handler into Qt's event loop.
 #include "classlib/Forms.h"
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QPointer>
 #include <QScreen>
-#include <QtGui/qguiapplication_platform.h>
 
 #include "classlib/Handlers.h"
 #include "frame_callback_wait.h"
@@ -22,7 +22,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Where the binding cannot ask a display server, it answers from the screen.
     if (const QScreen* screen = primaryScreen()) {
         const QSize size = screen->size() * screen->devicePixelRatio();
-        platform::UseScreen({screen->depth() >= 24 ? 32 : screen->depth(), size.width(), size.height()});
+        platform::UseScreen(
+            {screen->depth() >= 24 ? 32 : screen->depth(), size.width(), size.height()});
     }
     // A panel's native window would otherwise make all its siblings native too.
     setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);

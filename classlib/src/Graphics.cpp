@@ -111,8 +111,8 @@ void TFont::AssignQFont(const QFont& Source) {
     if (Source.pixelSize() > 0)
         SetHeight(-Source.pixelSize());
     else  // given in points: the character height at 96 pixels per inch
-        SetHeight(-static_cast<int>(
-            std::lround(Source.pointSizeF() * kPixelsPerInch / kPointsPerInch)));
+        SetHeight(
+            -static_cast<int>(std::lround(Source.pointSizeF() * kPixelsPerInch / kPointsPerInch)));
     TFontStyles style;
     if (Source.bold()) style << fsBold;
     if (Source.italic()) style << fsItalic;

@@ -21,18 +21,12 @@ public:
         QPrinter& printer = *owner_.printer_;
         switch (index) {
             case LOGPIXELSX:
-            case LOGPIXELSY:
-                return printer.resolution();
-            case HORZRES:
-                return printer.pageRect(QPrinter::DevicePixel).toRect().width();
-            case VERTRES:
-                return printer.pageRect(QPrinter::DevicePixel).toRect().height();
-            case BITSPIXEL:
-                return printer.colorMode() == QPrinter::Color ? 24 : 8;
-            case PLANES:
-                return 1;
-            default:
-                return 0;
+            case LOGPIXELSY: return printer.resolution();
+            case HORZRES: return printer.pageRect(QPrinter::DevicePixel).toRect().width();
+            case VERTRES: return printer.pageRect(QPrinter::DevicePixel).toRect().height();
+            case BITSPIXEL: return printer.colorMode() == QPrinter::Color ? 24 : 8;
+            case PLANES: return 1;
+            default: return 0;
         }
     }
 
@@ -49,7 +43,8 @@ public:
             return 0;
         }
         QImage image = classlib::dib::DecodeDib(info, bits);
-        if (image.isNull() || srcWidth == 0 || srcHeight == 0 || destWidth == 0 || destHeight == 0) {
+        if (image.isNull() || srcWidth == 0 || srcHeight == 0 || destWidth == 0 ||
+            destHeight == 0) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return 0;
         }
@@ -120,8 +115,9 @@ void TPrinter::BeginDoc() {
     printer_->setDocName(QString::fromLocal8Bit(title_.data(), qsizetype(title_.size())));
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(printer_.get())) {
-        const QString target = printer_->outputFormat() == QPrinter::PdfFormat ? printer_->outputFileName()
-                                                                                : printer_->printerName();
+        const QString target = printer_->outputFormat() == QPrinter::PdfFormat
+                                   ? printer_->outputFileName()
+                                   : printer_->printerName();
         throw EPrinter("Cannot start printing on \"" + target.toStdString() + "\"");
     }
     // Bitmaps go onto the page as they are: no lossy (JPEG) compression in PDF output.

@@ -8,7 +8,8 @@
 
 TCheckBox::TCheckBox(QWidget* Parent) : QCheckBox(Parent) {
     // Emitted for every change of the check state, whoever made it.
-    connect(this, &QCheckBox::stateChanged, this, [this](int) { InvokeHandler([this] { emit Click(this); }); });
+    connect(this, &QCheckBox::stateChanged, this,
+            [this](int) { InvokeHandler([this] { emit Click(this); }); });
 }
 
 bool TCheckBox::Checked() const { return checkState() == Qt::Checked; }
@@ -40,5 +41,6 @@ TRadioButton::TRadioButton(QWidget* Parent) : QRadioButton(Parent) {
 
 TTrackBar::TTrackBar(QWidget* Parent) : QSlider(Qt::Horizontal, Parent) {
     // valueChanged runs synchronously inside setValue, and only on a change.
-    connect(this, &QAbstractSlider::valueChanged, this, [this](int) { InvokeHandler([this] { emit Change(this); }); });
+    connect(this, &QAbstractSlider::valueChanged, this,
+            [this](int) { InvokeHandler([this] { emit Change(this); }); });
 }

@@ -4,13 +4,13 @@
 #include <QFile>
 #include <cstring>
 
-#include "bmp/dib.h"
 #include "bitmap_depth.h"
 #include "bmp/decode.h"
+#include "bmp/dib.h"
 #include "classlib/Bitmaps.h"
+#include "classlib/Exceptions.h"
 #include "file_descriptor.h"
 #include "file_replace.h"
-#include "classlib/Exceptions.h"
 
 namespace dib = classlib::dib;
 using dib::BitsOf;
@@ -43,10 +43,12 @@ void TBitmap::LoadFromFile(const AnsiString& FileName) {
     classlib::files::Descriptor fd = classlib::files::OpenRegularFile(FileName, &why);
     QFile file;
     if (fd.get() < 0 || !file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        throw EReadError("Cannot open file \"" + FileName + "\": " + (fd.get() < 0 ? why : file.errorString().toStdString()));
+        throw EReadError("Cannot open file \"" + FileName +
+                         "\": " + (fd.get() < 0 ? why : file.errorString().toStdString()));
     fd.release();  // the QFile closes it
     classlib::bmp::BmpImage read = classlib::bmp::ReadBmp(file, MaxLoadBytes);
-    if (!read.error.empty()) throw EReadError("\"" + FileName + "\" is not a BMP image: " + read.error);
+    if (!read.error.empty())
+        throw EReadError("\"" + FileName + "\" is not a BMP image: " + read.error);
     QImage image = std::move(read.image);
     releasePalette();
     image_ = std::move(image);
@@ -81,6 +83,7 @@ void TBitmap::SaveToFile(const AnsiString& FileName) {
     put32(p + 10, fileHeaderSize + layout.infoSize);
     dib::EncodeDib(stored, layout, p + fileHeaderSize, p + fileHeaderSize + layout.infoSize);
 
-    const std::string why = classlib::files::WriteWholeFile(FileName, bytes.constData(), std::size_t(bytes.size()));
+    const std::string why =
+        classlib::files::WriteWholeFile(FileName, bytes.constData(), std::size_t(bytes.size()));
     if (!why.empty()) throw fail(why);
 }

@@ -31,7 +31,8 @@ int WriteAll(int fd, const char* bytes, std::size_t size, bool positioned) {
     std::size_t done = 0;
     while (done < size) {
         const std::size_t chunk = std::min<std::size_t>(size - done, std::size_t{1} << 30);
-        const ssize_t n = positioned ? ::pwrite(fd, bytes + done, chunk, off_t(done)) : ::write(fd, bytes + done, chunk);
+        const ssize_t n = positioned ? ::pwrite(fd, bytes + done, chunk, off_t(done))
+                                     : ::write(fd, bytes + done, chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
             return errno;
@@ -58,8 +59,7 @@ public:
     ~PipeSignalHeld() {
         if (raised && !wasPending_) {
             const timespec none{};
-            while (sigtimedwait(&pipe_, nullptr, &none) < 0 && errno == EINTR) {
-            }
+            while (sigtimedwait(&pipe_, nullptr, &none) < 0 && errno == EINTR) {}
         }
         pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
     }
@@ -75,7 +75,8 @@ private:
 
 // Opens `path` in place and writes it. `regular` files are reserved to their
 // new size first, written from the start and cut to it.
-std::string WriteInPlace(const std::string& path, const char* bytes, std::size_t size, bool create) {
+std::string WriteInPlace(const std::string& path, const char* bytes, std::size_t size,
+                         bool create) {
     // Non-blocking open: a FIFO without a reader fails at once (ENXIO).
     const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (create ? O_CREAT : 0);
     Descriptor fd(::open(path.c_str(), flags, 0666));
@@ -117,13 +118,16 @@ std::string WriteInPlace(const std::string& path, const char* bytes, std::size_t
 // with the permissions a new file gets; -1 with errno set when none can be.
 int CreateBeside(const std::string& target, std::string& made) {
     const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string folder =
+        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     // Cut so that the longest name a folder takes still leaves room for the suffix.
-    const std::string base = (slash == std::string::npos ? target : target.substr(slash + 1)).substr(0, 200);
+    const std::string base =
+        (slash == std::string::npos ? target : target.substr(slash + 1)).substr(0, 200);
     thread_local std::minstd_rand random(std::random_device{}());
     for (int attempt = 0; attempt < 100; ++attempt) {
         made = folder + "." + base + "." + std::to_string(random() % 1000000000) + ".part";
-        const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        const int fd =
+            ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
@@ -131,12 +135,14 @@ int CreateBeside(const std::string& target, std::string& made) {
 
 // Writes `target` (a regular file described by `old`, or none yet when `old`
 // is null) through a file beside it renamed into place.
-std::string WriteBeside(const std::string& target, const struct stat* old, const char* bytes, std::size_t size) {
+std::string WriteBeside(const std::string& target, const struct stat* old, const char* bytes,
+                        std::size_t size) {
     std::string part;
     Descriptor fd(CreateBeside(target, part));
     if (fd.get() < 0) {
         const int error = errno;
-        if (old) return WriteInPlace(target, bytes, size, false);  // a folder that takes no new files
+        if (old)
+            return WriteInPlace(target, bytes, size, false);  // a folder that takes no new files
         return Cause(error);
     }
     const auto fail = [&](int error) {
@@ -146,7 +152,8 @@ std::string WriteBeside(const std::string& target, const struct stat* old, const
     if (old) {
         // Owner first (changing it clears set-user-ID bits), then the mode.
         // Either may be refused to this process; the file is written anyway.
-        if (::fchown(fd.get(), old->st_uid, old->st_gid) != 0) Ignore(::fchown(fd.get(), uid_t(-1), old->st_gid));
+        if (::fchown(fd.get(), old->st_uid, old->st_gid) != 0)
+            Ignore(::fchown(fd.get(), uid_t(-1), old->st_gid));
         Ignore(::fchmod(fd.get(), old->st_mode & 07777));
     }
     if (const int error = WriteAll(fd.get(), bytes, size, true)) return fail(error);
@@ -173,7 +180,8 @@ std::string WriteWholeFile(const std::string& path, const char* bytes, std::size
         if (error != ENOENT) return Cause(error);
         struct stat link {};
         // A dangling symbolic link: the file it names is made.
-        if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) return WriteInPlace(path, bytes, size, true);
+        if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            return WriteInPlace(path, bytes, size, true);
         return WriteBeside(path, nullptr, bytes, size);
     }
     if (S_ISDIR(st.st_mode)) return Cause(EISDIR);

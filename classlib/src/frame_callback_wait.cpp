@@ -11,7 +11,8 @@ namespace classlib {
 namespace {
 
 bool OnWayland() {
-    static const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    static const bool wayland =
+        QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     return wayland;
 }
 
@@ -37,7 +38,8 @@ QWindow* WindowOf(QObject* Receiver) {
 // The shown top-level QWindow a close event for Receiver hides.
 QWindow* ClosingWindow(QObject* Receiver) {
     QWindow* window = WindowOf(Receiver);
-    if (window == nullptr || window->parent() != nullptr || window->handle() == nullptr) return nullptr;
+    if (window == nullptr || window->parent() != nullptr || window->handle() == nullptr)
+        return nullptr;
     // Qt takes a window whose frame callback is late for hidden, and then
     // hands it no update request: its compositor has stopped answering.
     return window->isExposed() ? window : nullptr;

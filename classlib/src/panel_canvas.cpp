@@ -24,14 +24,16 @@ protected:
         QImage piece(Rect.size(), QImage::Format_RGB32);
         if (piece.isNull()) return piece;
         piece.fill(Qt::black);
-        const QRect shown = Rect.intersected(QRect(0, 0, panel_.DeviceWidth(), panel_.DeviceHeight()));
+        const QRect shown =
+            Rect.intersected(QRect(0, 0, panel_.DeviceWidth(), panel_.DeviceHeight()));
         if (shown.isEmpty()) return piece;
         // The window is read from its top-left corner to the far corner of the
         // rectangle, then the rectangle is cut out.
         const int width = shown.right() + 1;
         const int height = shown.bottom() + 1;
         std::vector<unsigned char> rgba(std::size_t(width) * std::size_t(height) * 4);
-        if (!platform::ReadWindowPixels(panel_.Handle(), width, height, rgba.data())) return QImage();
+        if (!platform::ReadWindowPixels(panel_.Handle(), width, height, rgba.data()))
+            return QImage();
         for (int y = shown.top(); y <= shown.bottom(); ++y) {
             auto* out = reinterpret_cast<QRgb*>(piece.scanLine(y - Rect.top()));
             const unsigned char* in = rgba.data() + (std::size_t(y) * width + shown.left()) * 4;

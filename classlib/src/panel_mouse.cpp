@@ -11,10 +11,10 @@ namespace {
 
 std::optional<TMouseButton> buttonOf(Qt::MouseButton Button) {
     switch (Button) {
-    case Qt::LeftButton: return TMouseButton::mbLeft;
-    case Qt::RightButton: return TMouseButton::mbRight;
-    case Qt::MiddleButton: return TMouseButton::mbMiddle;
-    default: return std::nullopt;
+        case Qt::LeftButton: return TMouseButton::mbLeft;
+        case Qt::RightButton: return TMouseButton::mbRight;
+        case Qt::MiddleButton: return TMouseButton::mbMiddle;
+        default: return std::nullopt;
     }
 }
 
@@ -80,8 +80,7 @@ void TCustomPanel::mouseDoubleClickEvent(QMouseEvent* Event) {
     const QPoint at = Event->position().toPoint();
     if (OnMouseDown)
         InvokeHandler([&] {
-            OnMouseDown(this, *button,
-                        static_cast<TShiftState>(shiftOf(*Event) | 1u << ssDouble), at.x(),
-                        at.y());
+            OnMouseDown(this, *button, static_cast<TShiftState>(shiftOf(*Event) | 1u << ssDouble),
+                        at.x(), at.y());
         });
 }

@@ -1,11 +1,11 @@
 #include "surface_expose_filter.h"
 
+#include <xcb/xcb.h>
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
-#include <xcb/xcb.h>
 
 #include "platform/platform.h"
 

@@ -14,25 +14,24 @@ namespace {
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five codes it
 // leaves undefined map to the C1 controls of the same value.
 constexpr std::array<char16_t, 32> kWindows1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 const char* CodePageOf(BYTE charset) {
     switch (charset) {
-    case 238: return "CP1250";  // EASTEUROPE_CHARSET
-    case 204: return "CP1251";  // RUSSIAN_CHARSET
-    case 161: return "CP1253";  // GREEK_CHARSET
-    case 162: return "CP1254";  // TURKISH_CHARSET
-    case 177: return "CP1255";  // HEBREW_CHARSET
-    case 178: return "CP1256";  // ARABIC_CHARSET
-    case 186: return "CP1257";  // BALTIC_CHARSET
-    case 163: return "CP1258";  // VIETNAMESE_CHARSET
-    case 222: return "CP874";   // THAI_CHARSET
-    case 255: return "CP437";   // OEM_CHARSET
-    case 77: return "MACINTOSH";  // MAC_CHARSET
-    default: return nullptr;
+        case 238: return "CP1250";    // EASTEUROPE_CHARSET
+        case 204: return "CP1251";    // RUSSIAN_CHARSET
+        case 161: return "CP1253";    // GREEK_CHARSET
+        case 162: return "CP1254";    // TURKISH_CHARSET
+        case 177: return "CP1255";    // HEBREW_CHARSET
+        case 178: return "CP1256";    // ARABIC_CHARSET
+        case 186: return "CP1257";    // BALTIC_CHARSET
+        case 163: return "CP1258";    // VIETNAMESE_CHARSET
+        case 222: return "CP874";     // THAI_CHARSET
+        case 255: return "CP437";     // OEM_CHARSET
+        case 77: return "MACINTOSH";  // MAC_CHARSET
+        default: return nullptr;
     }
 }
 

@@ -60,31 +60,30 @@ bool HasWord(const std::vector<std::string>& words, std::initializer_list<const 
 
 // lfPitchAndFamily: the pitch in the low two bits, the family in the high four.
 constexpr BYTE kFixedPitch = 1;
-constexpr BYTE kFamilyRoman = 0x10, kFamilySwiss = 0x20, kFamilyModern = 0x30,
-               kFamilyScript = 0x40, kFamilyDecorative = 0x50;
+constexpr BYTE kFamilyRoman = 0x10, kFamilySwiss = 0x20, kFamilyModern = 0x30, kFamilyScript = 0x40,
+               kFamilyDecorative = 0x50;
 
 const char* GenericOf(const LOGFONTA& font, const std::string& lowerName) {
     switch (font.lfPitchAndFamily & 0xF0) {
-    case kFamilyRoman: return "serif";
-    case kFamilySwiss: return "sans-serif";
-    case kFamilyModern: return "monospace";
-    case kFamilyScript: return "cursive";
-    case kFamilyDecorative: return "sans-serif";  // "fantasy" often means a dingbat font
-    default: break;
+        case kFamilyRoman: return "serif";
+        case kFamilySwiss: return "sans-serif";
+        case kFamilyModern: return "monospace";
+        case kFamilyScript: return "cursive";
+        case kFamilyDecorative: return "sans-serif";  // "fantasy" often means a dingbat font
+        default: break;
     }
     if ((font.lfPitchAndFamily & 3) == kFixedPitch) return "monospace";
-    if (Contains(lowerName, {"script", "brush", "chancery", "hand", "calligraph", "cursive",
-                             "corsiva", "kunstler", "vivaldi", "edwardian", "mistral",
-                             "freestyle", "palace"}))
+    if (Contains(lowerName,
+                 {"script", "brush", "chancery", "hand", "calligraph", "cursive", "corsiva",
+                  "kunstler", "vivaldi", "edwardian", "mistral", "freestyle", "palace"}))
         return "cursive";
-    if (Contains(lowerName, {"mono", "courier", "console", "consolas", "fixed", "typewriter",
-                             "terminal"}))
+    if (Contains(lowerName,
+                 {"mono", "courier", "console", "consolas", "fixed", "typewriter", "terminal"}))
         return "monospace";
     if (Contains(lowerName, {"sans", "gothic", "grotesk"})) return "sans-serif";
-    if (Contains(lowerName, {"serif", "roman", "times", "bodoni", "garamond", "georgia",
-                             "century", "schoolbook", "palatino", "antiqua", "bookman",
-                             "baskerville", "caslon", "didot", "cambria", "goudy", "clarendon",
-                             "book"}))
+    if (Contains(lowerName, {"serif", "roman", "times", "bodoni", "garamond", "georgia", "century",
+                             "schoolbook", "palatino", "antiqua", "bookman", "baskerville",
+                             "caslon", "didot", "cambria", "goudy", "clarendon", "book"}))
         return "serif";
     return "sans-serif";
 }

@@ -55,8 +55,8 @@ bool CopyBitmap(FT_Library library, const FT_Bitmap& source, BitmapGlyph* out) {
     for (int r = 0; r < h; ++r) {
         // A negative pitch means the rows are stored bottom first.
         const unsigned char* row =
-            bitmap->buffer + (pitch >= 0 ? std::ptrdiff_t(r) * pitch
-                                         : std::ptrdiff_t(h - 1 - r) * -pitch);
+            bitmap->buffer +
+            (pitch >= 0 ? std::ptrdiff_t(r) * pitch : std::ptrdiff_t(h - 1 - r) * -pitch);
         unsigned char* target = out->bits.data() + std::size_t(h - 1 - r) * stride;
         if (bitmap->pixel_mode == FT_PIXEL_MODE_MONO) {
             std::copy(row, row + stride, target);
@@ -85,8 +85,10 @@ bool FarOutsideItsEm(FT_Face face, const FT_Outline& outline) {
 
 PixelSize PixelSizeFor(FT_Face face, LONG height, LONG width) {
     double y = kDefaultPixelHeight;
-    if (height < 0) y = -double(height);
-    else if (height > 0) y = double(height) * face->units_per_EM / CellUnits(face);
+    if (height < 0)
+        y = -double(height);
+    else if (height > 0)
+        y = double(height) * face->units_per_EM / CellUnits(face);
     y = Clamp(y);
     double x = y;
     if (width > 0) x = Clamp(double(width) * face->units_per_EM / AverageWidthUnits(face));
@@ -112,7 +114,8 @@ bool RenderBitmapGlyph(FT_Face face, FT_UInt index, SyntheticStyle style, Bitmap
         if (style.oblique) FT_GlyphSlot_Oblique(slot);
         if (style.embolden) FT_GlyphSlot_Embolden(slot);
     }
-    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && FarOutsideItsEm(face, slot->outline)) return false;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && FarOutsideItsEm(face, slot->outline))
+        return false;
     if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
         return false;
     if (!CopyBitmap(slot->library, slot->bitmap, out)) return false;

@@ -40,7 +40,8 @@ bool TooComplexToFill(const std::vector<Contour>& contours) {
             edges.push_back({a, b, std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y),
                              std::max(a.y, b.y)});
         }
-    std::sort(edges.begin(), edges.end(), [](const Edge& e, const Edge& f) { return e.left < f.left; });
+    std::sort(edges.begin(), edges.end(),
+              [](const Edge& e, const Edge& f) { return e.left < f.left; });
 
     std::size_t crossings = 0;
     std::size_t tests = 0;

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cmath>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <numbers>
 #include <utility>
 
@@ -103,7 +103,8 @@ GlyphMesh BuildGlyphMesh(const FaceMesh& face, const std::vector<Contour>& conto
     for (const Contour& c : contours) points += c.size();
     const std::vector<std::array<std::uint32_t, 3>> triangles = TriangleIndices(face.primitives);
     const std::size_t faceVertices = 3 * triangles.size();
-    mesh.vertices.reserve(extruded ? 2 * faceVertices + 6 * (points + contours.size()) : faceVertices);
+    mesh.vertices.reserve(extruded ? 2 * faceVertices + 6 * (points + contours.size())
+                                   : faceVertices);
     TriangleWriter out(mesh);
     out.Face(face, triangles, 0.0, 1.0f);
     if (extruded) {
@@ -115,13 +116,16 @@ GlyphMesh BuildGlyphMesh(const FaceMesh& face, const std::vector<Contour>& conto
         std::vector<Point> path, edgeNormals;
         for (const Contour& c : contours) {
             if (c.size() < 2) continue;
-            if (reverse) path.assign(c.rbegin(), c.rend());
-            else path.assign(c.begin(), c.end());
+            if (reverse)
+                path.assign(c.rbegin(), c.rend());
+            else
+                path.assign(c.begin(), c.end());
             Wall(out, path, -depth, smoothCos, edgeNormals);
         }
     }
     if (!mesh.vertices.empty())
-        mesh.primitives.push_back({PrimitiveKind::Triangles, 0, std::uint32_t(mesh.vertices.size())});
+        mesh.primitives.push_back(
+            {PrimitiveKind::Triangles, 0, std::uint32_t(mesh.vertices.size())});
     return mesh;
 }
 

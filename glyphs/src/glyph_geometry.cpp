@@ -24,25 +24,28 @@ double Cross(Point a, Point b, Point c) {
     return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
 
-std::vector<std::array<std::uint32_t, 3>> TriangleIndices(const std::vector<Primitive>& primitives) {
+std::vector<std::array<std::uint32_t, 3>> TriangleIndices(
+    const std::vector<Primitive>& primitives) {
     std::vector<std::array<std::uint32_t, 3>> triangles;
     triangles.reserve(TriangleCount(primitives));
     for (const Primitive& p : primitives) {
         const std::uint32_t f = p.first;
         switch (p.kind) {
-        case PrimitiveKind::Triangles:
-            for (std::uint32_t i = 0; i + 2 < p.count; i += 3)
-                triangles.push_back({f + i, f + i + 1, f + i + 2});
-            break;
-        case PrimitiveKind::TriangleStrip:
-            for (std::uint32_t i = 0; i + 2 < p.count; ++i)
-                if (i % 2 == 0) triangles.push_back({f + i, f + i + 1, f + i + 2});
-                else triangles.push_back({f + i + 1, f + i, f + i + 2});
-            break;
-        case PrimitiveKind::TriangleFan:
-            for (std::uint32_t i = 1; i + 1 < p.count; ++i)
-                triangles.push_back({f, f + i, f + i + 1});
-            break;
+            case PrimitiveKind::Triangles:
+                for (std::uint32_t i = 0; i + 2 < p.count; i += 3)
+                    triangles.push_back({f + i, f + i + 1, f + i + 2});
+                break;
+            case PrimitiveKind::TriangleStrip:
+                for (std::uint32_t i = 0; i + 2 < p.count; ++i)
+                    if (i % 2 == 0)
+                        triangles.push_back({f + i, f + i + 1, f + i + 2});
+                    else
+                        triangles.push_back({f + i + 1, f + i, f + i + 2});
+                break;
+            case PrimitiveKind::TriangleFan:
+                for (std::uint32_t i = 1; i + 1 < p.count; ++i)
+                    triangles.push_back({f, f + i, f + i + 1});
+                break;
         }
     }
     return triangles;

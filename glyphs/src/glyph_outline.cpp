@@ -49,8 +49,7 @@ int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
     return 0;
 }
 
-int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to,
-            void* user) {
+int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* user) {
     auto& walk = *static_cast<Walk*>(user);
     Contour piece;
     FlattenCubic(walk.pen, ToPoint(control1), ToPoint(control2), ToPoint(to), walk.deviation,

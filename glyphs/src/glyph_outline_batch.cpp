@@ -84,8 +84,8 @@ private:
     std::atomic<bool> failed_{false};
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<bool> filled_;           // guarded by mutex_
-    std::exception_ptr failure_;         // guarded by mutex_
+    std::vector<bool> filled_;              // guarded by mutex_
+    std::exception_ptr failure_;            // guarded by mutex_
     std::unique_ptr<FaceTessellator> own_;  // the calling thread's
 };
 

@@ -12,8 +12,8 @@ namespace platform {
 struct DeviceContextObject : HandleObject {
     DeviceContextObject() : HandleObject(HandleKind::DeviceContext) {}
 
-    HWND window = 0;           // 0 for the screen or a device
-    Device* device = nullptr;  // set for device contexts of CreateDeviceDC
+    HWND window = 0;             // 0 for the screen or a device
+    Device* device = nullptr;    // set for device contexts of CreateDeviceDC
     HPALETTE palette = nullptr;  // selected palette; null means the stock default
 
     // The font selected with SelectObject, kept as its description so that a

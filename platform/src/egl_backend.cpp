@@ -134,8 +134,8 @@ bool EglBackend::ReadWindowPixels(HWND window, int width, int height, unsigned c
     FrameView frame;
     if (!ShownFrame(window, &frame) || frame.width < width || frame.height < height) return false;
     for (int y = 0; y < height; ++y)
-        std::memcpy(rgba + std::size_t(y) * width * 4, frame.rgba + std::size_t(y) * frame.width * 4,
-                    std::size_t(width) * 4);
+        std::memcpy(rgba + std::size_t(y) * width * 4,
+                    frame.rgba + std::size_t(y) * frame.width * 4, std::size_t(width) * 4);
     return true;
 }
 

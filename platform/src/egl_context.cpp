@@ -106,7 +106,8 @@ BOOL EglBackend::wglMakeCurrent(HDC dc, HGLRC handle) {
 }
 
 BOOL EglBackend::wglDeleteContext(HGLRC handle) {
-    if (!Find<ContextObject>(handle, HandleKind::RenderContext)) return Fail(ERROR_INVALID_HANDLE, 0);
+    if (!Find<ContextObject>(handle, HandleKind::RenderContext))
+        return Fail(ERROR_INVALID_HANDLE, 0);
     RemoveHandle(handle);
     return 1;
 }

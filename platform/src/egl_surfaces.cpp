@@ -66,11 +66,13 @@ void ReadBound(Surface& surface) {
     glPopAttrib();
     glPopClientAttrib();
     if (packBuffer) glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(packBuffer));
-    if (readFramebuffer) glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
+    if (readFramebuffer)
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
     surface.shown.resize(bottomUp.size());
     const std::size_t row = std::size_t(width) * 4;
     for (int y = 0; y < height; ++y)
-        std::memcpy(&surface.shown[std::size_t(y) * row], &bottomUp[std::size_t(height - 1 - y) * row], row);
+        std::memcpy(&surface.shown[std::size_t(y) * row],
+                    &bottomUp[std::size_t(height - 1 - y) * row], row);
     surface.shownWidth = width;
     surface.shownHeight = height;
 }

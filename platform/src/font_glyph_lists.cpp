@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "dc_object.h"
+#include "font_object.h"
+#include "font_ops.h"
+#include "font_outlines_ahead.h"
 #include "glyphs/font_charset.h"
 #include "glyphs/font_faces.h"
 #include "glyphs/font_lookup.h"
-#include "font_object.h"
-#include "font_outlines_ahead.h"
-#include "font_ops.h"
 #include "glyphs/glyph_bitmap.h"
 #include "glyphs/glyph_gl_lists.h"
 #include "glyphs/glyph_outline_batch.h"
@@ -64,8 +64,10 @@ DWORD CheckCall(bool contextCurrent, HDC dc, DWORD first, DWORD count, DWORD lis
 // font's missing glyph; then its metrics go out, and its geometry is done with.
 void CompileCodeList(GLuint list, bool found, glyphs::OutlineGlyph& glyph, bool polygons,
                      const GLYPHMETRICSFLOAT& missing, GLYPHMETRICSFLOAT* metrics) {
-    if (found) glyphs::CompileOutlineGlyph(list, glyph, polygons);
-    else glyphs::CompileAdvanceOnly(list, missing.gmfCellIncX);
+    if (found)
+        glyphs::CompileOutlineGlyph(list, glyph, polygons);
+    else
+        glyphs::CompileAdvanceOnly(list, missing.gmfCellIncX);
     if (metrics) *metrics = found ? glyph.metrics : missing;
     glyph = {};
 }

@@ -38,8 +38,8 @@ struct Key {
 
 Key KeyOf(const LOGFONTA& font, DWORD first, DWORD count, FLOAT deviation, FLOAT extrusion) {
     const glyphs::FontRequest request = glyphs::RequestFor(font);
-    return Key{request.family, request.generic, request.weight, request.italic,
-               font.lfCharSet,  first,           count,          deviation,      extrusion};
+    return Key{request.family, request.generic, request.weight, request.italic, font.lfCharSet,
+               first,          count,           deviation,      extrusion};
 }
 
 // The geometry as wglUseFontOutlinesA builds it with polygons: the glyphs
@@ -61,7 +61,8 @@ std::unique_ptr<PreparedOutlines> Build(LOGFONTA font, DWORD first, DWORD count,
                 prepared->found[i] = LoadCodeGlyph(resolved, font.lfCharSet, first + i, deviation,
                                                    &prepared->glyphs[i]);
         }
-        glyphs::BuildInOrder(prepared->glyphs, extrusion, [](std::size_t) {}, [](std::size_t) {});
+        glyphs::BuildInOrder(
+            prepared->glyphs, extrusion, [](std::size_t) {}, [](std::size_t) {});
         return prepared;
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -85,8 +86,8 @@ std::optional<Preparation>& Slot() {
 
 }  // namespace
 
-bool LoadCodeGlyph(const glyphs::ResolvedFace& resolved, BYTE charSet, DWORD code,
-                   FLOAT deviation, glyphs::OutlineGlyph* out) {
+bool LoadCodeGlyph(const glyphs::ResolvedFace& resolved, BYTE charSet, DWORD code, FLOAT deviation,
+                   glyphs::OutlineGlyph* out) {
     const FT_UInt index = glyphs::GlyphForCode(resolved.face, charSet, code);
     return index != 0 &&
            glyphs::LoadOutlineGlyph(resolved.face, index, deviation, resolved.style, out);

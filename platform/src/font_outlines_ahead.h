@@ -25,8 +25,8 @@ struct PreparedOutlines {
 // Reads the outline glyph of `code` (in the character set `charSet`) from
 // the resolved face into `out`, with FontLock held; false when the face has
 // none for it. What wglUseFontOutlinesA and its preparation read per code.
-bool LoadCodeGlyph(const glyphs::ResolvedFace& resolved, BYTE charSet, DWORD code,
-                   FLOAT deviation, glyphs::OutlineGlyph* out);
+bool LoadCodeGlyph(const glyphs::ResolvedFace& resolved, BYTE charSet, DWORD code, FLOAT deviation,
+                   glyphs::OutlineGlyph* out);
 
 // The glyphs prepared for exactly these arguments (polygons), waiting for
 // them to be built; null when none were prepared for them or building them

@@ -16,25 +16,25 @@ namespace platform {
 struct FormatTraits {
     PIXELFORMATDESCRIPTOR descriptor{};
     // What the descriptor cannot tell but choosing weighs.
-    int visualClass = 4;             // the X visual class (TrueColor = 4) colours show through
+    int visualClass = 4;  // the X visual class (TrueColor = 4) colours show through
     int samples = 0;
-    bool caveat = false;             // a slow or non-conformant configuration
-    bool nativeDepth = true;         // shows at the screen's own depth
+    bool caveat = false;      // a slow or non-conformant configuration
+    bool nativeDepth = true;  // shows at the screen's own depth
 };
 
 // The parts of a format that choosing reads one at a time, so that a binding
 // whose attributes are costly to read reads only those of the formats still
 // in the running.
 enum class FormatAspect {
-    Kind,      // always known: the pixel type, the layer, the drawing flags
-               // other than the buffering ones, the visual's class and depth
-    Buffers,   // PFD_DOUBLEBUFFER, PFD_SUPPORT_GDI, PFD_STEREO
-    Colour,    // cColorBits
-    Alpha,     // cAlphaBits
-    Depth,     // cDepthBits
-    Stencil,   // cStencilBits
-    Accum,     // cAccumBits
-    Aux,       // cAuxBuffers
+    Kind,     // always known: the pixel type, the layer, the drawing flags
+              // other than the buffering ones, the visual's class and depth
+    Buffers,  // PFD_DOUBLEBUFFER, PFD_SUPPORT_GDI, PFD_STEREO
+    Colour,   // cColorBits
+    Alpha,    // cAlphaBits
+    Depth,    // cDepthBits
+    Stencil,  // cStencilBits
+    Accum,    // cAccumBits
+    Aux,      // cAuxBuffers
     Samples,
     Caveat,
 };

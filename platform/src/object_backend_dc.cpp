@@ -64,19 +64,13 @@ int ObjectBackend::GetDeviceCaps(HDC dc, int index) {
     ScreenInfo screen;
     if (!CurrentScreen(&screen)) return 0;
     switch (index) {
-    case BITSPIXEL:
-        return screen.bitsPerPixel;
-    case PLANES:
-        return 1;
-    case HORZRES:
-        return screen.width;
-    case VERTRES:
-        return screen.height;
-    case LOGPIXELSX:
-    case LOGPIXELSY:
-        return 96;
-    default:
-        return 0;
+        case BITSPIXEL: return screen.bitsPerPixel;
+        case PLANES: return 1;
+        case HORZRES: return screen.width;
+        case VERTRES: return screen.height;
+        case LOGPIXELSX:
+        case LOGPIXELSY: return 96;
+        default: return 0;
     }
 }
 
@@ -106,8 +100,8 @@ int ObjectBackend::StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, in
     if (!object) return Fail(ERROR_INVALID_HANDLE, 0);
     // Windows are drawn on with OpenGL only.
     if (!object->device) return Fail(ERROR_NOT_SUPPORTED, 0);
-    return object->device->stretchDIBits(xDest, yDest, destWidth, destHeight, xSrc, ySrc,
-                                         srcWidth, srcHeight, bits, info, usage, rop);
+    return object->device->stretchDIBits(xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth,
+                                         srcHeight, bits, info, usage, rop);
 }
 
 }  // namespace platform

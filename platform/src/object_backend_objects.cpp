@@ -66,21 +66,18 @@ BOOL ObjectBackend::DeleteObject(HGDIOBJ object) {
     HandleKind kind{};
     if (!HandleKindOf(object, &kind)) return Fail(ERROR_INVALID_HANDLE, 0);
     switch (kind) {
-    case HandleKind::StockPalette:
-        return 1;  // stock objects are never freed
-    case HandleKind::Font:
-        return fonts::DeleteFont(object);
-    case HandleKind::Palette:
-        // A device context that still has the palette selected falls back to
-        // the default one rather than keep a dead handle.
-        ForEachHandle(HandleKind::DeviceContext, [&](HANDLE, HandleObject* dc) {
-            auto* context = static_cast<DeviceContextObject*>(dc);
-            if (context->palette == object) context->palette = nullptr;
-        });
-        RemoveHandle(object);
-        return 1;
-    default:
-        return Fail(ERROR_INVALID_HANDLE, 0);
+        case HandleKind::StockPalette: return 1;  // stock objects are never freed
+        case HandleKind::Font: return fonts::DeleteFont(object);
+        case HandleKind::Palette:
+            // A device context that still has the palette selected falls back to
+            // the default one rather than keep a dead handle.
+            ForEachHandle(HandleKind::DeviceContext, [&](HANDLE, HandleObject* dc) {
+                auto* context = static_cast<DeviceContextObject*>(dc);
+                if (context->palette == object) context->palette = nullptr;
+            });
+            RemoveHandle(object);
+            return 1;
+        default: return Fail(ERROR_INVALID_HANDLE, 0);
     }
 }
 

@@ -83,8 +83,8 @@ constexpr Preference kPreferences[] = {
      [](const FormatTraits& f, const PIXELFORMATDESCRIPTOR& r) -> std::int64_t {
          const DWORD asked = r.dwFlags;
          const DWORD flags = f.descriptor.dwFlags;
-         const bool unwantedDouble =
-             !(asked & (PFD_DOUBLEBUFFER | PFD_DOUBLEBUFFER_DONTCARE)) && (flags & PFD_DOUBLEBUFFER);
+         const bool unwantedDouble = !(asked & (PFD_DOUBLEBUFFER | PFD_DOUBLEBUFFER_DONTCARE)) &&
+                                     (flags & PFD_DOUBLEBUFFER);
          const bool unwantedStereo =
              !(asked & (PFD_STEREO | PFD_STEREO_DONTCARE)) && (flags & PFD_STEREO);
          return int{unwantedDouble} + int{unwantedStereo};

@@ -21,11 +21,11 @@ int Attribute(::Display* display, GLXFBConfig config, int attribute) {
 
 BYTE Bits(int value) { return static_cast<BYTE>(value < 0 ? 0 : value > 255 ? 255 : value); }
 
-BYTE LowestBit(unsigned long mask) {
-    return mask ? static_cast<BYTE>(std::countr_zero(mask)) : 0;
-}
+BYTE LowestBit(unsigned long mask) { return mask ? static_cast<BYTE>(std::countr_zero(mask)) : 0; }
 
-bool NeedsPalette(int visualClass) { return visualClass == PseudoColor || visualClass == GrayScale; }
+bool NeedsPalette(int visualClass) {
+    return visualClass == PseudoColor || visualClass == GrayScale;
+}
 
 constexpr unsigned Bit(FormatAspect aspect) { return 1u << static_cast<unsigned>(aspect); }
 constexpr unsigned kEveryAspect = Bit(FormatAspect::Caveat) * 2 - 1;
@@ -68,59 +68,49 @@ void Read(::Display* display, PixelFormat& format, FormatAspect aspect) {
     PIXELFORMATDESCRIPTOR& d = format.descriptor;
     const bool rgba = d.iPixelType == PFD_TYPE_RGBA;
     switch (aspect) {
-    case FormatAspect::Kind:
-        break;
-    case FormatAspect::Buffers:
-        // Drawing with the window system's own calls needs a single buffer:
-        // the two exclude each other, as in the old binding.
-        d.dwFlags |= get(GLX_DOUBLEBUFFER) ? PFD_DOUBLEBUFFER : PFD_SUPPORT_GDI;
-        if (get(GLX_STEREO)) d.dwFlags |= PFD_STEREO;
-        break;
-    case FormatAspect::Colour:
-        // The colour bits without alpha, as the record defines them.
-        if (rgba) {
-            d.cRedBits = Bits(get(GLX_RED_SIZE));
-            d.cGreenBits = Bits(get(GLX_GREEN_SIZE));
-            d.cBlueBits = Bits(get(GLX_BLUE_SIZE));
-            d.cColorBits = Bits(d.cRedBits + d.cGreenBits + d.cBlueBits);
-        } else {
-            d.cColorBits = Bits(get(GLX_BUFFER_SIZE));
-        }
-        break;
-    case FormatAspect::Alpha:
-        if (rgba) {
-            d.cAlphaBits = Bits(get(GLX_ALPHA_SIZE));
-            if (d.cAlphaBits) {
-                // Alpha takes the bits above the colour components.
-                const XVisualInfo& visual = format.visual;
-                const unsigned long colour = visual.red_mask | visual.green_mask | visual.blue_mask;
-                d.cAlphaShift = static_cast<BYTE>(std::bit_width(colour));
+        case FormatAspect::Kind: break;
+        case FormatAspect::Buffers:
+            // Drawing with the window system's own calls needs a single buffer:
+            // the two exclude each other, as in the old binding.
+            d.dwFlags |= get(GLX_DOUBLEBUFFER) ? PFD_DOUBLEBUFFER : PFD_SUPPORT_GDI;
+            if (get(GLX_STEREO)) d.dwFlags |= PFD_STEREO;
+            break;
+        case FormatAspect::Colour:
+            // The colour bits without alpha, as the record defines them.
+            if (rgba) {
+                d.cRedBits = Bits(get(GLX_RED_SIZE));
+                d.cGreenBits = Bits(get(GLX_GREEN_SIZE));
+                d.cBlueBits = Bits(get(GLX_BLUE_SIZE));
+                d.cColorBits = Bits(d.cRedBits + d.cGreenBits + d.cBlueBits);
+            } else {
+                d.cColorBits = Bits(get(GLX_BUFFER_SIZE));
             }
-        }
-        break;
-    case FormatAspect::Depth:
-        d.cDepthBits = Bits(get(GLX_DEPTH_SIZE));
-        break;
-    case FormatAspect::Stencil:
-        d.cStencilBits = Bits(get(GLX_STENCIL_SIZE));
-        break;
-    case FormatAspect::Accum:
-        d.cAccumRedBits = Bits(get(GLX_ACCUM_RED_SIZE));
-        d.cAccumGreenBits = Bits(get(GLX_ACCUM_GREEN_SIZE));
-        d.cAccumBlueBits = Bits(get(GLX_ACCUM_BLUE_SIZE));
-        d.cAccumAlphaBits = Bits(get(GLX_ACCUM_ALPHA_SIZE));
-        d.cAccumBits =
-            Bits(d.cAccumRedBits + d.cAccumGreenBits + d.cAccumBlueBits + d.cAccumAlphaBits);
-        break;
-    case FormatAspect::Aux:
-        d.cAuxBuffers = Bits(get(GLX_AUX_BUFFERS));
-        break;
-    case FormatAspect::Samples:
-        format.samples = get(GLX_SAMPLES);
-        break;
-    case FormatAspect::Caveat:
-        format.caveat = get(GLX_CONFIG_CAVEAT) != GLX_NONE;
-        break;
+            break;
+        case FormatAspect::Alpha:
+            if (rgba) {
+                d.cAlphaBits = Bits(get(GLX_ALPHA_SIZE));
+                if (d.cAlphaBits) {
+                    // Alpha takes the bits above the colour components.
+                    const XVisualInfo& visual = format.visual;
+                    const unsigned long colour =
+                        visual.red_mask | visual.green_mask | visual.blue_mask;
+                    d.cAlphaShift = static_cast<BYTE>(std::bit_width(colour));
+                }
+            }
+            break;
+        case FormatAspect::Depth: d.cDepthBits = Bits(get(GLX_DEPTH_SIZE)); break;
+        case FormatAspect::Stencil: d.cStencilBits = Bits(get(GLX_STENCIL_SIZE)); break;
+        case FormatAspect::Accum:
+            d.cAccumRedBits = Bits(get(GLX_ACCUM_RED_SIZE));
+            d.cAccumGreenBits = Bits(get(GLX_ACCUM_GREEN_SIZE));
+            d.cAccumBlueBits = Bits(get(GLX_ACCUM_BLUE_SIZE));
+            d.cAccumAlphaBits = Bits(get(GLX_ACCUM_ALPHA_SIZE));
+            d.cAccumBits =
+                Bits(d.cAccumRedBits + d.cAccumGreenBits + d.cAccumBlueBits + d.cAccumAlphaBits);
+            break;
+        case FormatAspect::Aux: d.cAuxBuffers = Bits(get(GLX_AUX_BUFFERS)); break;
+        case FormatAspect::Samples: format.samples = get(GLX_SAMPLES); break;
+        case FormatAspect::Caveat: format.caveat = get(GLX_CONFIG_CAVEAT) != GLX_NONE; break;
     }
     format.known |= Bit(aspect);
 }

@@ -18,8 +18,8 @@ namespace platform {
 
 struct PixelFormat : FormatTraits {
     GLXFBConfig config = nullptr;
-    XVisualInfo visual{};            // of the configuration; the surface is made with it
-    unsigned known = 0;              // the aspects read so far, one bit per FormatAspect
+    XVisualInfo visual{};  // of the configuration; the surface is made with it
+    unsigned known = 0;    // the aspects read so far, one bit per FormatAspect
 };
 
 // How many formats the connection's default screen has; 0 when there is no X

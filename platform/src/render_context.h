@@ -14,7 +14,7 @@ struct RenderContextObject : HandleObject {
 
     ::Display* display = nullptr;
     GLXContext context = nullptr;
-    int format = 0;            // the pixel format it renders to
+    int format = 0;  // the pixel format it renders to
     bool direct = true;
     // Whether it may hold display lists: it has been made current once. GLX
     // shares lists only when a context is made, so wglShareLists can make a
@@ -31,7 +31,7 @@ void DestroyAllGlxContexts(::Display* display);
 
 // A legacy GLX context (the full fixed-function pipeline) of `config`,
 // sharing the lists of `share` when not null; direct when the server allows.
-GLXContext CreateLegacyContext(::Display* display, GLXFBConfig config, bool rgba,
-                               GLXContext share, bool* direct);
+GLXContext CreateLegacyContext(::Display* display, GLXFBConfig config, bool rgba, GLXContext share,
+                               bool* direct);
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 // The binding's end: what it holds on the X server is freed while the
 // connection is still open.
-#include "x11_backend.h"
 #include "render_context.h"
 #include "window_surface.h"
+#include "x11_backend.h"
 #include "x_connection.h"
 
 namespace platform {

@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "x11_backend.h"
 #include "window_surface.h"
+#include "x11_backend.h"
 #include "x_connection.h"
 
 using namespace winapi;

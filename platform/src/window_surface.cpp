@@ -28,8 +28,9 @@ void FillIdentityRamp(::Display* display, Colormap colormap, const XVisualInfo& 
     const int entries = visual.colormap_size;
     for (int i = 0; i < entries; ++i) {
         XColor colour{};
-        const unsigned long level =
-            entries > 1 ? static_cast<unsigned long>(i) * 65535ul / static_cast<unsigned long>(entries - 1) : 0;
+        const unsigned long level = entries > 1 ? static_cast<unsigned long>(i) * 65535ul /
+                                                      static_cast<unsigned long>(entries - 1)
+                                                : 0;
         auto place = [&](unsigned long mask) {
             return mask ? (static_cast<unsigned long>(i) << std::countr_zero(mask)) & mask : 0ul;
         };
@@ -105,7 +106,8 @@ DWORD CreateSurface(HWND window, int format) {
     s.width = std::max(parent.width, 1);
     s.height = std::max(parent.height, 1);
     const bool directColour = visual.c_class == DirectColor;
-    s.colormap = XCreateColormap(display, parent.root, visual.visual, directColour ? AllocAll : AllocNone);
+    s.colormap =
+        XCreateColormap(display, parent.root, visual.visual, directColour ? AllocAll : AllocNone);
     if (directColour) FillIdentityRamp(display, s.colormap, visual);
 
     XSetWindowAttributes attributes{};
@@ -115,14 +117,15 @@ DWORD CreateSurface(HWND window, int format) {
     // Exposes are selected only for a toolkit that reads the connection's
     // events and can route them to the window's owner (SurfaceOwner).
     attributes.event_mask = x11::IsToolkitConnection() ? ExposureMask : NoEventMask;
-    s.surface = XCreateWindow(display, window, 0, 0, static_cast<unsigned>(s.width),
-                              static_cast<unsigned>(s.height), 0, visual.depth, InputOutput,
-                              visual.visual, CWColormap | CWBackPixmap | CWBorderPixel | CWEventMask,
-                              &attributes);
+    s.surface =
+        XCreateWindow(display, window, 0, 0, static_cast<unsigned>(s.width),
+                      static_cast<unsigned>(s.height), 0, visual.depth, InputOutput, visual.visual,
+                      CWColormap | CWBackPixmap | CWBorderPixel | CWEventMask, &attributes);
     // Below any child windows the owner has of its own.
     XLowerWindow(display, s.surface);
     XMapWindow(display, s.surface);
-    if (!trap.Sync()) s.glxWindow = glXCreateWindow(display, pixelFormat->config, s.surface, nullptr);
+    if (!trap.Sync())
+        s.glxWindow = glXCreateWindow(display, pixelFormat->config, s.surface, nullptr);
     if (trap.Sync() || !s.glxWindow) {
         const DWORD code = trap.Error() ? trap.Code() : ERROR_INVALID_PIXEL_FORMAT;
         FreeSurfaceResources(display, s);

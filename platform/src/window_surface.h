@@ -24,10 +24,10 @@ using namespace winapi;
 namespace platform {
 
 struct WindowSurface {
-    HWND window = 0;          // the window whose pixel format is set
-    int format = 0;           // its pixel format number
+    HWND window = 0;  // the window whose pixel format is set
+    int format = 0;   // its pixel format number
     const PixelFormat* pixelFormat = nullptr;
-    ::Window surface = 0;     // the child X window of the format's visual
+    ::Window surface = 0;  // the child X window of the format's visual
     GLXWindow glxWindow = 0;
     Colormap colormap = 0;
     int width = 0;

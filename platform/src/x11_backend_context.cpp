@@ -48,13 +48,14 @@ RenderContextObject* ContextFor(const WindowSurface& surface) {
 
 }  // namespace
 
-GLXContext CreateLegacyContext(::Display* display, GLXFBConfig config, bool rgba,
-                               GLXContext share, bool* direct) {
+GLXContext CreateLegacyContext(::Display* display, GLXFBConfig config, bool rgba, GLXContext share,
+                               bool* direct) {
     const int renderType = rgba ? GLX_RGBA_TYPE : GLX_COLOR_INDEX_TYPE;
     // A shared context must be of the same kind as the one it shares with.
     const bool wantDirect = share ? glXIsDirect(display, share) : true;
     GLXContext context = TryCreate(display, config, renderType, share, wantDirect);
-    if (!context && !share && wantDirect) context = TryCreate(display, config, renderType, nullptr, false);
+    if (!context && !share && wantDirect)
+        context = TryCreate(display, config, renderType, nullptr, false);
     if (context && direct) *direct = glXIsDirect(display, context);
     return context;
 }
@@ -152,7 +153,8 @@ BOOL X11Backend::wglShareLists(HGLRC sourceHandle, HGLRC targetHandle) {
     if (!source || !target) return Fail(ERROR_INVALID_HANDLE, 0);
     if (source == target) return 1;
     // Contexts of a connection that is shut down or lost are gone.
-    if (!source->context || !target->context || !x11::Connection()) return Fail(ERROR_INVALID_HANDLE, 0);
+    if (!source->context || !target->context || !x11::Connection())
+        return Fail(ERROR_INVALID_HANDLE, 0);
     // GLX shares lists only when a context is made: the target is made anew
     // sharing the source's lists, which it may only while it can hold no
     // lists of its own (never made current) and no other context shares its.
@@ -160,8 +162,9 @@ BOOL X11Backend::wglShareLists(HGLRC sourceHandle, HGLRC targetHandle) {
     const PixelFormat* format = PixelFormatAt(target->format);
     if (!format) return Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
     bool direct = true;
-    GLXContext replacement = CreateLegacyContext(
-        target->display, format->config, RenderType(*format) == GLX_RGBA_TYPE, source->context, &direct);
+    GLXContext replacement =
+        CreateLegacyContext(target->display, format->config, RenderType(*format) == GLX_RGBA_TYPE,
+                            source->context, &direct);
     if (!replacement) return Fail(ERROR_INVALID_PARAMETER, 0);
     {
         x11::ErrorTrap trap(target->display);

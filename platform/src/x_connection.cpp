@@ -108,7 +108,8 @@ int TrapHandler(::Display* display, XErrorEvent* event) {
     // Not ours: an error of an earlier request goes where it would have gone.
     ErrorTrap* outermost = innermost;
     while (outermost && outermost->outer_) outermost = outermost->outer_;
-    if (outermost && outermost->previousHandler_) return outermost->previousHandler_(display, event);
+    if (outermost && outermost->previousHandler_)
+        return outermost->previousHandler_(display, event);
     return 0;
 }
 
@@ -146,42 +147,31 @@ DWORD ErrorTrap::Code() const { return error_ ? CodeForXError(display_, error_) 
 
 DWORD CodeForXError(::Display* display, int errorCode) {
     switch (errorCode) {
-    case BadWindow:
-    case BadDrawable:
-        return ERROR_INVALID_WINDOW_HANDLE;
-    case BadMatch:
-        return ERROR_INVALID_PIXEL_FORMAT;
-    case BadAlloc:
-        return ERROR_NOT_ENOUGH_MEMORY;
-    case BadValue:
-        return ERROR_INVALID_PARAMETER;
-    case BadAccess:
-        return ERROR_BUSY;
-    case BadColor:
-    case BadIDChoice:
-        return ERROR_INVALID_HANDLE;
-    default:
-        break;
+        case BadWindow:
+        case BadDrawable: return ERROR_INVALID_WINDOW_HANDLE;
+        case BadMatch: return ERROR_INVALID_PIXEL_FORMAT;
+        case BadAlloc: return ERROR_NOT_ENOUGH_MEMORY;
+        case BadValue: return ERROR_INVALID_PARAMETER;
+        case BadAccess: return ERROR_BUSY;
+        case BadColor:
+        case BadIDChoice: return ERROR_INVALID_HANDLE;
+        default: break;
     }
     int glxError = 0;
     int glxEvent = 0;
     if (display && glXQueryExtension(display, &glxError, &glxEvent) && errorCode >= glxError) {
         switch (errorCode - glxError) {
-        case kGlxBadContext:
-        case kGlxBadContextState:
-        case kGlxBadContextTag:
-            return ERROR_INVALID_HANDLE;
-        case kGlxBadDrawable:
-        case kGlxBadPixmap:
-        case kGlxBadPbuffer:
-        case kGlxBadCurrentWindow:
-        case kGlxBadCurrentDrawable:
-        case kGlxBadWindow:
-            return ERROR_INVALID_WINDOW_HANDLE;
-        case kGlxBadFBConfig:
-            return ERROR_INVALID_PIXEL_FORMAT;
-        default:
-            break;
+            case kGlxBadContext:
+            case kGlxBadContextState:
+            case kGlxBadContextTag: return ERROR_INVALID_HANDLE;
+            case kGlxBadDrawable:
+            case kGlxBadPixmap:
+            case kGlxBadPbuffer:
+            case kGlxBadCurrentWindow:
+            case kGlxBadCurrentDrawable:
+            case kGlxBadWindow: return ERROR_INVALID_WINDOW_HANDLE;
+            case kGlxBadFBConfig: return ERROR_INVALID_PIXEL_FORMAT;
+            default: break;
         }
     }
     return ERROR_INVALID_FUNCTION;

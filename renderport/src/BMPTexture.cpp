@@ -11,8 +11,8 @@
 #include <memory>
 #include <new>
 
-#include "classlib/bmp_direct.h"
 #include "classlib/Bitmaps.h"
+#include "classlib/bmp_direct.h"
 #include "renderport/RenderPort.h"
 
 namespace {
@@ -81,7 +81,8 @@ BMPTexture* TRenderPort::LoadBMPTexture(const AnsiString& FileName, bool Alpha) 
 
         texture->Data = new unsigned char[std::size_t(rowBytes * texture->Height)];
         const QImage& image = bitmap.Image();
-        const bool direct = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
+        const bool direct =
+            image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
         if (Alpha && direct) {
             // The common case (24- and 32-bit files) in one pass, alpha forced to 255.
             const TBitmap& rows = bitmap;
@@ -91,7 +92,8 @@ BMPTexture* TRenderPort::LoadBMPTexture(const AnsiString& FileName, bool Alpha) 
         } else {
             // RGBX8888 is R, G, B, 255 in memory: the alpha the texture asks
             // for, whatever alpha the file held.
-            const QImage rows = image.convertToFormat(Alpha ? QImage::Format_RGBX8888 : QImage::Format_RGB888);
+            const QImage rows =
+                image.convertToFormat(Alpha ? QImage::Format_RGBX8888 : QImage::Format_RGB888);
             if (rows.isNull()) return nullptr;
             for (std::int32_t i = 0; i < texture->Height; ++i)
                 std::memcpy(texture->Data + std::size_t(i) * std::size_t(rowBytes),

@@ -24,7 +24,9 @@ TFont* NewDefaultPanelFont() {
 // The fields start at their initial values where the class declares them;
 // the owned font descriptions are made here.
 TRenderPort::TRenderPort(TComponent* Owner)
-    : TCustomPanel(Owner), FFont3D_Type(NewDefaultPanelFont()), FFont2D_Type(NewDefaultPanelFont()) {
+    : TCustomPanel(Owner),
+      FFont3D_Type(NewDefaultPanelFont()),
+      FFont2D_Type(NewDefaultPanelFont()) {
     MaskFloatingPointExceptions();
     // The fonts are built with the context; the configuration they are looked
     // up in loads meanwhile.

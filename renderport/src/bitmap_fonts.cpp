@@ -25,11 +25,11 @@ void TRenderPort::Create2DFont() {
         FFont2D = nullptr;
     }
     const bool own = FRenderContext != nullptr && wglGetCurrentContext() == FRenderContext;
-    const std::string key = own && FFont2D_Type != nullptr
-                                ? shared_fonts::KeyOf(*FFont2D_Type, FFont2D_FirstGylph,
-                                                      FFont2D_NumGylph, 0.0f, 0.0f, 0,
-                                                      DevicePixelRatio())
-                                : std::string();
+    const std::string key =
+        own && FFont2D_Type != nullptr
+            ? shared_fonts::KeyOf(*FFont2D_Type, FFont2D_FirstGylph, FFont2D_NumGylph, 0.0f, 0.0f,
+                                  0, DevicePixelRatio())
+            : std::string();
     if (!key.empty() && (FFont2D = shared_fonts::Adopt2D(FRenderContext, key)) != nullptr) return;
     FFont2D = Create2DFont(FFont2D_Type, FFont2D_FirstGylph, FFont2D_NumGylph);
     if (!key.empty() && FFont2D != nullptr) shared_fonts::Register(FRenderContext, key, *FFont2D);

@@ -163,7 +163,8 @@ bool TRenderPort::CreateGLContext() {
 
     ShowFailureWithCode("wglRenderingContext:");
     if (FGLPalette != nullptr) {
-        SelectPalette(FWindowDC, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), kSelectAsForeground);
+        SelectPalette(FWindowDC, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)),
+                      kSelectAsForeground);
         if (!DeleteObject(FGLPalette)) ShowMessage("DeleteObject: Failed");
         FGLPalette = nullptr;
     }
@@ -195,8 +196,8 @@ void TRenderPort::DestroyGLContext() {
 void TRenderPort::FreeDefaultFonts() {
     if (FFont3D == nullptr && FFont2D == nullptr) return;
     const CurrentContextGuard previous;
-    const bool own = FRenderContext != nullptr &&
-                     (previous.Saved() == FRenderContext || wglMakeCurrent(FWindowDC, FRenderContext));
+    const bool own = FRenderContext != nullptr && (previous.Saved() == FRenderContext ||
+                                                   wglMakeCurrent(FWindowDC, FRenderContext));
     // Lists another panel of the share group still uses stay.
     shared_fonts::FreeDefault(FRenderContext, FFont3D, own);
     shared_fonts::FreeDefault(FRenderContext, FFont2D, own);

@@ -11,7 +11,8 @@ namespace renderport {
 // Restoring keeps the last-error code the step left.
 class CurrentContextGuard {
 public:
-    CurrentContextGuard() : context_(winapi::wglGetCurrentContext()), dc_(winapi::wglGetCurrentDC()) {}
+    CurrentContextGuard()
+        : context_(winapi::wglGetCurrentContext()), dc_(winapi::wglGetCurrentDC()) {}
     ~CurrentContextGuard() {
         if (winapi::wglGetCurrentContext() == context_) return;
         const winapi::DWORD code = winapi::GetLastError();

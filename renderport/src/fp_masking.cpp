@@ -2,8 +2,8 @@
 #include "fp_masking.h"
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <cstdint>
 #include <xmmintrin.h>
+#include <cstdint>
 #elif defined(__GLIBC__)
 #include <fenv.h>
 #endif

@@ -29,8 +29,8 @@ void TRenderPort::Create3DFont() {
     const bool own = FRenderContext != nullptr && wglGetCurrentContext() == FRenderContext;
     const std::string key = own && FFont3D_Type != nullptr ? Font3DKey() : std::string();
     if (!key.empty() && (FFont3D = shared_fonts::Adopt3D(FRenderContext, key)) != nullptr) return;
-    FFont3D = Create3DFont(FFont3D_Type, FFont3D_FirstGylph, FFont3D_NumGylph,
-                           FFont3D_MaxDeviation, FFont3D_Extrustion, FWGLFontFormat);
+    FFont3D = Create3DFont(FFont3D_Type, FFont3D_FirstGylph, FFont3D_NumGylph, FFont3D_MaxDeviation,
+                           FFont3D_Extrustion, FWGLFontFormat);
     if (!key.empty() && FFont3D != nullptr) shared_fonts::Register(FRenderContext, key, *FFont3D);
 }
 
@@ -40,8 +40,8 @@ std::string TRenderPort::Font3DKey() const {
 }
 
 OpenGLFont3D* TRenderPort::Create3DFont(TFont* Font, std::int32_t FirstGlyph,
-                                        std::int32_t NumGlyphs, float MaxDeviation,
-                                        float Extrusion, std::int32_t Format) {
+                                        std::int32_t NumGlyphs, float MaxDeviation, float Extrusion,
+                                        std::int32_t Format) {
     if (Font == nullptr || !ClipBlockToCodes(FirstGlyph, NumGlyphs)) return nullptr;
     // 0 when no block is free or no context is current.
     const GLuint listBase = glGenLists(NumGlyphs);
@@ -77,15 +77,15 @@ void TRenderPort::Get3DTextSize(const AnsiString& Text, double* Size) {
 // Width: the advances of all characters but the last plus the last one's
 // black-box width; height likewise with the vertical advances; depth: the
 // extrusion. A character outside the block makes the whole size 0, 0, 0.
-void TRenderPort::Get3DTextSize(const OpenGLFont3D* Font3D, const AnsiString& Text,
-                                double* Size) {
+void TRenderPort::Get3DTextSize(const OpenGLFont3D* Font3D, const AnsiString& Text, double* Size) {
     const std::size_t length = GlyphTextLength(Text);
     if (Font3D == nullptr || Size == nullptr || length == 0) return;
     Size[0] = 0;
     Size[1] = 0;
     Size[2] = Font3D->Extrusion;
     for (std::size_t i = 0; i < length; ++i) {
-        const std::int64_t g = GlyphIndex(GlyphCode(Text, i), Font3D->FirstGlyph, Font3D->NumGlyphs);
+        const std::int64_t g =
+            GlyphIndex(GlyphCode(Text, i), Font3D->FirstGlyph, Font3D->NumGlyphs);
         if (g < 0 || Font3D->GlyphMetrics == nullptr) {
             Size[0] = Size[1] = Size[2] = 0.0;
             return;

@@ -35,7 +35,8 @@ QImage ReadFrame(int width, int height) {
     glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
     glPixelStorei(GL_PACK_LSB_FIRST, GL_FALSE);
     glPixelTransferi(GL_MAP_COLOR, GL_FALSE);
-    for (GLenum scale : {GL_RED_SCALE, GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE}) glPixelTransferf(scale, 1.0f);
+    for (GLenum scale : {GL_RED_SCALE, GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE})
+        glPixelTransferf(scale, 1.0f);
     for (GLenum bias : {GL_RED_BIAS, GL_GREEN_BIAS, GL_BLUE_BIAS}) glPixelTransferf(bias, 0.0f);
     glPixelTransferf(GL_ALPHA_BIAS, 1.0f);  // the picture is opaque whatever alpha was drawn
     glReadBuffer(GL_BACK);
@@ -53,8 +54,10 @@ QImage ReadFrame(int width, int height) {
 // the panel has a context on a double-buffered format.
 class FrameGrab {
 public:
-    FrameGrab(TRenderPort& panel, bool backBuffered, QImage& frame) : panel_(panel), original_(panel.OnPaint) {
-        const bool readable = panel.OnPaint && backBuffered && panel.GLSwapBuffers() == TRenderPort::Auto &&
+    FrameGrab(TRenderPort& panel, bool backBuffered, QImage& frame)
+        : panel_(panel), original_(panel.OnPaint) {
+        const bool readable = panel.OnPaint && backBuffered &&
+                              panel.GLSwapBuffers() == TRenderPort::Auto &&
                               panel.DeviceWidth() > 0 && panel.DeviceHeight() > 0;
         if (!readable) return;
         panel.OnPaint = [this, &frame](TObject* Sender) {

@@ -32,13 +32,15 @@ PrintBlockAllocator SetPrintBlockAllocator(PrintBlockAllocator allocator) {
 
 std::int32_t PrintMargin(std::int32_t resolution) {
     // long double is the x87 extended format here: 600 * 0.18 is just under 108.
-    const long double product = static_cast<long double>(resolution) * static_cast<long double>(0.18);
+    const long double product =
+        static_cast<long double>(resolution) * static_cast<long double>(0.18);
     return static_cast<std::int32_t>(product);
 }
 
 PrintPlacement PlacePrint(int scale, std::int32_t imageWidth, std::int32_t imageHeight,
-                          std::int32_t resolutionX, std::int32_t resolutionY, std::int32_t pageWidth,
-                          std::int32_t pageHeight, std::int32_t pixelsPerInch) {
+                          std::int32_t resolutionX, std::int32_t resolutionY,
+                          std::int32_t pageWidth, std::int32_t pageHeight,
+                          std::int32_t pixelsPerInch) {
     PrintPlacement place;
     place.left = PrintMargin(resolutionX);
     place.top = PrintMargin(resolutionY);
@@ -58,8 +60,10 @@ PrintPlacement PlacePrint(int scale, std::int32_t imageWidth, std::int32_t image
         }
         case 2: {  // proportional
             const long double perInch = pixelsPerInch;
-            place.width = static_cast<std::int32_t>(static_cast<long double>(imageWidth) / perInch * resolutionX);
-            place.height = static_cast<std::int32_t>(static_cast<long double>(imageHeight) / perInch * resolutionY);
+            place.width = static_cast<std::int32_t>(static_cast<long double>(imageWidth) / perInch *
+                                                    resolutionX);
+            place.height = static_cast<std::int32_t>(static_cast<long double>(imageHeight) /
+                                                     perInch * resolutionY);
             break;
         }
         default:  // none
@@ -116,8 +120,8 @@ void TRenderPort::PrintRenderPort() {
     // A panel with no pixels has no device-independent form: its page stays blank.
     if (infoSize > 0) {
         GetDIB(image.Handle(), image.Palette(), info.get(), bits.get());
-        StretchDIBits(printer->Canvas()->Handle(), place.left, place.top, place.width, place.height, 0,
-                      0, image.Width(), image.Height(), bits.get(),
+        StretchDIBits(printer->Canvas()->Handle(), place.left, place.top, place.width, place.height,
+                      0, 0, image.Width(), image.Height(), bits.get(),
                       static_cast<const BITMAPINFO*>(info.get()), DIB_RGB_COLORS, SRCCOPY);
     }
     bits.reset();

@@ -27,8 +27,9 @@ std::int32_t PrintMargin(std::int32_t resolution);
 // width, its height, the other side in proportion; 2 proportional:
 // `pixelsPerInch` image pixels per inch). An image with no pixels fits as 0 x 0.
 PrintPlacement PlacePrint(int scale, std::int32_t imageWidth, std::int32_t imageHeight,
-                          std::int32_t resolutionX, std::int32_t resolutionY, std::int32_t pageWidth,
-                          std::int32_t pageHeight, std::int32_t pixelsPerInch);
+                          std::int32_t resolutionX, std::int32_t resolutionY,
+                          std::int32_t pageWidth, std::int32_t pageHeight,
+                          std::int32_t pixelsPerInch);
 
 using PrintBlockAllocator = void* (*)(std::size_t size);
 

@@ -19,7 +19,8 @@ constexpr double kPointsPerInch = 72.0;
 QFont InPoints(const TFont* Font) {
     if (Font == nullptr) return QFont();
     QFont font = Font->ToQFont();
-    if (font.pixelSize() > 0) font.setPointSizeF(font.pixelSize() * kPointsPerInch / kPixelsPerInch);
+    if (font.pixelSize() > 0)
+        font.setPointSizeF(font.pixelSize() * kPointsPerInch / kPixelsPerInch);
     return font;
 }
 
@@ -52,7 +53,8 @@ void BindEvent(TRenderPort* Panel, const QMetaMethod& Connected, Handler& Event,
                void (TRenderPort::*Signal)(Args...)) {
     if (Connected != QMetaMethod::fromSignal(Signal)) return;
     using Relay = SignalRelay<Handler, Args...>;
-    if (const Relay* relay = Event.template target<Relay>(); relay && relay->Signal == Signal) return;
+    if (const Relay* relay = Event.template target<Relay>(); relay && relay->Signal == Signal)
+        return;
     Event = Relay{Panel, Signal, std::move(Event)};
 }
 
@@ -66,9 +68,13 @@ void TRenderPort::SetPFDFlagsProperty(TPFDFlagBits::Set Value) {
     SetPFDFlags(TPFDFlagSet::FromBits(static_cast<std::uint16_t>(Value.toInt())));
 }
 
-void TRenderPort::SetColorBitsProperty(int Value) { SetPFDNumColorBits(static_cast<std::uint8_t>(Value)); }
+void TRenderPort::SetColorBitsProperty(int Value) {
+    SetPFDNumColorBits(static_cast<std::uint8_t>(Value));
+}
 
-void TRenderPort::SetDepthBitsProperty(int Value) { SetPFDNumDepthBits(static_cast<std::uint8_t>(Value)); }
+void TRenderPort::SetDepthBitsProperty(int Value) {
+    SetPFDNumDepthBits(static_cast<std::uint8_t>(Value));
+}
 
 QFont TRenderPort::Font3DTypeProperty() const { return InPoints(FFont3D_Type); }
 
@@ -82,7 +88,9 @@ void TRenderPort::SetFont2DTypeProperty(const QFont& Value) {
     if (FFont2D_Type != nullptr) FFont2D_Type->AssignQFont(Value);
 }
 
-double TRenderPort::Font3DMaxDeviationProperty() const { return ShortestDouble(FFont3D_MaxDeviation); }
+double TRenderPort::Font3DMaxDeviationProperty() const {
+    return ShortestDouble(FFont3D_MaxDeviation);
+}
 
 void TRenderPort::SetFont3DMaxDeviationProperty(double Value) {
     SetFont3D_MaxDeviation(static_cast<float>(Value));

@@ -47,7 +47,8 @@ Block* Find(winapi::HGLRC Context, const std::string& Key, bool Outline) {
     const auto it = Groups().find(Context);
     if (it == Groups().end()) return nullptr;
     for (Block& block : Blocks())
-        if (block.group == it->second && block.outline == Outline && block.key == Key) return &block;
+        if (block.group == it->second && block.outline == Outline && block.key == Key)
+            return &block;
     return nullptr;
 }
 
@@ -89,9 +90,7 @@ void Free(winapi::HGLRC Context, FontRecord* Font, bool DeleteLists, void (*Dest
 
 }  // namespace
 
-void JoinGroup(winapi::HGLRC Context, winapi::HGLRC Source) {
-    Groups()[Context] = GroupOf(Source);
-}
+void JoinGroup(winapi::HGLRC Context, winapi::HGLRC Source) { Groups()[Context] = GroupOf(Source); }
 
 void LeaveGroup(winapi::HGLRC Context) { Groups().erase(Context); }
 

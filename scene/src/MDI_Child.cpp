@@ -45,9 +45,11 @@ TChild::TChild(TComponent* Owner) : QWidget(nullptr) {
     // false): the panel's window, and with it the set-up, may come into being
     // as soon as the form is shown below.
     setupUi(this);
-    textureAhead_ = std::make_unique<scene_texture::TextureAhead>(*RenderPort1, kEarthTextureFile, true);
+    textureAhead_ =
+        std::make_unique<scene_texture::TextureAhead>(*RenderPort1, kEarthTextureFile, true);
     earthTexture_ = std::make_unique<scene_texture::WindowTexture>(*RenderPort1);
-    Splitter1->setSizes({kControlPaneWidth, width() - kControlPaneWidth - Splitter1->handleWidth()});
+    Splitter1->setSizes(
+        {kControlPaneWidth, width() - kControlPaneWidth - Splitter1->handleWidth()});
     // The form description gives the bitmap font no colour; it plays no part in
     // drawing but is part of the stored setting.
     RenderPort1->Font2D_Type()->SetColor(clFuchsia);
@@ -57,7 +59,8 @@ TChild::TChild(TComponent* Owner) : QWidget(nullptr) {
     RenderPort1->OnResize = [this](TObject* Sender) { RenderPort1Resize(Sender); };
     RenderPort1->OnPaint = [this](TObject* Sender) { RenderPort1Paint(Sender); };
     RenderPort1->OnMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift,
-                                      int X, int Y) { RenderPort1MouseDown(Sender, Button, Shift, X, Y); };
+                                      int X,
+                                      int Y) { RenderPort1MouseDown(Sender, Button, Shift, X, Y); };
     RenderPort1->OnMouseMove = [this](TObject* Sender, TShiftState Shift, int X, int Y) {
         RenderPort1MouseMove(Sender, Shift, X, Y);
     };
@@ -129,8 +132,6 @@ void TChild::closeEvent(QCloseEvent* Event) {
             Event->ignore();
             if (frame_) frame_->showMinimized();
             break;
-        case caNone:
-            Event->ignore();
-            break;
+        case caNone: Event->ignore(); break;
     }
 }

@@ -25,7 +25,7 @@
 namespace scene_texture {
 class TextureAhead;
 class WindowTexture;
-}
+}  // namespace scene_texture
 
 class QCloseEvent;
 class QMdiArea;
@@ -73,7 +73,8 @@ public slots:
     // ---- drawing (panel callback)
     void RenderPort1Paint(TObject* Sender);
     // ---- interaction
-    void RenderPort1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void RenderPort1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
+                              int Y);
     void RenderPort1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
     void RenderPort1MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void VerticiesClick(TObject* Sender);
@@ -84,7 +85,8 @@ public slots:
     void AntialiasingClick(TObject* Sender);
     void TextureClick(TObject* Sender);
     void AnimateClick(TObject* Sender);
-    void BackgroundColorMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void BackgroundColorMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
+                                int Y);
     void LightColorMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void ObjectColorMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void RotXChange(TObject* Sender);

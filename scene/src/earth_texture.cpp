@@ -57,8 +57,7 @@ void WindowTexture::ChooseShareGroup() {
     contextSetUp_ = false;
     shareSource_ = nullptr;
     for (const WindowTexture* other : Living()) {
-        if (other == this || other->picture_ == nullptr || !other->HasContext())
-            continue;
+        if (other == this || other->picture_ == nullptr || !other->HasContext()) continue;
         shareSource_ = other;
         break;
     }
@@ -106,11 +105,9 @@ void WindowTexture::Release(bool OwnContextIsTheGroups) {
     // its own, or, when that is gone or made anew, another window's of the
     // group, with this panel's context current again afterwards. With no
     // context of the group left, the texture went with the last one.
-    TRenderPort* holder =
-        OwnContextIsTheGroups && HasContext() ? &panel_ : nullptr;
+    TRenderPort* holder = OwnContextIsTheGroups && HasContext() ? &panel_ : nullptr;
     for (const WindowTexture* other : Living())
-        if (holder == nullptr && other != this && other->group_ == group_ &&
-            other->HasContext())
+        if (holder == nullptr && other != this && other->group_ == group_ && other->HasContext())
             holder = &other->panel_;
     if (holder == nullptr) return;
     holder->MakeRenderPortCurrent();

@@ -10,8 +10,8 @@ using namespace scene_state;
 
 namespace {
 
-constexpr float kTurnPerTick = 5.0f;     // degrees
-constexpr float kTurnPerPixel = 0.2f;    // degrees
+constexpr float kTurnPerTick = 5.0f;   // degrees
+constexpr float kTurnPerPixel = 0.2f;  // degrees
 constexpr GLfloat kAntialiasedLineWidth = 1.25f;
 
 void setPolygonMode(TRenderPort& Port, GLenum Mode) {
@@ -102,8 +102,7 @@ void TChild::ObjectColorMouseUp(TObject*, TMouseButton, TShiftState, int, int) {
 // runs that bar's handler before the setter returns, and each nested handler
 // finds the bars it sets already in place except the one not yet reached.
 
-void TChild::scaleBarChange(TTrackBar& Own, float& OwnScale, TTrackBar& Other1,
-                            TTrackBar& Other2) {
+void TChild::scaleBarChange(TTrackBar& Own, float& OwnScale, TTrackBar& Other1, TTrackBar& Other2) {
     if (Link->Checked()) {
         const float scale = ScaleAt(Own.Position());
         ScaleZ = scale;

@@ -91,8 +91,9 @@ void TChild::RenderPort1Init(TObject*) {
     setTimer1Enabled(Animate->Checked());
 
     // The first set-up takes the texture decoded ahead (the same as loading it now).
-    BMPTexture* texture = textureAhead_ != nullptr ? textureAhead_->Take()
-                                                   : RenderPort1->LoadBMPTexture(kEarthTextureFile, true);
+    BMPTexture* texture = textureAhead_ != nullptr
+                              ? textureAhead_->Take()
+                              : RenderPort1->LoadBMPTexture(kEarthTextureFile, true);
     textureAhead_.reset();
     if (texture != nullptr) {
         SetTextureAlpha(texture, kTextureAlpha);

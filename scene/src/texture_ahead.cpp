@@ -15,8 +15,8 @@ namespace scene_texture {
 namespace {
 
 // Whatever changes the file's content or name, or the file itself.
-constexpr std::uint32_t kChanges = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVE_SELF |
-                                   IN_DELETE_SELF | IN_UNMOUNT;
+constexpr std::uint32_t kChanges =
+    IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVE_SELF | IN_DELETE_SELF | IN_UNMOUNT;
 
 constexpr std::int32_t kGlRgb = 0x1907;
 constexpr std::int32_t kGlRgba = 0x1908;

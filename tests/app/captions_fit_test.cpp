@@ -26,12 +26,14 @@ QRect TextPlace(QWidget& control) {
         option.text = button->text();
         option.icon = button->icon();
         option.iconSize = button->iconSize();
-        const QStyle::SubElement element = qobject_cast<QCheckBox*>(button)      ? QStyle::SE_CheckBoxContents
-                                           : qobject_cast<QRadioButton*>(button) ? QStyle::SE_RadioButtonContents
-                                                                                 : QStyle::SE_PushButtonContents;
+        const QStyle::SubElement element =
+            qobject_cast<QCheckBox*>(button)      ? QStyle::SE_CheckBoxContents
+            : qobject_cast<QRadioButton*>(button) ? QStyle::SE_RadioButtonContents
+                                                  : QStyle::SE_PushButtonContents;
         QRect place = button->style()->subElementRect(element, &option, button);
         if (element == QStyle::SE_PushButtonContents && !button->icon().isNull())
-            place.setWidth(place.width() - button->iconSize().width() - 4);  // icon and gap beside the text
+            place.setWidth(place.width() - button->iconSize().width() -
+                           4);  // icon and gap beside the text
         return place;
     }
     return static_cast<QLabel&>(control).contentsRect();
@@ -49,13 +51,14 @@ TEST_F(Captions, FitTheirControlsInEveryForm) {
     int checked = 0;
     for (QWidget* form : {static_cast<QWidget*>(child), static_cast<QWidget*>(about_.data())}) {
         QList<QWidget*> controls;
-        for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) controls.append(button);
+        for (QAbstractButton* button : form->findChildren<QAbstractButton*>())
+            controls.append(button);
         for (QLabel* label : form->findChildren<QLabel*>()) controls.append(label);
         for (QWidget* control : controls) {
             const QString text = Caption(*control).remove('&');
             if (text.isEmpty() || control->objectName().startsWith("qt_")) continue;
-            SCOPED_TRACE(control->objectName().toStdString() + " \"" + text.toStdString() + "\" in " +
-                         QFontInfo(control->font()).family().toStdString());
+            SCOPED_TRACE(control->objectName().toStdString() + " \"" + text.toStdString() +
+                         "\" in " + QFontInfo(control->font()).family().toStdString());
             const QFontMetrics metrics(control->font());
             const QRect place = TextPlace(*control);
             EXPECT_LE(metrics.horizontalAdvance(text), place.width());

@@ -25,8 +25,8 @@
 // After Qt's headers: Xlib's macros would clash with them.
 #include <X11/Xlib.h>
 
-#include "x_close_request.h"
 #include "renderport_test_peer.h"
+#include "x_close_request.h"
 
 using namespace winapi;
 
@@ -138,7 +138,8 @@ TEST_P(WindowDestroyedUnderThePanel, ProgramGoesOnAndFreesTheWindowAsUsual) {
     CloseAll();
     ExpectBackTo(start);
     // Whatever the panel reported names a failing call and its code.
-    for (const auto& entry : messages.entries) EXPECT_NE(entry.text.find(':'), std::string::npos) << entry.text;
+    for (const auto& entry : messages.entries)
+        EXPECT_NE(entry.text.find(':'), std::string::npos) << entry.text;
     ExpectANewWindowWorks();
 }
 
@@ -215,7 +216,8 @@ protected:
             Window root = 0, parent = 0, *children = nullptr;
             unsigned int count = 0;
             Window found = 0;
-            if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+            if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children,
+                           &count)) {
                 for (unsigned int i = 0; i < count && found == 0; ++i) {
                     char* name = nullptr;
                     if (XFetchName(display_, children[i], &name) && name != nullptr &&
@@ -262,8 +264,9 @@ TEST_P(ServerGoneDuringShutdown, ProgramEndsWithAnExitCodeNotASignal) {
 
 INSTANTIATE_TEST_SUITE_P(Moments, ServerGoneDuringShutdown, ::testing::Values(-1, 0, 5, 30, 150),
                          [](const auto& moment) {
-                             return moment.param < 0 ? std::string("WhileRunning")
-                                                     : "AfterClose" + std::to_string(moment.param) + "ms";
+                             return moment.param < 0
+                                        ? std::string("WhileRunning")
+                                        : "AfterClose" + std::to_string(moment.param) + "ms";
                          });
 
 }  // namespace

@@ -92,7 +92,8 @@ int XDescendantsOn(void* connection, unsigned long window) {
     unsigned int count = 0;
     if (!XQueryTree(display, window, &root, &parent, &children, &count)) return -1;
     int total = 0;
-    for (unsigned int i = 0; i < count; ++i) total += 1 + std::max(XDescendantsOn(display, children[i]), 0);
+    for (unsigned int i = 0; i < count; ++i)
+        total += 1 + std::max(XDescendantsOn(display, children[i]), 0);
     if (children != nullptr) XFree(children);
     return total;
 }

@@ -10,11 +10,11 @@
 namespace churn {
 
 struct Resources {
-    std::size_t handles = 0;       // platform::LiveHandleCount
-    std::size_t contexts = 0;      // platform::LiveRenderContextCount
-    std::size_t surfaces = 0;      // platform::LiveSurfaceCount
-    std::size_t listBlocks = 0;    // glGenLists blocks alive (LiveListBlocks)
-    int xWindows = 0;              // X windows below the frame, at any depth
+    std::size_t handles = 0;     // platform::LiveHandleCount
+    std::size_t contexts = 0;    // platform::LiveRenderContextCount
+    std::size_t surfaces = 0;    // platform::LiveSurfaceCount
+    std::size_t listBlocks = 0;  // glGenLists blocks alive (LiveListBlocks)
+    int xWindows = 0;            // X windows below the frame, at any depth
 };
 
 // Display list blocks made by glGenLists that are still alive: neither

@@ -10,8 +10,8 @@
 // the churn. Resident memory, not the heap's own count, is what the user
 // pays for, and it also sees what the GL library and the X library keep
 // outside the heap (mapped buffers, shared memory images).
-#include <QMdiSubWindow>
 #include <malloc.h>
+#include <QMdiSubWindow>
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -105,8 +105,9 @@ TEST_F(SceneWindowChurn, TwoHundredWindowsOneAfterAnotherLeaveNothingBehind) {
 
     ExpectBackTo(start);
     const std::size_t after = churn::ResidentBytes();
-    std::printf("resident memory: %.1f MiB after a warm start of %d windows, %.1f MiB after %d more\n",
-                double(warm) / (1 << 20), kWarmUpWindows, double(after) / (1 << 20), kSerialWindows);
+    std::printf(
+        "resident memory: %.1f MiB after a warm start of %d windows, %.1f MiB after %d more\n",
+        double(warm) / (1 << 20), kWarmUpWindows, double(after) / (1 << 20), kSerialWindows);
     // AddressSanitizer keeps freed blocks resident in its quarantine; its
     // leak checker watches that build instead.
     if (!churn::kAddressSanitizer) {

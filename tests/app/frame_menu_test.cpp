@@ -1,8 +1,8 @@
 // The MDI frame: its look, its menu and the six commands.
 #include <QMenu>
+#include <QMenuBar>
 #include <algorithm>
 #include <utility>
-#include <QMenuBar>
 
 #include "app_fixture.h"
 
@@ -149,7 +149,8 @@ TEST_F(Frame, CascadeKeepsDesignedSizesAndStepsByACaption) {
         frame_->Cascade1->trigger();
 
         const QRect area = frame_->ClientArea->viewport()->rect();
-        const QList<QMdiSubWindow*> windows = frame_->ClientArea->subWindowList(QMdiArea::StackingOrder);
+        const QList<QMdiSubWindow*> windows =
+            frame_->ClientArea->subWindowList(QMdiArea::StackingOrder);
         ASSERT_EQ(windows.size(), count);
         EXPECT_EQ(windows.last(), top);
         const int step = windows.first()->contentsMargins().top();
@@ -181,7 +182,8 @@ TEST_F(Frame, CascadeKeepsDesignedSizesAndStepsByACaption) {
 TEST_F(Frame, NewWindowsAreStaggeredInsideTheClientArea) {
     for (int i = 0; i < 10; ++i) frame_->New1->trigger();
     const QRect area = frame_->ClientArea->viewport()->rect();
-    const QList<QMdiSubWindow*> windows = frame_->ClientArea->subWindowList(QMdiArea::CreationOrder);
+    const QList<QMdiSubWindow*> windows =
+        frame_->ClientArea->subWindowList(QMdiArea::CreationOrder);
     ASSERT_EQ(windows.size(), 10);
     const int step = windows.first()->contentsMargins().top();
     EXPECT_EQ(windows.first()->pos(), area.topLeft());
@@ -207,11 +209,13 @@ TEST_F(Frame, CtrlF4AndCtrlWCloseTheActiveWindow) {
     for (int i = 0; i < 3; ++i) frame_->New1Click();
     for (const Qt::Key key : {Qt::Key_F4, Qt::Key_W}) {
         SCOPED_TRACE(key);
-        const QList<QMdiSubWindow*> stack = frame_->ClientArea->subWindowList(QMdiArea::StackingOrder);
+        const QList<QMdiSubWindow*> stack =
+            frame_->ClientArea->subWindowList(QMdiArea::StackingOrder);
         QPointer<QMdiSubWindow> active = frame_->ClientArea->activeSubWindow();
         ASSERT_EQ(active, stack.last());
         ASSERT_TRUE(WaitFor([&] {
-            return QApplication::focusWidget() != nullptr && active->isAncestorOf(QApplication::focusWidget());
+            return QApplication::focusWidget() != nullptr &&
+                   active->isAncestorOf(QApplication::focusWidget());
         }));
         QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
         RunDeferredDeletes();

@@ -67,7 +67,8 @@ protected:
             Window root, parent, *children = nullptr;
             unsigned int count = 0;
             Window found = None;
-            if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+            if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children,
+                           &count)) {
                 for (unsigned int i = 0; i < count && found == None; ++i) {
                     char* name = nullptr;
                     XWindowAttributes attributes;
@@ -214,7 +215,8 @@ TEST(ProgramWithoutDisplay, NamesTheDisplayAndEndsWithCodeOne) {
     for (const NoDisplayCase& c : cases) {
         SCOPED_TRACE(c.name);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+        for (const char* name :
+             {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
             environment.remove(name);
         environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
         if (c.platform != nullptr) environment.insert("QT_QPA_PLATFORM", c.platform);

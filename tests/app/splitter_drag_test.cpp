@@ -25,7 +25,8 @@ class SplitterDrag : public ProgramTest {
 protected:
     // Moves the pointer, presses or releases a button, as a user would.
     static void Pointer(const QStringList& arguments) {
-        ASSERT_EQ(QProcess::execute("xdotool", arguments), 0) << "xdotool " << arguments.join(' ').toStdString();
+        ASSERT_EQ(QProcess::execute("xdotool", arguments), 0)
+            << "xdotool " << arguments.join(' ').toStdString();
         QTest::qWait(40);
     }
 
@@ -35,9 +36,10 @@ protected:
         Display* display = XOpenDisplay(nullptr);
         if (display == nullptr) return {};
         QImage image;
-        if (XImage* shot = XGetImage(display, static_cast<Window>(splitter.winId()), 0, 0,
-                                     static_cast<unsigned>(splitter.width()),
-                                     static_cast<unsigned>(splitter.height()), AllPlanes, ZPixmap)) {
+        if (XImage* shot =
+                XGetImage(display, static_cast<Window>(splitter.winId()), 0, 0,
+                          static_cast<unsigned>(splitter.width()),
+                          static_cast<unsigned>(splitter.height()), AllPlanes, ZPixmap)) {
             image = QImage(shot->width, shot->height, QImage::Format_RGB32);
             for (int y = 0; y < shot->height; ++y)
                 for (int x = 0; x < shot->width; ++x)
@@ -53,7 +55,8 @@ protected:
         int differing = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
-                differing += (shown.pixel(x, y) & 0xFFFFFF) != (painted.pixel(x, y) & 0xFFFFFF) ? 1 : 0;
+                differing +=
+                    (shown.pixel(x, y) & 0xFFFFFF) != (painted.pixel(x, y) & 0xFFFFFF) ? 1 : 0;
         return differing;
     }
 };
@@ -87,15 +90,17 @@ TEST_F(SplitterDrag, HandleAndPaneScrollBarShowWhereTheyNowLie) {
     const QRect barArea(bar.mapTo(&splitter, QPoint(0, 0)), bar.size());
     const QRect pane(0, 0, child->RenderPort1->x(), splitter.height());
     int inStrip = -1, inBar = -1, inPane = -1;
-    WaitFor([&] {
-        const QImage shown = Shown(splitter);
-        const QImage painted = splitter.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        if (shown.isNull() || painted.size() != shown.size()) return false;
-        inStrip = Differing(shown, painted, strip);
-        inBar = Differing(shown, painted, barArea);
-        inPane = Differing(shown, painted, pane);
-        return inStrip == 0 && inBar == 0 && inPane == 0;
-    }, 2000);
+    WaitFor(
+        [&] {
+            const QImage shown = Shown(splitter);
+            const QImage painted = splitter.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            if (shown.isNull() || painted.size() != shown.size()) return false;
+            inStrip = Differing(shown, painted, strip);
+            inBar = Differing(shown, painted, barArea);
+            inPane = Differing(shown, painted, pane);
+            return inStrip == 0 && inBar == 0 && inPane == 0;
+        },
+        2000);
     EXPECT_EQ(inStrip, 0) << "the handle's strip still shows the old pane";
     EXPECT_EQ(inBar, 0) << "the pane's scroll bar is not shown";
     EXPECT_EQ(inPane, 0);

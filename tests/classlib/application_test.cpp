@@ -2,12 +2,12 @@
 // goes on; the binding shares Qt's X connection.
 #include <gtest/gtest.h>
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QtGui/qguiapplication_platform.h>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -72,8 +72,7 @@ struct Route {
 };
 
 const Route kRoutes[] = {
-    {"Timer",
-     [](QWidget& host, const Thrower& thrower) { QTimer::singleShot(0, &host, thrower); }},
+    {"Timer", [](QWidget& host, const Thrower& thrower) { QTimer::singleShot(0, &host, thrower); }},
     {"PostedEvent",
      [](QWidget& host, const Thrower& thrower) {
          auto* widget = new ThrowingWidget;
@@ -169,12 +168,13 @@ TEST_P(ExceptionInHandler, IsShownOnceAndTheLoopGoesOn) {
     EXPECT_EQ(collector.boxes, (std::vector<Box>{{TMessageKind::Error, raised.shown}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Routes, ExceptionInHandler, ::testing::Combine(::testing::ValuesIn(kRoutes),
-                                                   ::testing::ValuesIn(kRaised)),
-    [](const auto& test) {
-        return std::string(std::get<0>(test.param).name) + "_" + std::get<1>(test.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Routes, ExceptionInHandler,
+                         ::testing::Combine(::testing::ValuesIn(kRoutes),
+                                            ::testing::ValuesIn(kRaised)),
+                         [](const auto& test) {
+                             return std::string(std::get<0>(test.param).name) + "_" +
+                                    std::get<1>(test.param).name;
+                         });
 
 TEST(Application, ExceptionInANestedLoopIsShownOnceAndTheOuterHandlerGoesOn) {
     MessageCollector collector;
@@ -201,8 +201,8 @@ TEST(Application, EachOfSeveralExceptionsIsShownOnce) {
     QTimer::singleShot(10, [] { throw Exception("second"); });
     QTimer::singleShot(60, &loop, &QEventLoop::quit);
     loop.exec();
-    EXPECT_EQ(collector.boxes, (std::vector<Box>{{TMessageKind::Error, "first"},
-                                                 {TMessageKind::Error, "second"}}));
+    EXPECT_EQ(collector.boxes,
+              (std::vector<Box>{{TMessageKind::Error, "first"}, {TMessageKind::Error, "second"}}));
 }
 
 }  // namespace

@@ -35,8 +35,9 @@ TEST(BitmapDib, ThirtyTwoBitsHasNoTableAndRowsBottomFirst) {
     EXPECT_EQ(header.biBitCount, 32);
     EXPECT_EQ(header.biCompression, BI_RGB);
     EXPECT_EQ(header.biSizeImage, 24u);
-    const std::vector<unsigned char> expected{255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0,   // blue
-                                              0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0};  // red
+    const std::vector<unsigned char> expected{
+        255, 0, 0,   0, 255, 0, 0,   0, 255, 0, 0,   0,   // blue
+        0,   0, 255, 0, 0,   0, 255, 0, 0,   0, 255, 0};  // red
     EXPECT_EQ(bits, expected);
     EXPECT_EQ(bitmap.Palette(), nullptr);
 }

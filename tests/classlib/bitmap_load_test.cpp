@@ -17,7 +17,7 @@ struct LoadCase {
     const char* name;
     Layout layout;
     TPixelFormat format;  // what PixelFormat reads after loading
-    int width = 7;  // odd: every depth has row padding
+    int width = 7;        // odd: every depth has row padding
     int height = 5;
 };
 
@@ -26,7 +26,8 @@ void ExpectPixels(TBitmap& bitmap, const Picture& expected) {
     ASSERT_EQ(bitmap.Height(), expected.height);
     for (int y = 0; y < expected.height; ++y)
         for (int x = 0; x < expected.width; ++x)
-            ASSERT_EQ(bitmap.Canvas()->Pixels(x, y), AsTColor(expected.At(x, y))) << "at " << x << ", " << y;
+            ASSERT_EQ(bitmap.Canvas()->Pixels(x, y), AsTColor(expected.At(x, y)))
+                << "at " << x << ", " << y;
 }
 
 class BitmapLoad : public ::testing::TestWithParam<LoadCase> {
@@ -38,7 +39,8 @@ protected:
 TEST_P(BitmapLoad, ReadsEveryPixelOfTheFile) {
     const LoadCase& c = GetParam();
     const std::vector<Rgb> twoColours{MakeRgb(0, 0, 128), MakeRgb(255, 255, 0)};
-    const Picture picture = Pattern(c.width, c.height, c.layout.bits == 1 ? twoColours : SixColours());
+    const Picture picture =
+        Pattern(c.width, c.height, c.layout.bits == 1 ? twoColours : SixColours());
     const QString path = Path("in.bmp");
     ASSERT_TRUE(WriteFile(path, WriteBmp(picture, c.layout)));
 
@@ -59,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"rle8", {8, false, Compression::Rle}, pf8bit},
                       LoadCase{"rle4", {4, false, Compression::Rle}, pf4bit},
                       LoadCase{"rle8Wide", {8, false, Compression::Rle}, pf8bit, 300, 3},
-                      LoadCase{"monoTopDown", {1, true}, pf1bit}, LoadCase{"eightTopDown", {8, true}, pf8bit},
+                      LoadCase{"monoTopDown", {1, true}, pf1bit},
+                      LoadCase{"eightTopDown", {8, true}, pf8bit},
                       LoadCase{"sixteenTopDown", {16, true, Compression::BitFields}, pf16bit},
                       LoadCase{"twentyfourTopDown", {24, true}, pf24bit},
                       LoadCase{"thirtytwoTopDown", {32, true}, pf32bit}),
@@ -69,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct ForeignCase {
     const char* name;
     std::vector<const char*> options;  // between the source and the output
-    const char* output;  // with its format prefix
+    const char* output;                // with its format prefix
     int bits;
     std::uint32_t headerSize;
     std::uint32_t compression;
@@ -106,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
     ImageMagick, BitmapLoadForeign,
     ::testing::Values(ForeignCase{"mono", {"-monochrome"}, "BMP3:", 1, 40, 0},
                       ForeignCase{"palette4", {"-type", "Palette"}, "BMP3:", 4, 40, 0},
-                      ForeignCase{"rle8", {"-type", "Palette", "-compress", "RLE"}, "BMP3:", 8, 40, 1},
+                      ForeignCase{
+                          "rle8", {"-type", "Palette", "-compress", "RLE"}, "BMP3:", 8, 40, 1},
                       ForeignCase{"trueColour", {"-type", "TrueColor"}, "BMP3:", 24, 40, 0},
                       ForeignCase{"withAlpha", {"-type", "TrueColorAlpha"}, "BMP:", 32, 124, 3},
                       ForeignCase{"coreHeader", {"-type", "TrueColor"}, "BMP2:", 24, 12, 0}),
@@ -137,7 +141,12 @@ TEST(BitmapLoadRefuses, FilesThatAreNoWholeImage) {
         {"negative width", With32(good, 18, std::uint32_t(-7))},
         {"huge", With32(With32(good, 18, 100000), 22, 100000)},
         {"overflowing", With32(With32(good, 18, 0x7FFFFFFF), 22, 0x7FFFFFFF)},
-        {"bad depth", [&] { QByteArray b = good; b[28] = 7; return b; }()},
+        {"bad depth",
+         [&] {
+             QByteArray b = good;
+             b[28] = 7;
+             return b;
+         }()},
     };
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
@@ -168,7 +177,13 @@ TEST(BitmapLoad, PixelsARunLengthStreamSkipsAreTheFirstColour) {
     QByteArray bytes = WriteBmp(picture, {8, false, Compression::Rle});
     const std::int32_t offset = I32(bytes, 10);
     QByteArray file = bytes.left(offset);
-    file.append(QByteArray::fromHex("0903" "0000" "0002" "0300" "0302" "0001"));
+    file.append(
+        QByteArray::fromHex("0903"
+                            "0000"
+                            "0002"
+                            "0300"
+                            "0302"
+                            "0001"));
     file = With32(file, 2, std::uint32_t(file.size()));
     file = With32(file, 34, std::uint32_t(file.size() - offset));
     QTemporaryDir dir;
@@ -203,13 +218,15 @@ TEST(BitmapLoad, IndicesPastAShortColourTableAreBlack) {
         const Picture picture = Pattern(7, 5, c.colours);
         const std::vector<Rgb> table = detail::TableOf(picture);
         const QString path = dir.filePath(QString("short%1.bmp").arg(c.bits));
-        ASSERT_TRUE(WriteFile(path, WithShortColourTable(WriteBmp(picture, {c.bits}), c.bits, c.entries)));
+        ASSERT_TRUE(
+            WriteFile(path, WithShortColourTable(WriteBmp(picture, {c.bits}), c.bits, c.entries)));
         TBitmap bitmap;
         bitmap.LoadFromFile(path.toStdString());
         for (int y = 0; y < picture.height; ++y)
             for (int x = 0; x < picture.width; ++x) {
                 const Rgb colour = picture.At(x, y);
-                const TColor expected = detail::IndexOf(table, colour) < c.entries ? AsTColor(colour) : 0;
+                const TColor expected =
+                    detail::IndexOf(table, colour) < c.entries ? AsTColor(colour) : 0;
                 ASSERT_EQ(bitmap.Canvas()->Pixels(x, y), expected) << "at " << x << ", " << y;
             }
     }

@@ -1,8 +1,8 @@
 // TBitmap::SaveToFile on what a name may stand for besides a plain file: a
 // device, a FIFO, a linked file, a full file system, a file of another owner,
 // a folder that takes no new files. What the name named goes on being there.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -54,7 +54,8 @@ protected:
         }
     }
     QStringList Entries() const {
-        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        return QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
     QTemporaryDir dir;
@@ -187,7 +188,8 @@ TEST_F(SaveTarget, AFullDiskKeepsTheOldFileAndSaysSo) {
     EXPECT_NE(outcome.find("Cannot create file"), std::string::npos) << outcome;
     EXPECT_NE(outcome.find("No space left on device"), std::string::npos) << outcome;
     EXPECT_EQ(ReadFile(path), before);
-    EXPECT_EQ(QDir(dir.filePath("disk")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(dir.filePath("disk"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"kept.bmp"});
 }
 
@@ -221,7 +223,9 @@ std::string SaveAsUnprivileged(TBitmap& bitmap, const QString& path) {
             return 1;
         }
     });
-    return status == 0 ? "saved" : status == 1 ? "refused" : "child status " + std::to_string(status);
+    return status == 0   ? "saved"
+           : status == 1 ? "refused"
+                         : "child status " + std::to_string(status);
 }
 
 TEST_F(SaveTarget, AWritableFileInAFolderThatTakesNoNewFilesIsRewritten) {
@@ -237,7 +241,8 @@ TEST_F(SaveTarget, AWritableFileInAFolderThatTakesNoNewFilesIsRewritten) {
 
     EXPECT_EQ(SaveAsUnprivileged(bitmap, path), "saved");
     EXPECT_EQ(ReadFile(path), expected);
-    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"open.bmp"});
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"open.bmp"});
     ::chmod(Local(folder).c_str(), 0755);
 }
 

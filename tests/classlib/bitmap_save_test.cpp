@@ -20,7 +20,8 @@ namespace {
 void Paint(TBitmap& bitmap, const Picture& picture) {
     bitmap.SetSize(picture.width, picture.height);
     for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x) bitmap.Canvas()->SetPixels(x, y, AsTColor(picture.At(x, y)));
+        for (int x = 0; x < picture.width; ++x)
+            bitmap.Canvas()->SetPixels(x, y, AsTColor(picture.At(x, y)));
 }
 
 struct SaveCase {
@@ -59,7 +60,8 @@ TEST_P(BitmapSave, WritesHeadersAndRowsBottomFirst) {
     EXPECT_EQ(U16(file, 26), 1u);
     EXPECT_EQ(U16(file, 28), std::uint32_t(c.bits));
     EXPECT_EQ(U32(file, 30), c.compression);
-    for (std::size_t i = 0; i < c.masks.size(); ++i) EXPECT_EQ(U32(file, 54 + 4 * int(i)), c.masks[i]);
+    for (std::size_t i = 0; i < c.masks.size(); ++i)
+        EXPECT_EQ(U32(file, 54 + 4 * int(i)), c.masks[i]);
     // The first row in the file is the bottom row: for 24 bits its first
     // pixel is the bottom-left colour in B, G, R order.
     if (c.bits == 24) {
@@ -169,7 +171,8 @@ TEST(BitmapSaveFailure, NamesThatCannotBeWrittenRaiseAndLeaveNoFile) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
     TBitmap bitmap;
     bitmap.SetSize(4, 4);
-    const std::vector<QString> names{dir.filePath("missing/x.bmp"), dir.filePath("folder"), QString()};
+    const std::vector<QString> names{dir.filePath("missing/x.bmp"), dir.filePath("folder"),
+                                     QString()};
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         try {
@@ -193,7 +196,8 @@ TEST(BitmapSaveFailure, AReadOnlyFileIsNotReplaced) {
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
     const QString path = dir.filePath("readonly.bmp");
     ASSERT_TRUE(WriteFile(path, "old"));
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile::setPermissions(path,
+                          QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     TBitmap bitmap;
     bitmap.SetPixelFormat(pf24bit);
     bitmap.SetSize(2, 2);

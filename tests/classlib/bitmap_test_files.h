@@ -5,12 +5,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtGlobal>
-#include <QColor>
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -36,9 +36,9 @@ struct Picture {
 };
 
 inline const std::vector<Rgb>& SixColours() {
-    static const std::vector<Rgb> colours{MakeRgb(255, 0, 0),   MakeRgb(0, 255, 0),
-                                          MakeRgb(0, 0, 255),   MakeRgb(255, 255, 255),
-                                          MakeRgb(0, 0, 0),     MakeRgb(255, 255, 0)};
+    static const std::vector<Rgb> colours{MakeRgb(255, 0, 0), MakeRgb(0, 255, 0),
+                                          MakeRgb(0, 0, 255), MakeRgb(255, 255, 255),
+                                          MakeRgb(0, 0, 0),   MakeRgb(255, 255, 0)};
     return colours;
 }
 
@@ -48,7 +48,8 @@ inline Picture Pattern(int width, int height, const std::vector<Rgb>& colours = 
     Picture picture{width, height, {}};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            picture.pixels.push_back(colours[std::size_t((x / 2 + 2 * y + (x > width / 2 ? 1 : 0)) % colours.size())]);
+            picture.pixels.push_back(
+                colours[std::size_t((x / 2 + 2 * y + (x > width / 2 ? 1 : 0)) % colours.size())]);
     return picture;
 }
 
@@ -109,8 +110,11 @@ inline QByteArray RleRow(const std::vector<int>& row, bool rle4) {
             QByteArray literal;
             for (std::size_t k = 0; k < span; ++k) {
                 if (rle4) {
-                    if (k % 2 == 0) literal.append(char(row[i + k] << 4));
-                    else literal[literal.size() - 1] = char(literal[literal.size() - 1] | row[i + k]);
+                    if (k % 2 == 0)
+                        literal.append(char(row[i + k] << 4));
+                    else
+                        literal[literal.size() - 1] =
+                            char(literal[literal.size() - 1] | row[i + k]);
                 } else {
                     literal.append(char(row[i + k]));
                 }
@@ -152,8 +156,10 @@ inline QByteArray WriteBmp(const Picture& picture, const Layout& layout) {
                 indices.push_back(IndexOf(table, c));
             } else if (bits == 16) {
                 const unsigned v = layout.fiveFiveFive
-                                       ? (unsigned(R(c) >> 3) << 10 | unsigned(G(c) >> 3) << 5 | unsigned(B(c) >> 3))
-                                       : (unsigned(R(c) >> 3) << 11 | unsigned(G(c) >> 2) << 5 | unsigned(B(c) >> 3));
+                                       ? (unsigned(R(c) >> 3) << 10 | unsigned(G(c) >> 3) << 5 |
+                                          unsigned(B(c) >> 3))
+                                       : (unsigned(R(c) >> 3) << 11 | unsigned(G(c) >> 2) << 5 |
+                                          unsigned(B(c) >> 3));
                 Put16(row, v);
             } else {
                 row.append(char(B(c)));
@@ -247,13 +253,15 @@ inline bool Convert(const QStringList& arguments) {
 // ImageMagick's own decoding of `path` (width x height known), rows top first.
 inline Picture DecodeWithImageMagick(const QString& path, int width, int height) {
     QProcess process;
-    process.start(QStringLiteral("convert"), {path, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgb:-")});
+    process.start(QStringLiteral("convert"),
+                  {path, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgb:-")});
     Picture picture{width, height, {}};
     if (!process.waitForFinished(60000) || process.exitCode() != 0) return picture;
     const QByteArray raw = process.readAllStandardOutput();
     if (raw.size() != qsizetype(width) * height * 3) return picture;
     for (qsizetype i = 0; i < raw.size(); i += 3)
-        picture.pixels.push_back(MakeRgb(std::uint8_t(raw[i]), std::uint8_t(raw[i + 1]), std::uint8_t(raw[i + 2])));
+        picture.pixels.push_back(
+            MakeRgb(std::uint8_t(raw[i]), std::uint8_t(raw[i + 1]), std::uint8_t(raw[i + 2])));
     return picture;
 }
 

@@ -51,7 +51,8 @@ TEST(Canvas, CopyRectCopiesPlainAndStretches) {
     target.Canvas()->CopyRect({0, 0, 8, 4}, source.Canvas(), {0, 0, 4, 2});  // twice the size
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x)
-            ASSERT_EQ(target.Canvas()->Pixels(x, y), source.Canvas()->Pixels(x / 2, y / 2)) << x << ", " << y;
+            ASSERT_EQ(target.Canvas()->Pixels(x, y), source.Canvas()->Pixels(x / 2, y / 2))
+                << x << ", " << y;
 }
 
 TEST(Canvas, CopyRectReadsBlackOutsideTheSource) {
@@ -75,7 +76,8 @@ TEST(Canvas, CopyRectOntoAnIndexedBitmapTakesTheNearestColours) {
     target.Canvas()->CopyRect({0, 0, 4, 2}, source.Canvas(), {0, 0, 4, 2});
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(target.Canvas()->Pixels(x, y), source.Canvas()->Pixels(x, y)) << x << ", " << y;
+            EXPECT_EQ(target.Canvas()->Pixels(x, y), source.Canvas()->Pixels(x, y))
+                << x << ", " << y;
 }
 
 TEST(Canvas, EmptyOrMirroredRectanglesCopyNothing) {

@@ -11,8 +11,8 @@ namespace {
 std::int32_t rgbOf(const QColor& c) { return c.red() | c.green() << 8 | c.blue() << 16; }
 
 TEST(ColorToRGB, PlainColoursAreTheirOwnValue) {
-    for (TColor color : {clBlack, clMaroon, clRed, clBlue, clAqua, clWhite, TColor{0x123456},
-                         TColor{0x02FF0000}})
+    for (TColor color :
+         {clBlack, clMaroon, clRed, clBlue, clAqua, clWhite, TColor{0x123456}, TColor{0x02FF0000}})
         EXPECT_EQ(ColorToRGB(color), color) << std::hex << color;
 }
 

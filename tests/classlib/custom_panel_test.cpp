@@ -362,17 +362,17 @@ TEST(CustomPanelCreation, CreateParamsRunsBeforeTheWindowExistsHoweverItIsMade) 
         std::unique_ptr<ParamsProbePanel> topLevel(way == Way::ShownOnItsOwn ? panel : nullptr);
         panel->setGeometry(10, 20, 100, 80);
         switch (way) {
-        case Way::ShownWithParent: host.show(); break;
-        case Way::HandleAsked: panel->Handle(); break;
-        case Way::Reparented:
-            host.show();
-            other.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-            ASSERT_TRUE(WaitForPaint(*log));
-            panel->setParent(&other);
-            panel->show();
-            break;
-        case Way::ShownOnItsOwn: panel->show(); break;
+            case Way::ShownWithParent: host.show(); break;
+            case Way::HandleAsked: panel->Handle(); break;
+            case Way::Reparented:
+                host.show();
+                other.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+                ASSERT_TRUE(WaitForPaint(*log));
+                panel->setParent(&other);
+                panel->show();
+                break;
+            case Way::ShownOnItsOwn: panel->show(); break;
         }
         if (way != Way::HandleAsked) {
             ASSERT_TRUE(WaitForPaint(*log));

@@ -28,9 +28,12 @@ TEST(Font, StartsAsTheClassLibraryDefault) {
 }
 
 TEST(Font, SizeIsTheHeightInPointsAt96PixelsPerInch) {
-    struct Case { int points; int height; };
-    for (const Case c : {Case{8, -11}, Case{9, -12}, Case{10, -13}, Case{12, -16}, Case{72, -96},
-                         Case{0, 0}}) {
+    struct Case {
+        int points;
+        int height;
+    };
+    for (const Case c :
+         {Case{8, -11}, Case{9, -12}, Case{10, -13}, Case{12, -16}, Case{72, -96}, Case{0, 0}}) {
         TFont font;
         font.SetSize(c.points);
         EXPECT_EQ(font.Height(), c.height) << c.points << " pt";

@@ -24,9 +24,10 @@ namespace {
 void UsePdf(TPrinter& printer, const QString& path, int dpi, int widthPoints, int heightPoints) {
     printer.SetOutputFileName(path.toStdString());
     printer.QtPrinter().setResolution(dpi);
-    printer.QtPrinter().setPageLayout(QPageLayout(QPageSize(QSize(widthPoints, heightPoints), QPageSize::Point,
-                                                            QString(), QPageSize::ExactMatch),
-                                                  QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
+    printer.QtPrinter().setPageLayout(
+        QPageLayout(QPageSize(QSize(widthPoints, heightPoints), QPageSize::Point, QString(),
+                              QPageSize::ExactMatch),
+                    QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
 }
 
 QString RunTool(const QString& program, const QStringList& arguments) {
@@ -49,8 +50,10 @@ TEST(Printer, WithNoPrinterInstalledRaisesAndAllocatesNothing) {
     if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this machine has a printer";
     const std::size_t handles = platform::LiveHandleCount();
     TPrinter printer;
-    EXPECT_NE(Message([&] { printer.Handle(); }).find("No printer is installed"), std::string::npos);
-    EXPECT_NE(Message([&] { printer.BeginDoc(); }).find("No printer is installed"), std::string::npos);
+    EXPECT_NE(Message([&] { printer.Handle(); }).find("No printer is installed"),
+              std::string::npos);
+    EXPECT_NE(Message([&] { printer.BeginDoc(); }).find("No printer is installed"),
+              std::string::npos);
     EXPECT_FALSE(printer.Printing());
     EXPECT_EQ(platform::LiveHandleCount(), handles);
 }
@@ -87,16 +90,18 @@ TEST(Printer, OneDocumentOfOnePageWithTheBitmapWhereItWasPut) {
     // A 2 x 2 bitmap, bottom row first: blue, white; red, green.
     BITMAPINFO info{};
     info.bmiHeader = {40, 2, 2, 1, 24, BI_RGB, 16, 0, 0, 0, 0};
-    const unsigned char bits[16] = {255, 0, 0, 255, 255, 255, 0, 0,   // blue, white
-                                    0, 0, 255, 0, 255, 0, 0, 0};      // red, green
+    const unsigned char bits[16] = {255, 0, 0,   255, 255, 255, 0, 0,   // blue, white
+                                    0,   0, 255, 0,   255, 0,   0, 0};  // red, green
 
     EXPECT_EQ(StretchDIBits(printer.Canvas()->Handle(), 0, 0, 10, 10, 0, 0, 2, 2, bits, &info,
-                            DIB_RGB_COLORS, SRCCOPY), 0);  // no page outside a document
+                            DIB_RGB_COLORS, SRCCOPY),
+              0);  // no page outside a document
     printer.BeginDoc();
     EXPECT_TRUE(printer.Printing());
     EXPECT_NE(Message([&] { printer.BeginDoc(); }).find("already under way"), std::string::npos);
     EXPECT_EQ(StretchDIBits(printer.Canvas()->Handle(), 300, 150, 600, 400, 0, 0, 2, 2, bits, &info,
-                            DIB_RGB_COLORS, SRCCOPY), 2);
+                            DIB_RGB_COLORS, SRCCOPY),
+              2);
     printer.EndDoc();
     EXPECT_FALSE(printer.Printing());
     EXPECT_NE(Message([&] { printer.EndDoc(); }).find("no document"), std::string::npos);
@@ -109,12 +114,12 @@ TEST(Printer, OneDocumentOfOnePageWithTheBitmapWhereItWasPut) {
     const QImage page(dir.filePath("page.png"));
     ASSERT_EQ(page.size(), QSize(1200, 1200));
     const auto at = [&](int x, int y) { return page.pixelColor(x, y).rgb() & 0xFFFFFF; };
-    EXPECT_EQ(at(310, 160), 0xFF0000u);   // top-left quarter: red
-    EXPECT_EQ(at(890, 160), 0x00FF00u);   // top-right: green
-    EXPECT_EQ(at(310, 540), 0x0000FFu);   // bottom-left: blue
-    EXPECT_EQ(at(890, 540), 0xFFFFFFu);   // bottom-right: white
-    EXPECT_EQ(at(290, 160), 0xFFFFFFu);   // left of the picture: paper
-    EXPECT_EQ(at(310, 560), 0xFFFFFFu);   // below it
+    EXPECT_EQ(at(310, 160), 0xFF0000u);  // top-left quarter: red
+    EXPECT_EQ(at(890, 160), 0x00FF00u);  // top-right: green
+    EXPECT_EQ(at(310, 540), 0x0000FFu);  // bottom-left: blue
+    EXPECT_EQ(at(890, 540), 0xFFFFFFu);  // bottom-right: white
+    EXPECT_EQ(at(290, 160), 0xFFFFFFu);  // left of the picture: paper
+    EXPECT_EQ(at(310, 560), 0xFFFFFFu);  // below it
 }
 
 TEST(Printer, AbortDropsTheDocument) {

@@ -36,8 +36,8 @@ inline long Count(const PanelLog& log, const std::string& what) {
 
 // Index of the first entry named `what`, or -1.
 inline long IndexOf(const PanelLog& log, const std::string& what) {
-    const auto it = std::find_if(log.begin(), log.end(),
-                                 [&](const PanelEvent& e) { return e.what == what; });
+    const auto it =
+        std::find_if(log.begin(), log.end(), [&](const PanelEvent& e) { return e.what == what; });
     return it == log.end() ? -1 : it - log.begin();
 }
 
@@ -65,13 +65,13 @@ protected:
     void Dispatch(void* Message) override {
         auto* message = static_cast<TMessage*>(Message);
         switch (message->Msg) {
-        case WM_CREATE: record("WM_CREATE"); break;
-        case WM_DESTROY: record("WM_DESTROY"); break;
-        case WM_ERASEBKGND:
-            record("WM_ERASEBKGND");
-            message->Result = 1;
-            return;
-        default: break;
+            case WM_CREATE: record("WM_CREATE"); break;
+            case WM_DESTROY: record("WM_DESTROY"); break;
+            case WM_ERASEBKGND:
+                record("WM_ERASEBKGND");
+                message->Result = 1;
+                return;
+            default: break;
         }
         TCustomPanel::Dispatch(Message);
     }

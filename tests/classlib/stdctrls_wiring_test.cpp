@@ -37,16 +37,14 @@ TEST_P(CheckBoxClicks, ReportsEveryChangeOfState) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllPairs, CheckBoxClicks,
-                         ::testing::Values(StateChange{cbUnchecked, cbChecked, 1},
-                                           StateChange{cbChecked, cbUnchecked, 1},
-                                           StateChange{cbUnchecked, cbGrayed, 1},
-                                           StateChange{cbGrayed, cbUnchecked, 1},
-                                           StateChange{cbChecked, cbGrayed, 1},
-                                           StateChange{cbGrayed, cbChecked, 1},
-                                           StateChange{cbChecked, cbChecked, 0},
-                                           StateChange{cbUnchecked, cbUnchecked, 0},
-                                           StateChange{cbGrayed, cbGrayed, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    AllPairs, CheckBoxClicks,
+    ::testing::Values(StateChange{cbUnchecked, cbChecked, 1},
+                      StateChange{cbChecked, cbUnchecked, 1}, StateChange{cbUnchecked, cbGrayed, 1},
+                      StateChange{cbGrayed, cbUnchecked, 1}, StateChange{cbChecked, cbGrayed, 1},
+                      StateChange{cbGrayed, cbChecked, 1}, StateChange{cbChecked, cbChecked, 0},
+                      StateChange{cbUnchecked, cbUnchecked, 0},
+                      StateChange{cbGrayed, cbGrayed, 0}));
 
 TEST(CheckBox, GrayedReadsAsUnchecked) {
     TCheckBox box;
@@ -83,7 +81,9 @@ TEST(RadioButton, ClicksOnlyWhenItBecomesCheckedAfterItsSiblings) {
         QObject::connect(button, &TRadioButton::Click, [&, button](TObject* sender) {
             EXPECT_EQ(sender, button);
             // Siblings are already unchecked when the click comes.
-            log.push_back(std::string(button == &a ? "a" : button == &b ? "b" : "c") +
+            log.push_back(std::string(button == &a   ? "a"
+                                      : button == &b ? "b"
+                                                     : "c") +
                           (a.Checked() + b.Checked() + c.Checked() == 1 ? "" : "!"));
         });
     c.SetChecked(true);

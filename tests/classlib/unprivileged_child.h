@@ -23,8 +23,8 @@ inline int RunAsUnprivilegedChild(const std::function<int()>& body) {
     const pid_t child = fork();
     if (child < 0) return -1;
     if (child == 0) {
-        if (geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedGroup) != 0 || setuid(kUnprivilegedUser) != 0))
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedGroup) != 0 ||
+                               setuid(kUnprivilegedUser) != 0))
             _exit(125);
         int status = 126;
         try {

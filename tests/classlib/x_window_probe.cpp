@@ -1,8 +1,8 @@
 #include "x_window_probe.h"
 
-#include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 #include <X11/Xlib.h>
+#include <QGuiApplication>
 
 namespace {
 

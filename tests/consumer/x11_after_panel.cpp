@@ -5,9 +5,9 @@
 // macros), so the panel's header comes first.
 #include "renderport/RenderPort.h"
 
+#include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xmd.h>
-#include <GL/glx.h>
 
 static_assert(sizeof(BOOL) == 1 && sizeof(BYTE) == 1);
 static_assert(sizeof(winapi::BOOL) == sizeof(int));

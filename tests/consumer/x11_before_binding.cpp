@@ -1,8 +1,8 @@
 // The X11 and GLX headers first, then the window-system binding's names: they
 // are in namespace winapi, clear of Xmd.h's BOOL and BYTE.
+#include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xmd.h>
-#include <GL/glx.h>
 
 #include "platform/winapi.h"
 

@@ -1,7 +1,6 @@
 #include "designer_fixture.h"
 
 #include <QBuffer>
-#include <algorithm>
 #include <QCoreApplication>
 #include <QFormBuilder>
 #include <QMetaProperty>
@@ -11,6 +10,7 @@
 #include <QtDesigner/QDesignerIntegration>
 #include <QtDesigner/QDesignerPropertyEditorInterface>
 #include <QtDesigner/QExtensionManager>
+#include <algorithm>
 
 #include "classlib/Shape.h"
 #include "classlib/StdCtrls.h"

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <QString>
-#include <QtUiPlugin/QDesignerCustomWidgetInterface>
 #include <QtDesigner/QDesignerFormEditorInterface>
 #include <QtDesigner/QDesignerFormWindowInterface>
 #include <QtDesigner/QDesignerPropertySheetExtension>
+#include <QtUiPlugin/QDesignerCustomWidgetInterface>
 #include <map>
 #include <memory>
 #include <set>
@@ -51,7 +51,7 @@ struct StoredProperty {
 std::map<QString, StoredProperty> StoredProperties(const QString& ui, const QString& name);
 // The names of those that `panel`'s own class declares.
 std::set<std::string> StoredPanelProperties(const QString& ui, const QString& name,
-                                        const QObject* panel);
+                                            const QObject* panel);
 
 // The names of the properties `panel`'s own class declares, in order.
 std::vector<QString> PanelPropertyNames(const QObject* panel);

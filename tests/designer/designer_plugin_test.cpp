@@ -140,12 +140,12 @@ TEST(DesignerPlugin, ThePropertyEditorShowsThePublishedPropertiesWithTheirTypes)
     EXPECT_EQ(rows.at("Font3D_Format")->text(1), "f_WGL_FONT_POLYGONS");
     EXPECT_EQ(rows.at("PFDFlags")->text(1),
               "f_PFD_DRAW_TO_WINDOW|f_PFD_SUPPORT_OPENGL|f_PFD_DOUBLEBUFFER");
-    EXPECT_EQ(ChildNames(rows.at("PFDFlags")),
-              (QStringList{"f_PFD_DRAW_TO_WINDOW", "f_PFD_DRAW_TO_BITMAP", "f_PFD_SUPPORT_GDI",
-                           "f_PFD_SUPPORT_OPENGL", "f_PFD_GENERIC_ACCELERATED",
-                           "f_PFD_GENERIC_FORMAT", "f_PFD_NEED_PALETTE",
-                           "f_PFD_NEED_SYSTEM_PALETTE", "f_PFD_DOUBLEBUFFER", "f_PFD_STEREO",
-                           "f_PFD_SWAP_LAYER_BUFFERS"}));
+    EXPECT_EQ(
+        ChildNames(rows.at("PFDFlags")),
+        (QStringList{"f_PFD_DRAW_TO_WINDOW", "f_PFD_DRAW_TO_BITMAP", "f_PFD_SUPPORT_GDI",
+                     "f_PFD_SUPPORT_OPENGL", "f_PFD_GENERIC_ACCELERATED", "f_PFD_GENERIC_FORMAT",
+                     "f_PFD_NEED_PALETTE", "f_PFD_NEED_SYSTEM_PALETTE", "f_PFD_DOUBLEBUFFER",
+                     "f_PFD_STEREO", "f_PFD_SWAP_LAYER_BUFFERS"}));
     for (const char* font : {"Font3D_Type", "Font2D_Type"}) {
         EXPECT_EQ(rows.at(font)->text(1), "[Arial, 7]") << font;
         EXPECT_TRUE(ChildNames(rows.at(font)).contains("Point Size")) << font;
@@ -161,18 +161,16 @@ TEST(DesignerPlugin, ThePanelsEventsAreSignalsToBindInDesigner) {
     FormWindow form = OpenForm(FormAround(DroppedPanelXml()));
     QWidget* panel = FindWidget(form.get(), "RenderPort1");
     ASSERT_NE(panel, nullptr);
-    auto* members =
-        qt_extension<QDesignerMemberSheetExtension*>(Core()->extensionManager(), panel);
+    auto* members = qt_extension<QDesignerMemberSheetExtension*>(Core()->extensionManager(), panel);
     ASSERT_NE(members, nullptr);
     QStringList signalList;
     for (int i = 0; i < members->count(); ++i)
         if (members->isSignal(i) && members->isVisible(i)) signalList << members->signature(i);
-    for (const char* event :
-         {"painted(TObject*)", "resized(TObject*)", "initialized(TObject*)", "preInit(TObject*)",
-          "clicked(TObject*)", "doubleClicked(TObject*)",
-          "mousePressed(TObject*,TMouseButton,TShiftState,int,int)",
-          "mouseMoved(TObject*,TShiftState,int,int)",
-          "mouseReleased(TObject*,TMouseButton,TShiftState,int,int)"})
+    for (const char* event : {"painted(TObject*)", "resized(TObject*)", "initialized(TObject*)",
+                              "preInit(TObject*)", "clicked(TObject*)", "doubleClicked(TObject*)",
+                              "mousePressed(TObject*,TMouseButton,TShiftState,int,int)",
+                              "mouseMoved(TObject*,TShiftState,int,int)",
+                              "mouseReleased(TObject*,TMouseButton,TShiftState,int,int)"})
         EXPECT_TRUE(signalList.contains(event)) << event;
 }
 

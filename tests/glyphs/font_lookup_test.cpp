@@ -68,7 +68,7 @@ TEST(FontRequest, ReadsKindWeightAndSlantFromTheDescription) {
         {Describe("Arial", FW_BOLD), "sans-serif", 700, false},
         {Describe("MS Sans Serif"), "sans-serif", 400, false},
         {Describe("Brush Script MT", FW_NORMAL, true), "cursive", 400, true},
-        {Describe("Bodoni Bd BT"), "serif", 700, false},  // "Bd": a bold face
+        {Describe("Bodoni Bd BT"), "serif", 700, false},        // "Bd": a bold face
         {Describe("Times New Roman", 0), "serif", 400, false},  // 0: don't care
         {Describe("Courier New"), "monospace", 400, false},
         {Describe("Foo Sans Serif Italic"), "sans-serif", 400, true},
@@ -175,11 +175,20 @@ TEST(FontCharset, MapsEightBitCodesThroughTheCharacterSet) {
         char32_t expected;
     };
     const Case cases[] = {
-        {0, 'A', U'A'},      {0, 0x80, U'\u20AC'}, {1, 0x9F, U'\u0178'}, {0, 0x81, 0x81},
-        {0, 0xE9, U'\u00E9'}, {0, 0x96, U'\u2013'},  {204, 0xC0, U'\u0410'}, {238, 0x8A, U'\u0160'},
-        {161, 0xC1, U'\u0391'}, {255, 0x80, U'\u00C7'}, {2, 0x41, 0x41},     {2, 0xF0, 0xF0},
-        {128, 0xE9, 0xE9},   // a multi-byte set: read as Latin-1
-        {0, 256, 0},         // past the 8-bit range: no character
+        {0, 'A', U'A'},
+        {0, 0x80, U'\u20AC'},
+        {1, 0x9F, U'\u0178'},
+        {0, 0x81, 0x81},
+        {0, 0xE9, U'\u00E9'},
+        {0, 0x96, U'\u2013'},
+        {204, 0xC0, U'\u0410'},
+        {238, 0x8A, U'\u0160'},
+        {161, 0xC1, U'\u0391'},
+        {255, 0x80, U'\u00C7'},
+        {2, 0x41, 0x41},
+        {2, 0xF0, 0xF0},
+        {128, 0xE9, 0xE9},  // a multi-byte set: read as Latin-1
+        {0, 256, 0},        // past the 8-bit range: no character
     };
     for (const Case& c : cases)
         EXPECT_EQ(fonts::CharsetToUnicode(c.charset, c.code), c.expected)

@@ -12,11 +12,11 @@
 #include <set>
 #include <string>
 
+#include "glyph_complexity.h"
+#include "glyph_flatten.h"
 #include "glyphs/font_faces.h"
 #include "glyphs/font_lookup.h"
-#include "glyph_complexity.h"
 #include "glyphs/glyph_extrusion.h"
-#include "glyph_flatten.h"
 #include "glyphs/glyph_outline.h"
 #include "glyphs/glyph_outline_batch.h"
 #include "glyphs/glyph_outline_builder.h"
@@ -156,8 +156,10 @@ TEST(GlyphFlattening, EveryCurvePointLiesWithinTheDeviationOfItsChord) {
             const Point p0 = point(), p1 = point(), p2 = point(), p3 = point();
             const bool cubic = trial % 2 == 1;
             Contour out;
-            if (cubic) FlattenCubic(p0, p1, p2, p3, deviation, out);
-            else FlattenQuadratic(p0, p1, p2, deviation, out);
+            if (cubic)
+                FlattenCubic(p0, p1, p2, p3, deviation, out);
+            else
+                FlattenQuadratic(p0, p1, p2, deviation, out);
             const int n = int(out.size());
             ASSERT_EQ(n, cubic ? CubicPieces(p0, p1, p2, p3, deviation)
                                : QuadraticPieces(p0, p1, p2, deviation));
@@ -204,8 +206,8 @@ TEST_F(GlyphGeometry, OutlineCurvesStayWithinTheDeviation) {
         for (Point p : fine.contours[c]) {
             double nearest = 1e9;
             for (std::size_t i = 0; i < chords.size(); ++i)
-                nearest = std::min(nearest,
-                                   DistanceToSegment(p, chords[i], chords[(i + 1) % chords.size()]));
+                nearest = std::min(
+                    nearest, DistanceToSegment(p, chords[i], chords[(i + 1) % chords.size()]));
             EXPECT_LE(nearest, deviation * 1.02);
         }
     }
@@ -335,14 +337,15 @@ TEST(GlyphExtrusion, MeshHoldsEveryFaceTriangleOnceOnEachSide) {
     // the front, and the same turned the other way at the back.
     FaceMesh mixed;
     mixed.primitives = {
-        {PrimitiveKind::Triangles, 0, 6},     {PrimitiveKind::TriangleStrip, 6, 5},
-        {PrimitiveKind::TriangleFan, 11, 6},  {PrimitiveKind::TriangleStrip, 17, 4},
-        {PrimitiveKind::TriangleFan, 21, 3},  {PrimitiveKind::TriangleFan, 24, 5},
+        {PrimitiveKind::Triangles, 0, 6},    {PrimitiveKind::TriangleStrip, 6, 5},
+        {PrimitiveKind::TriangleFan, 11, 6}, {PrimitiveKind::TriangleStrip, 17, 4},
+        {PrimitiveKind::TriangleFan, 21, 3}, {PrimitiveKind::TriangleFan, 24, 5},
         {PrimitiveKind::Triangles, 29, 2},  // too short: no triangle
     };
     for (int i = 0; i < 31; ++i) mixed.points.push_back({i * 0.25, (i * i % 11) * 0.125});
     FaceTessellator tessellator;
-    const FaceMesh o = tessellator.Fill({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{1, 1}, {1, 3}, {3, 3}, {3, 1}}});
+    const FaceMesh o =
+        tessellator.Fill({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{1, 1}, {1, 3}, {3, 3}, {3, 1}}});
     const double depth = 0.5;
     for (const FaceMesh& face : {mixed, o}) {
         std::multiset<Corners> front, back, meshFront, meshBack;
@@ -363,7 +366,8 @@ TEST(GlyphExtrusion, MeshHoldsEveryFaceTriangleOnceOnEachSide) {
             const MeshVertex& a = mesh.vertices[t[0]];
             EXPECT_EQ(a.nz, a.z == 0.0f ? 1.0f : -1.0f);
             (a.z == 0.0f ? meshFront : meshBack)
-                .insert(Canonical({Place(a), Place(mesh.vertices[t[1]]), Place(mesh.vertices[t[2]])}));
+                .insert(
+                    Canonical({Place(a), Place(mesh.vertices[t[1]]), Place(mesh.vertices[t[2]])}));
         }
         EXPECT_EQ(meshFront, front);
         EXPECT_EQ(meshBack, back);
@@ -478,7 +482,8 @@ TEST_F(GlyphGeometry, SyntheticStylesWidenAndSlant) {
     const FT_UInt index = FT_Get_Char_Index(face_, 'I');
     OutlineGlyph plain, bold, slanted;
     ASSERT_TRUE(BuildOutlineGlyph(face_, index, 0.0, 0.0, true, {}, tessellator_, &plain));
-    ASSERT_TRUE(BuildOutlineGlyph(face_, index, 0.0, 0.0, true, {true, false}, tessellator_, &bold));
+    ASSERT_TRUE(
+        BuildOutlineGlyph(face_, index, 0.0, 0.0, true, {true, false}, tessellator_, &bold));
     ASSERT_TRUE(
         BuildOutlineGlyph(face_, index, 0.0, 0.0, true, {false, true}, tessellator_, &slanted));
     EXPECT_GT(bold.metrics.gmfBlackBoxX, plain.metrics.gmfBlackBoxX);
@@ -537,7 +542,8 @@ TEST_F(GlyphGeometry, BatchHandsOnEveryGlyphFilledInOrder) {
             },
             [&](std::size_t i) {
                 order.push_back(i);
-                ASSERT_EQ(glyphs[i].mesh.vertices.size(), alone[i].mesh.vertices.size()) << codes[i];
+                ASSERT_EQ(glyphs[i].mesh.vertices.size(), alone[i].mesh.vertices.size())
+                    << codes[i];
                 for (std::size_t k = 0; k < alone[i].mesh.vertices.size(); ++k)
                     EXPECT_EQ(Place(glyphs[i].mesh.vertices[k]), Place(alone[i].mesh.vertices[k]));
             });

@@ -96,7 +96,8 @@ TEST(DeviceContexts, DeviceContextsAskTheirDevice) {
     EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 600);
     EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), -BITSPIXEL);
     BITMAPINFO info{};
-    EXPECT_EQ(StretchDIBits(dc, 3, 0, 40, 0, 0, 0, 0, 0, nullptr, &info, DIB_RGB_COLORS, SRCCOPY), 7);
+    EXPECT_EQ(StretchDIBits(dc, 3, 0, 40, 0, 0, 0, 0, 0, nullptr, &info, DIB_RGB_COLORS, SRCCOPY),
+              7);
     EXPECT_EQ(device.lastX, 3);
     EXPECT_EQ(device.lastWidth, 40);
     EXPECT_EQ(device.lastInfo, &info);
@@ -117,7 +118,8 @@ TEST(DeviceContexts, DeviceContextsAskTheirDevice) {
 
     // Windows are drawn on with OpenGL only.
     HDC screen = GetDC(0);
-    EXPECT_EQ(StretchDIBits(screen, 0, 0, 1, 1, 0, 0, 1, 1, nullptr, &info, DIB_RGB_COLORS, SRCCOPY), 0);
+    EXPECT_EQ(
+        StretchDIBits(screen, 0, 0, 1, 1, 0, 0, 1, 1, nullptr, &info, DIB_RGB_COLORS, SRCCOPY), 0);
     EXPECT_FALSE(platform::DeleteDeviceDC(screen)) << "not a device's DC";
     ReleaseDC(0, screen);
 }

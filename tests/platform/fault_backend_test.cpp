@@ -81,7 +81,8 @@ TEST(FaultBackend, EveryOperationReturnsItsFailureValue) {
         {Op::wglUseFontBitmapsA, wglUseFontBitmapsA(nullptr, 0, 1, 1) == 0},
         {Op::GetDeviceCaps, GetDeviceCaps(nullptr, BITSPIXEL) == 0},
         {Op::ChangeDisplaySettingsA, ChangeDisplaySettingsA(&mode, 0) == DISP_CHANGE_FAILED},
-        {Op::StretchDIBits, StretchDIBits(nullptr, 0, 0, 1, 1, 0, 0, 1, 1, nullptr, nullptr, 0, 0) == 0},
+        {Op::StretchDIBits,
+         StretchDIBits(nullptr, 0, 0, 1, 1, 0, 0, 1, 1, nullptr, nullptr, 0, 0) == 0},
     };
     ASSERT_EQ(std::size(cases), kOpCount);
     for (const Case& c : cases) {

@@ -14,10 +14,10 @@
 #include FT_BBOX_H
 #include FT_TRUETYPE_TABLES_H
 
+#include "gl_test_window.h"
 #include "glyphs/font_faces.h"
 #include "glyphs/font_lookup.h"
 #include "glyphs/glyph_outline_builder.h"
-#include "gl_test_window.h"
 #include "platform/platform.h"
 #include "platform/winapi.h"
 
@@ -58,7 +58,8 @@ GLint FeedbackValues(GLuint list) {
 class GlyphLists : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!window_.ready()) GTEST_SKIP() << "no GL window: the binding's context is not available";
+        if (!window_.ready())
+            GTEST_SKIP() << "no GL window: the binding's context is not available";
         start_ = platform::LiveHandleCount();
     }
 
@@ -207,8 +208,8 @@ TEST_F(OutlineText, FeedbackAndSelectionSeeEveryTriangle) {
     const fonts::ResolvedFace r = fonts::ResolveFace(Describe("Arial", -9, FW_BOLD));
     glyphs::FaceTessellator tessellator;
     glyphs::OutlineGlyph o;
-    ASSERT_TRUE(glyphs::BuildOutlineGlyph(r.face, FT_Get_Char_Index(r.face, 'O'), 0.0,
-                                                    0.1, true, {}, tessellator, &o));
+    ASSERT_TRUE(glyphs::BuildOutlineGlyph(r.face, FT_Get_Char_Index(r.face, 'O'), 0.0, 0.1, true,
+                                          {}, tessellator, &o));
     std::size_t drawn = 0;
     const auto& v = o.mesh.vertices;
     for (const auto& t : glyphs::TriangleIndices(o.mesh.primitives)) {
@@ -287,7 +288,8 @@ TEST_F(OutlineText, GlyphsTheFontLacksOnlyAdvance) {
     const GLuint lists = glGenLists(2);
     GLYPHMETRICSFLOAT m[2];
     std::memset(m, 0x7F, sizeof m);
-    ASSERT_TRUE(wglUseFontOutlinesA(window_.dc(), 0x81, 1, lists, 0.0f, 0.1f, WGL_FONT_POLYGONS, m));
+    ASSERT_TRUE(
+        wglUseFontOutlinesA(window_.dc(), 0x81, 1, lists, 0.0f, 0.1f, WGL_FONT_POLYGONS, m));
     ASSERT_TRUE(
         wglUseFontOutlinesA(window_.dc(), 300, 1, lists + 1, 0.0f, 0.1f, WGL_FONT_POLYGONS, m + 1));
     for (int i = 0; i < 2; ++i) {
@@ -323,8 +325,8 @@ TEST_F(GlyphLists, EveryGlyphReplaysInFeedbackAndSelection) {
         ASSERT_NE(r.face, nullptr);
         for (int format : {WGL_FONT_LINES, WGL_FONT_POLYGONS}) {
             const GLuint base = glGenLists(kCount);
-            ASSERT_TRUE(
-                wglUseFontOutlinesA(window_.dc(), kFirst, kCount, base, 0.0f, 0.1f, format, nullptr));
+            ASSERT_TRUE(wglUseFontOutlinesA(window_.dc(), kFirst, kCount, base, 0.0f, 0.1f, format,
+                                            nullptr));
             // Line and polygon tokens the lists of `codes` give back in feedback mode.
             auto replay = [&](std::size_t n, const DWORD* codes) {
                 glLoadIdentity();
@@ -351,13 +353,13 @@ TEST_F(GlyphLists, EveryGlyphReplaysInFeedbackAndSelection) {
             };
             std::size_t allEdges = 0, allSolid = 0;
             for (DWORD code = kFirst; code < kFirst + kCount; ++code) {
-                SCOPED_TRACE(::testing::Message() << font.lfFaceName << " format " << format
-                                                  << " code " << code);
+                SCOPED_TRACE(::testing::Message()
+                             << font.lfFaceName << " format " << format << " code " << code);
                 // The contours the list was made from; none where the font lacks the code.
                 glyphs::OutlineGlyph glyph;
                 const FT_UInt index = FT_Get_Char_Index(r.face, code);
-                ASSERT_TRUE(index == 0 || glyphs::LoadOutlineGlyph(r.face, index, 0.0,
-                                                                             r.style, &glyph));
+                ASSERT_TRUE(index == 0 ||
+                            glyphs::LoadOutlineGlyph(r.face, index, 0.0, r.style, &glyph));
                 std::size_t edges = 0;
                 for (const auto& c : glyph.contours) edges += c.size();
                 // Its solid's triangles that draw: those with three corners
@@ -433,8 +435,8 @@ TEST_F(GlyphLists, BlackBoxesAreTheOutlinesSmallestEnclosingBoxes) {
         Select(font);
         GLYPHMETRICSFLOAT m[kCount];
         const GLuint base = glGenLists(kCount);
-        ASSERT_TRUE(
-            wglUseFontOutlinesA(window_.dc(), kFirst, kCount, base, 0.0f, 0.1f, WGL_FONT_POLYGONS, m));
+        ASSERT_TRUE(wglUseFontOutlinesA(window_.dc(), kFirst, kCount, base, 0.0f, 0.1f,
+                                        WGL_FONT_POLYGONS, m));
         glDeleteLists(base, kCount);
         auto lock = fonts::FontLock();
         const fonts::ResolvedFace r = fonts::ResolveFace(font);
@@ -502,7 +504,8 @@ TEST_F(GlyphLists, RefusedCallsSayWhyAndMakeNoLists) {
     const Case cases[] = {
         {"null DC", nullptr, 32, 4, base, 0, 0.1f, WGL_FONT_POLYGONS, ERROR_INVALID_HANDLE},
         {"forged DC", forged, 32, 4, base, 0, 0.1f, WGL_FONT_POLYGONS, ERROR_INVALID_HANDLE},
-        {"no glyphs", window_.dc(), 32, 0, base, 0, 0.1f, WGL_FONT_POLYGONS, ERROR_INVALID_PARAMETER},
+        {"no glyphs", window_.dc(), 32, 0, base, 0, 0.1f, WGL_FONT_POLYGONS,
+         ERROR_INVALID_PARAMETER},
         {"list 0", window_.dc(), 32, 4, 0, 0, 0.1f, WGL_FONT_POLYGONS, ERROR_INVALID_PARAMETER},
         {"lists wrap", window_.dc(), 32, 4, 0xFFFFFFFE, 0, 0.1f, WGL_FONT_POLYGONS,
          ERROR_INVALID_PARAMETER},
@@ -557,8 +560,8 @@ TEST_F(GlyphLists, NullMetricsAndUnselectedDCsAreFine) {
     HDC screen = GetDC(0);
     ASSERT_NE(screen, nullptr);
     const GLuint base = glGenLists(kCount);
-    EXPECT_TRUE(wglUseFontOutlinesA(screen, kFirst, kCount, base, 0.02f, 0.0f, WGL_FONT_POLYGONS,
-                                    nullptr));
+    EXPECT_TRUE(
+        wglUseFontOutlinesA(screen, kFirst, kCount, base, 0.02f, 0.0f, WGL_FONT_POLYGONS, nullptr));
     EXPECT_GT(FeedbackValues(base + ('A' - kFirst)), 0);
     EXPECT_TRUE(wglUseFontBitmapsA(screen, kFirst, kCount, base));
     glDeleteLists(base, kCount);
@@ -629,7 +632,7 @@ TEST_F(RasterText, DrawsAtTheRasterPositionInTheCurrentColour) {
     const Box box = Bounds(f);
     EXPECT_GE(box.minX, 20);
     EXPECT_LE(box.minX, 23);
-    EXPECT_EQ(box.minY, 20);  // no descenders: the baseline is the bottom row
+    EXPECT_EQ(box.minY, 20);                      // no descenders: the baseline is the bottom row
     EXPECT_NEAR(box.maxY - box.minY + 1, 10, 1);  // cap height of a 13-pixel em
 
     // The lists move the raster position by FreeType's advances at 13 pixels.
@@ -668,8 +671,8 @@ TEST_F(RasterText, NegativeHeightIsTheEmPositiveTheCell) {
 TEST_F(RasterText, LeavesThePixelStoreAsItFoundIt) {
     const LOGFONTA font = Describe("Arial", -13, FW_BOLD);
     const Frame clean = Draw(font, "Raster Text");
-    const GLint set[][2] = {{GL_UNPACK_ALIGNMENT, 8},  {GL_UNPACK_LSB_FIRST, GL_TRUE},
-                            {GL_UNPACK_ROW_LENGTH, 7}, {GL_UNPACK_SKIP_ROWS, 2},
+    const GLint set[][2] = {{GL_UNPACK_ALIGNMENT, 8},   {GL_UNPACK_LSB_FIRST, GL_TRUE},
+                            {GL_UNPACK_ROW_LENGTH, 7},  {GL_UNPACK_SKIP_ROWS, 2},
                             {GL_UNPACK_SKIP_PIXELS, 3}, {GL_UNPACK_SWAP_BYTES, GL_TRUE}};
     for (const auto& s : set) glPixelStorei(GLenum(s[0]), s[1]);
     const Frame odd = Draw(font, "Raster Text");
@@ -703,8 +706,7 @@ TEST_F(RasterText, GlyphsTheFontLacksAdvanceAndLeaveNoError) {
     // position by the glyph's advance, .notdef's where the font has none.
     const LOGFONTA font = Describe("Arial", -13, FW_BOLD);
     Select(font);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     const GLuint base = glGenLists(256);
     ASSERT_TRUE(wglUseFontBitmapsA(window_.dc(), 0, 256, base));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));

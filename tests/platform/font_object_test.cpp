@@ -74,9 +74,9 @@ TEST_F(FontObjects, GetObjectCopiesAtMostWhatFits) {
         int written;
     };
     const Case cases[] = {
-        {60, true, 60, 60}, {10, true, 10, 10}, {100, true, 60, 60},
-        {0, true, 60, 0},   // the size a copy needs, nothing written
-        {60, false, 60, 0}, {-1, true, 0, 0},
+        {60, true, 60, 60},  {10, true, 10, 10},
+        {100, true, 60, 60}, {0, true, 60, 0},  // the size a copy needs, nothing written
+        {60, false, 60, 0},  {-1, true, 0, 0},
     };
     for (const Case& c : cases) {
         std::memset(buffer, 0xEE, sizeof buffer);

@@ -15,7 +15,9 @@ namespace {
 using platform::HandleKind;
 using platform::HandleObject;
 
-std::unique_ptr<HandleObject> Object(HandleKind kind) { return std::make_unique<HandleObject>(kind); }
+std::unique_ptr<HandleObject> Object(HandleKind kind) {
+    return std::make_unique<HandleObject>(kind);
+}
 
 TEST(HandleTable, FreedAndForeignHandlesAreRefused) {
     const std::size_t before = platform::LiveHandleCount();

@@ -54,10 +54,11 @@ std::vector<DirectFormat> ReadDirectly(::Display* display) {
         PIXELFORMATDESCRIPTOR& d = f.descriptor;
         d.nSize = sizeof d;
         d.nVersion = 1;
-        d.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL |
-                    (get(GLX_DOUBLEBUFFER) ? PFD_DOUBLEBUFFER : PFD_SUPPORT_GDI) |
-                    (get(GLX_STEREO) ? PFD_STEREO : 0) |
-                    (visual->c_class == PseudoColor || visual->c_class == GrayScale ? PFD_NEED_PALETTE : 0);
+        d.dwFlags =
+            PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL |
+            (get(GLX_DOUBLEBUFFER) ? PFD_DOUBLEBUFFER : PFD_SUPPORT_GDI) |
+            (get(GLX_STEREO) ? PFD_STEREO : 0) |
+            (visual->c_class == PseudoColor || visual->c_class == GrayScale ? PFD_NEED_PALETTE : 0);
         if (renderType & GLX_RGBA_BIT) {
             d.iPixelType = PFD_TYPE_RGBA;
             d.cRedBits = static_cast<BYTE>(get(GLX_RED_SIZE));
@@ -106,8 +107,16 @@ std::vector<PIXELFORMATDESCRIPTOR> Requests() {
         Request(kPanelFlags | PFD_DEPTH_DONTCARE, 24, 0),
         Request(kPanelFlags | PFD_STEREO, 24, 24),
         Request(kPanelFlags, 8, 16, PFD_TYPE_COLORINDEX),
-        with(Request(kPanelFlags, 24, 24), [](auto& d) { d.cAlphaBits = 8; d.cStencilBits = 8; }),
-        with(Request(kPanelFlags, 24, 24), [](auto& d) { d.cAccumBits = 32; d.cAuxBuffers = 1; }),
+        with(Request(kPanelFlags, 24, 24),
+             [](auto& d) {
+                 d.cAlphaBits = 8;
+                 d.cStencilBits = 8;
+             }),
+        with(Request(kPanelFlags, 24, 24),
+             [](auto& d) {
+                 d.cAccumBits = 32;
+                 d.cAuxBuffers = 1;
+             }),
     };
 }
 
@@ -135,7 +144,8 @@ TEST(PixelFormatReading, AnswersAreThoseOfAFullReading) {
             SCOPED_TRACE(format);
             PIXELFORMATDESCRIPTOR d;
             std::memset(&d, 0xAB, sizeof d);
-            ASSERT_EQ(DescribePixelFormat(dc, format, sizeof d, &d), static_cast<int>(direct.size()));
+            ASSERT_EQ(DescribePixelFormat(dc, format, sizeof d, &d),
+                      static_cast<int>(direct.size()));
             EXPECT_EQ(std::memcmp(&d, &direct[i].descriptor, sizeof d), 0);
             const platform::PixelFormat* own = platform::PixelFormatAt(format);
             ASSERT_NE(own, nullptr);

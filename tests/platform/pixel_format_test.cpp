@@ -44,7 +44,8 @@ protected:
 
 TEST_F(PixelFormats, EveryFormatIsDescribedConsistently) {
     ASSERT_GT(count_, 0);
-    const Visual* screenVisual = DefaultVisual(platform_test::Dpy(), DefaultScreen(platform_test::Dpy()));
+    const Visual* screenVisual =
+        DefaultVisual(platform_test::Dpy(), DefaultScreen(platform_test::Dpy()));
     int doubleBuffered = 0;
     for (int format = 1; format <= count_; ++format) {
         SCOPED_TRACE(format);
@@ -58,7 +59,8 @@ TEST_F(PixelFormats, EveryFormatIsDescribedConsistently) {
         EXPECT_FALSE(d.dwFlags & PFD_NEED_PALETTE);  // true-colour screen
         ASSERT_EQ(d.iPixelType, PFD_TYPE_RGBA);
         EXPECT_EQ(d.cColorBits, d.cRedBits + d.cGreenBits + d.cBlueBits);
-        EXPECT_EQ(d.cAccumBits, d.cAccumRedBits + d.cAccumGreenBits + d.cAccumBlueBits + d.cAccumAlphaBits);
+        EXPECT_EQ(d.cAccumBits,
+                  d.cAccumRedBits + d.cAccumGreenBits + d.cAccumBlueBits + d.cAccumAlphaBits);
         // The components lie where the screen's visual has them, apart and
         // below any alpha.
         const unsigned long red = ((1ul << d.cRedBits) - 1) << d.cRedShift;
@@ -119,10 +121,14 @@ TEST_F(PixelFormats, EachBufferIsChosenClosestToTheRequest) {
         {"smaller depth buffer", Request(kPanelFlags, 24, 16), 0, 16, 0, 0},
         {"depth between two offered", Request(kPanelFlags, 24, 20), 0, 24, 0, 0},
         {"more depth than offered", Request(kPanelFlags, 24, 64), 0, 32, 0, 0},
-        {"alpha", with(Request(kPanelFlags, 24, 24), [](auto& d) { d.cAlphaBits = 8; }), 8, 24, 0, 0},
-        {"stencil", with(Request(kPanelFlags, 24, 24), [](auto& d) { d.cStencilBits = 8; }), 0, 24, 8, 0},
-        {"accumulation", with(Request(kPanelFlags, 24, 24), [](auto& d) { d.cAccumBits = 32; }), 0, 24, 0, 64},
-        {"no depth when it may be left out", Request(kPanelFlags | PFD_DEPTH_DONTCARE, 24, 0), 0, 0, 0, 0},
+        {"alpha", with(Request(kPanelFlags, 24, 24), [](auto& d) { d.cAlphaBits = 8; }), 8, 24, 0,
+         0},
+        {"stencil", with(Request(kPanelFlags, 24, 24), [](auto& d) { d.cStencilBits = 8; }), 0, 24,
+         8, 0},
+        {"accumulation", with(Request(kPanelFlags, 24, 24), [](auto& d) { d.cAccumBits = 32; }), 0,
+         24, 0, 64},
+        {"no depth when it may be left out", Request(kPanelFlags | PFD_DEPTH_DONTCARE, 24, 0), 0, 0,
+         0, 0},
         {"some depth when it may not", Request(kPanelFlags, 24, 0), 0, 16, 0, 0},
     };
     for (const Case& c : cases) {
@@ -151,7 +157,8 @@ TEST_F(PixelFormats, RequestsThatNothingMeetsGetNoFormat) {
         Request(kPanelFlags, 8, 16, PFD_TYPE_COLORINDEX),  // Mesa offers no colour-index formats
         Request(kPanelFlags | PFD_DRAW_TO_BITMAP, 24, 24),
         Request(kPanelFlags | PFD_STEREO, 24, 24),
-        Request(kPanelFlags | PFD_SUPPORT_GDI, 24, 24),  // GDI and double buffering exclude each other
+        Request(kPanelFlags | PFD_SUPPORT_GDI, 24,
+                24),  // GDI and double buffering exclude each other
     };
     for (const PIXELFORMATDESCRIPTOR& request : requests) {
         SCOPED_TRACE(request.dwFlags);
@@ -187,7 +194,8 @@ TEST_F(PixelFormats, BadArgumentsAreRefused) {
 TEST_F(PixelFormats, DescribeWritesNoMoreThanTheRecordHolds) {
     unsigned char bytes[sizeof(PIXELFORMATDESCRIPTOR)];
     std::memset(bytes, 0xAB, sizeof bytes);
-    EXPECT_EQ(DescribePixelFormat(dc_, 1, 8, reinterpret_cast<PIXELFORMATDESCRIPTOR*>(bytes)), count_);
+    EXPECT_EQ(DescribePixelFormat(dc_, 1, 8, reinterpret_cast<PIXELFORMATDESCRIPTOR*>(bytes)),
+              count_);
     EXPECT_EQ(bytes[0], 40);
     EXPECT_EQ(bytes[7], 0);  // the high byte of dwFlags
     for (std::size_t i = 8; i < sizeof bytes; ++i) EXPECT_EQ(bytes[i], 0xAB) << i;

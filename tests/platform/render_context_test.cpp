@@ -126,7 +126,8 @@ TEST_F(RenderContexts, FailedBindingLeavesNoContextCurrent) {
     };
     const Case cases[] = {
         {"released DC", released, window.context(), ERROR_INVALID_HANDLE},
-        {"a DC for a context", window.dc(), reinterpret_cast<HGLRC>(window.dc()), ERROR_INVALID_HANDLE},
+        {"a DC for a context", window.dc(), reinterpret_cast<HGLRC>(window.dc()),
+         ERROR_INVALID_HANDLE},
         {"context of another format", window.dc(), single.context(), ERROR_INVALID_PIXEL_FORMAT},
     };
     for (const Case& c : cases) {

@@ -3,10 +3,10 @@
 // toolkit as an Expose of the window's surface.
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <vector>

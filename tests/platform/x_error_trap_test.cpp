@@ -94,12 +94,11 @@ TEST(XErrorTrap, MapsProtocolErrorsToLastErrorCodes) {
         int x;
         DWORD code;
     };
-    for (const Case c : {Case{BadWindow, ERROR_INVALID_WINDOW_HANDLE},
-                         Case{BadDrawable, ERROR_INVALID_WINDOW_HANDLE},
-                         Case{BadMatch, ERROR_INVALID_PIXEL_FORMAT},
-                         Case{BadAlloc, ERROR_NOT_ENOUGH_MEMORY},
-                         Case{BadValue, ERROR_INVALID_PARAMETER},
-                         Case{BadAccess, ERROR_BUSY}}) {
+    for (const Case c :
+         {Case{BadWindow, ERROR_INVALID_WINDOW_HANDLE},
+          Case{BadDrawable, ERROR_INVALID_WINDOW_HANDLE},
+          Case{BadMatch, ERROR_INVALID_PIXEL_FORMAT}, Case{BadAlloc, ERROR_NOT_ENOUGH_MEMORY},
+          Case{BadValue, ERROR_INVALID_PARAMETER}, Case{BadAccess, ERROR_BUSY}}) {
         EXPECT_EQ(platform::x11::CodeForXError(Dpy(), c.x), c.code) << c.x;
     }
 }

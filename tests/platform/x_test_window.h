@@ -38,10 +38,9 @@ public:
         XSetWindowAttributes attributes{};
         attributes.event_mask = eventMask;
         attributes.background_pixel = 0;
-        id_ = XCreateWindow(display, DefaultRootWindow(display), x, y,
-                            static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
-                            CopyFromParent, InputOutput, CopyFromParent,
-                            CWEventMask | CWBackPixel, &attributes);
+        id_ = XCreateWindow(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), 0, CopyFromParent, InputOutput,
+                            CopyFromParent, CWEventMask | CWBackPixel, &attributes);
         XMapWindow(display, id_);
         XSync(display, False);
     }
@@ -118,8 +117,10 @@ struct Shown {
         ok = platform::ReadWindowPixels(window, w, h, rgba.data());
     }
     Pixel at(int x, int y) const {
-        const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                       static_cast<std::size_t>(x)) * 4];
+        const std::uint8_t* p =
+            &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)) *
+                  4];
         return {p[0], p[1], p[2], p[3]};
     }
 };

@@ -28,8 +28,11 @@ struct Filled : QWidget {
 
 int main(int argc, char** argv) {
     // Only this program gets the library, not the compositor that runs it.
-    if (std::getenv("LD_PRELOAD") == nullptr || std::strstr(std::getenv("LD_PRELOAD"), LINGER_LIBRARY) == nullptr) {
-        const std::string preload = std::getenv("LD_PRELOAD") ? std::string(LINGER_LIBRARY) + ":" + std::getenv("LD_PRELOAD") : LINGER_LIBRARY;
+    if (std::getenv("LD_PRELOAD") == nullptr ||
+        std::strstr(std::getenv("LD_PRELOAD"), LINGER_LIBRARY) == nullptr) {
+        const std::string preload = std::getenv("LD_PRELOAD") ? std::string(LINGER_LIBRARY) + ":" +
+                                                                    std::getenv("LD_PRELOAD")
+                                                              : LINGER_LIBRARY;
         setenv("LD_PRELOAD", preload.c_str(), 1);
         execv("/proc/self/exe", argv);
         std::perror("execv");

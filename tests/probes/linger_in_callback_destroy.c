@@ -12,12 +12,15 @@
 
 static pthread_t main_thread;
 
-__attribute__((constructor)) static void remember_main_thread(void) { main_thread = pthread_self(); }
+__attribute__((constructor)) static void remember_main_thread(void) {
+    main_thread = pthread_self();
+}
 
 void wl_proxy_destroy(struct wl_proxy* proxy) {
     static void (*destroy)(struct wl_proxy*);
     if (!destroy) *(void**)&destroy = dlsym(RTLD_NEXT, "wl_proxy_destroy");
-    if (!pthread_equal(pthread_self(), main_thread) && strcmp(wl_proxy_get_class(proxy), "wl_callback") == 0)
+    if (!pthread_equal(pthread_self(), main_thread) &&
+        strcmp(wl_proxy_get_class(proxy), "wl_callback") == 0)
         usleep(3000);
     destroy(proxy);
 }

@@ -1,8 +1,8 @@
 // LoadBMPTexture: the texture layout (bottom row first, packed rows, RGB or
 // RGBA with opaque alpha), equal byte for byte to asking the bitmap's canvas
 // for each pixel, and null for every file that is no whole image.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -78,7 +78,8 @@ std::vector<unsigned char> ByPixelQuery(const QString& path, bool alpha) {
 }
 
 TEST_F(BmpTexture, TheTwoByTwoImageBottomRowFirst) {
-    const Picture picture{2, 2, {MakeRgb(255, 0, 0), MakeRgb(0, 255, 0), MakeRgb(0, 0, 255), MakeRgb(255, 255, 255)}};
+    const Picture picture{
+        2, 2, {MakeRgb(255, 0, 0), MakeRgb(0, 255, 0), MakeRgb(0, 0, 255), MakeRgb(255, 255, 255)}};
     const QString path = Write("two.bmp", WriteBmp(picture, {24}));
 
     const Texture rgb = Load(path, false);
@@ -88,14 +89,15 @@ TEST_F(BmpTexture, TheTwoByTwoImageBottomRowFirst) {
     EXPECT_EQ(rgb->Height, 2);
     EXPECT_EQ(rgb->Format, 0x1907);  // GL_RGB
     EXPECT_EQ(rgb->Type, 0x1401);    // GL_UNSIGNED_BYTE
-    EXPECT_EQ(Bytes(*rgb), (std::vector<unsigned char>{0, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255, 0}));
+    EXPECT_EQ(Bytes(*rgb),
+              (std::vector<unsigned char>{0, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255, 0}));
 
     const Texture rgba = Load(path, true);
     ASSERT_TRUE(rgba);
     EXPECT_EQ(rgba->Components, 4);
     EXPECT_EQ(rgba->Format, 0x1908);  // GL_RGBA
-    EXPECT_EQ(Bytes(*rgba), (std::vector<unsigned char>{0, 0, 255, 255, 255, 255, 255, 255, 255, 0, 0, 255,
-                                                        0, 255, 0, 255}));
+    EXPECT_EQ(Bytes(*rgba), (std::vector<unsigned char>{0, 0, 255, 255, 255, 255, 255, 255, 255, 0,
+                                                        0, 255, 0, 255, 0, 255}));
 }
 
 TEST_F(BmpTexture, RowsArePackedWithoutPadding) {
@@ -106,7 +108,8 @@ TEST_F(BmpTexture, RowsArePackedWithoutPadding) {
         for (int j = 0; j < 3; ++j) {
             const Rgb c = picture.At(j, 3 - i);
             const unsigned char* p = t->Data + 9 * i + 3 * j;
-            EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{R(c), G(c), B(c)})) << i << ", " << j;
+            EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{R(c), G(c), B(c)}))
+                << i << ", " << j;
         }
 }
 
@@ -129,14 +132,24 @@ TEST_F(BmpTexture, EqualsThePerPixelQueryForEveryKindOfFile) {
         Layout layout;
         int tableEntries = 0;
     };
-    const std::vector<Kind> kinds{
-        {"1", {1}}, {"4", {4}}, {"8", {8}}, {"16", {16, false, Compression::None, true}},
-        {"16m", {16, false, Compression::BitFields}}, {"24", {24}}, {"32", {32}},
-        {"rle4", {4, false, Compression::Rle}}, {"rle8", {8, false, Compression::Rle}},
-        {"8td", {8, true}}, {"24td", {24, true}}, {"32td", {32, true}},
-        {"1short", {1}, 1}, {"4short", {4}, 3}, {"8short", {8}, 3}};
+    const std::vector<Kind> kinds{{"1", {1}},
+                                  {"4", {4}},
+                                  {"8", {8}},
+                                  {"16", {16, false, Compression::None, true}},
+                                  {"16m", {16, false, Compression::BitFields}},
+                                  {"24", {24}},
+                                  {"32", {32}},
+                                  {"rle4", {4, false, Compression::Rle}},
+                                  {"rle8", {8, false, Compression::Rle}},
+                                  {"8td", {8, true}},
+                                  {"24td", {24, true}},
+                                  {"32td", {32, true}},
+                                  {"1short", {1}, 1},
+                                  {"4short", {4}, 3},
+                                  {"8short", {8}, 3}};
     for (const auto& [name, layout, tableEntries] : kinds) {
-        const Picture used = layout.bits == 1 ? Pattern(13, 6, {MakeRgb(0, 0, 0), MakeRgb(0, 128, 255)}) : picture;
+        const Picture used =
+            layout.bits == 1 ? Pattern(13, 6, {MakeRgb(0, 0, 0), MakeRgb(0, 128, 255)}) : picture;
         QByteArray file = WriteBmp(used, layout);
         if (tableEntries > 0) file = WithShortColourTable(file, layout.bits, tableEntries);
         const QString path = Write(name, file);
@@ -162,9 +175,11 @@ TEST_F(BmpTexture, EqualsThePerPixelQueryForEveryKindOfFile) {
     };
     for (int bits : {24, 32})
         for (int gap : {12, -4}) {
-            const QString path = Write(gap > 0 ? "gap.bmp" : "inside.bmp", withOffset(WriteBmp(picture, {bits}), gap));
+            const QString path = Write(gap > 0 ? "gap.bmp" : "inside.bmp",
+                                       withOffset(WriteBmp(picture, {bits}), gap));
             for (bool alpha : {false, true}) {
-                SCOPED_TRACE(std::to_string(bits) + " bits, offset " + std::to_string(gap) + (alpha ? " RGBA" : " RGB"));
+                SCOPED_TRACE(std::to_string(bits) + " bits, offset " + std::to_string(gap) +
+                             (alpha ? " RGBA" : " RGB"));
                 const Texture t = Load(path, alpha);
                 TBitmap bitmap;
                 bool loads = true;
@@ -182,8 +197,8 @@ TEST_F(BmpTexture, EqualsThePerPixelQueryForEveryKindOfFile) {
     // A 32-bit file with an alpha channel: the texture's alpha is still 255.
     const QString source = Write("source.bmp", WriteBmp(picture, {24}));
     const QString withAlpha = dir.filePath("alpha.bmp");
-    ASSERT_TRUE(Convert({source, "-alpha", "set", "-channel", "A", "-evaluate", "set", "20%", "+channel",
-                         "BMP:" + withAlpha}));
+    ASSERT_TRUE(Convert({source, "-alpha", "set", "-channel", "A", "-evaluate", "set", "20%",
+                         "+channel", "BMP:" + withAlpha}));
     for (bool alpha : {false, true}) {
         const Texture t = Load(withAlpha, alpha);
         ASSERT_TRUE(t);
@@ -198,7 +213,8 @@ TEST_F(BmpTexture, EqualsThePerPixelQueryForEveryKindOfFile) {
 // (its open returns, its reads see the end).
 class BlockedLoadGuard {
 public:
-    BlockedLoadGuard(const QString& path, std::atomic<int>& holder) : path_(QFile::encodeName(path).toStdString()) {
+    BlockedLoadGuard(const QString& path, std::atomic<int>& holder)
+        : path_(QFile::encodeName(path).toStdString()) {
         thread_ = std::thread([this, &holder] {
             std::unique_lock lock(mutex_);
             if (wake_.wait_for(lock, std::chrono::seconds(10), [this] { return done_; })) return;
@@ -236,7 +252,8 @@ public:
     PermissionsApply() {
         if (::syscall(SYS_capget, &header_, saved_) != 0) return;
         __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) lowered[cap / 32].effective &= ~(1u << (cap % 32));
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            lowered[cap / 32].effective &= ~(1u << (cap % 32));
         active_ = ::syscall(SYS_capset, &header_, lowered) == 0;
     }
     ~PermissionsApply() {
@@ -260,7 +277,8 @@ public:
         const QByteArray name = QFile::encodeName(path);
         if (fd_ < 0 || std::size_t(name.size()) >= sizeof address.sun_path) return;
         std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
-        bound = ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && ::listen(fd_, 1) == 0;
+        bound = ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                ::listen(fd_, 1) == 0;
     }
     ~BoundSocket() {
         if (fd_ >= 0) ::close(fd_);
@@ -300,7 +318,9 @@ TEST_F(BmpTexture, NullForEveryFileThatIsNoWholeImage) {
         return [content](const QString& path) { return WriteFile(path, content); };
     };
     const auto node = [&](mode_t type, dev_t device) {
-        return [=](const QString& path) { return ::mknod(local(path).c_str(), type | 0666, device) == 0; };
+        return [=](const QString& path) {
+            return ::mknod(local(path).c_str(), type | 0666, device) == 0;
+        };
     };
     std::unique_ptr<BoundSocket> socket;
     std::atomic<int> fifoHolder{-1};
@@ -330,14 +350,16 @@ TEST_F(BmpTexture, NullForEveryFileThatIsNoWholeImage) {
          true},
         {"device reading zeros", node(S_IFCHR, makedev(1, 5))},
         {"device reading nothing", node(S_IFCHR, makedev(1, 3))},
-        {"FIFO nothing writes", [&](const QString& path) { return ::mkfifo(local(path).c_str(), 0666) == 0; }},
+        {"FIFO nothing writes",
+         [&](const QString& path) { return ::mkfifo(local(path).c_str(), 0666) == 0; }},
         {"FIFO holding a whole file",
          [&](const QString& path) {
              // Held open for reading and writing here, so the FIFO holds the
              // bytes with no writer waiting.
              if (::mkfifo(local(path).c_str(), 0666) != 0) return false;
              fifoHolder = ::open(local(path).c_str(), O_RDWR | O_NONBLOCK);
-             return fifoHolder >= 0 && ::write(fifoHolder, good.constData(), std::size_t(good.size())) == good.size();
+             return fifoHolder >= 0 &&
+                    ::write(fifoHolder, good.constData(), std::size_t(good.size())) == good.size();
          }},
         {"socket",
          [&](const QString& path) {
@@ -349,7 +371,8 @@ TEST_F(BmpTexture, NullForEveryFileThatIsNoWholeImage) {
              return ::symlink(local(path + ".b").c_str(), local(path).c_str()) == 0 &&
                     ::symlink(local(path).c_str(), local(path + ".b").c_str()) == 0;
          }},
-        {"dangling symbolic link", [&](const QString& path) { return ::symlink("nowhere", local(path).c_str()) == 0; }},
+        {"dangling symbolic link",
+         [&](const QString& path) { return ::symlink("nowhere", local(path).c_str()) == 0; }},
     };
 
     const std::size_t handles = platform::LiveHandleCount();

@@ -22,11 +22,11 @@ public:
     CallRecorder& operator=(const CallRecorder&) = delete;
 
     std::vector<std::string> calls;
-    std::vector<PIXELFORMATDESCRIPTOR> chosen;      // descriptors handed to ChoosePixelFormat
-    std::vector<PIXELFORMATDESCRIPTOR> described;   // what DescribePixelFormat gave back
+    std::vector<PIXELFORMATDESCRIPTOR> chosen;        // descriptors handed to ChoosePixelFormat
+    std::vector<PIXELFORMATDESCRIPTOR> described;     // what DescribePixelFormat gave back
     std::vector<std::vector<PALETTEENTRY>> palettes;  // entries handed to CreatePalette
     std::vector<WORD> paletteVersions;
-    std::vector<DEVMODEA> displayModes;             // records handed to ChangeDisplaySettingsA
+    std::vector<DEVMODEA> displayModes;  // records handed to ChangeDisplaySettingsA
     std::vector<DWORD> displayFlags;
 
     int Count(const std::string& name) const {

@@ -100,7 +100,8 @@ TEST(ContextLifecycle, OnPreInitRunsBeforeTheWindowAndItsChangesCount) {
     ASSERT_EQ(recorder.chosen.size(), 1u);
     EXPECT_TRUE(SameBytes(recorder.chosen[0], Request(0x25, 24, 16)));
     const TCreateParams& params = panel.WindowParams();
-    EXPECT_EQ(params.Style & (WS_CLIPSIBLINGS | WS_CLIPCHILDREN), WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    EXPECT_EQ(params.Style & (WS_CLIPSIBLINGS | WS_CLIPCHILDREN),
+              WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
     EXPECT_EQ(params.WindowClassStyle & CS_OWNDC, CS_OWNDC);
     EXPECT_TRUE(log.texts.empty());
 }
@@ -113,8 +114,8 @@ TEST(ContextLifecycle, OtherPropertiesReachTheDescriptor) {
     panel.SetPFDPixelType(RP::f_PFD_TYPE_COLORINDEX);
     panel.SetPFDFlags({RP::f_PFD_DRAW_TO_WINDOW, RP::f_PFD_DRAW_TO_BITMAP, RP::f_PFD_SUPPORT_OPENGL,
                        RP::f_PFD_GENERIC_ACCELERATED, RP::f_PFD_GENERIC_FORMAT,
-                       RP::f_PFD_NEED_PALETTE, RP::f_PFD_NEED_SYSTEM_PALETTE, RP::f_PFD_DOUBLEBUFFER,
-                       RP::f_PFD_STEREO, RP::f_PFD_SWAP_LAYER_BUFFERS});
+                       RP::f_PFD_NEED_PALETTE, RP::f_PFD_NEED_SYSTEM_PALETTE,
+                       RP::f_PFD_DOUBLEBUFFER, RP::f_PFD_STEREO, RP::f_PFD_SWAP_LAYER_BUFFERS});
     host.Show();
     ASSERT_EQ(recorder.chosen.size(), 1u);
     EXPECT_TRUE(SameBytes(recorder.chosen[0], Request(0x19EF, 32, 32, 1)));
@@ -132,12 +133,13 @@ struct InitCase {
 
 TEST(ContextLifecycle, OnInitRunsWithTheContextCurrentAndTheEnabledFontsBuilt) {
     const InitCase cases[] = {
-        {true, true, true}, {true, true, false}, {true, false, true}, {true, false, false},
-        {false, true, true},  // no OnInit: no fonts, whatever the Enabled properties say
+        {true, true, true},   {true, true, false}, {true, false, true},
+        {true, false, false}, {false, true, true},  // no OnInit: no fonts, whatever the Enabled
+                                                    // properties say
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "OnInit " << c.onInit << " 3D " << c.font3D << " 2D "
-                                        << c.font2D);
+        SCOPED_TRACE(testing::Message()
+                     << "OnInit " << c.onInit << " 3D " << c.font3D << " 2D " << c.font2D);
         MessageLog log;
         CallRecorder recorder;
         PanelHost host;
@@ -305,8 +307,9 @@ TEST(ContextLifecycle, DestroyingAPanelLeavesOtherPanelsListsAndCurrencyAlone) {
             EXPECT_FALSE(AnyContextCurrent());
             other.MakeRenderPortCurrent();
         }
-        for (const auto& [base, count] : {std::pair{Peer::Font3D(other)->ListBase, Peer::Font3D(other)->NumGlyphs},
-                                          std::pair{Peer::Font2D(other)->ListBase, Peer::Font2D(other)->NumGlyphs}})
+        for (const auto& [base, count] :
+             {std::pair{Peer::Font3D(other)->ListBase, Peer::Font3D(other)->NumGlyphs},
+              std::pair{Peer::Font2D(other)->ListBase, Peer::Font2D(other)->NumGlyphs}})
             for (GLuint list = base; list < base + static_cast<GLuint>(count); ++list)
                 ASSERT_TRUE(glIsList(list)) << list;
         other.MakeRenderPortNotCurrent();

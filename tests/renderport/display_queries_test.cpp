@@ -32,30 +32,30 @@ struct TokenCase {
 TEST(ExtensionTokens, MatchWholeTokensExactly) {
     const char* list = "GL_ARB_multitexture GL_EXT_abgr GL_EXT_bgra\tX GL_SGIS_texture_lod";
     const TokenCase cases[] = {
-        {list, "GL_ARB_multitexture", true},          // first token
-        {list, "GL_EXT_abgr", true},                  // a middle token
-        {list, "GL_SGIS_texture_lod", true},          // the last token
-        {list, "GL_EXT_bgra\tX", true},               // a tab belongs to its token
-        {list, "GL_EXT_bgra", false},                 // ... so this is only a beginning
-        {list, "gl_ext_abgr", false},                 // other letter case
-        {list, "GL_EXT_ab", false},                   // beginning of a token
-        {list, "GL_EXT_abgrX", false},                // token followed by more text
-        {list, "GL_ARB_multitexture GL_EXT_abgr", false},  // two tokens joined by a space
-        {list, "", false},                            // no empty token here
+        {list, "GL_ARB_multitexture", true},                 // first token
+        {list, "GL_EXT_abgr", true},                         // a middle token
+        {list, "GL_SGIS_texture_lod", true},                 // the last token
+        {list, "GL_EXT_bgra\tX", true},                      // a tab belongs to its token
+        {list, "GL_EXT_bgra", false},                        // ... so this is only a beginning
+        {list, "gl_ext_abgr", false},                        // other letter case
+        {list, "GL_EXT_ab", false},                          // beginning of a token
+        {list, "GL_EXT_abgrX", false},                       // token followed by more text
+        {list, "GL_ARB_multitexture GL_EXT_abgr", false},    // two tokens joined by a space
+        {list, "", false},                                   // no empty token here
         {list, std::string("GL_EXT_abgr\0junk", 16), true},  // the name ends at its zero byte
-        {"", "GL_EXT_abgr", false},                   // empty extension string
+        {"", "GL_EXT_abgr", false},                          // empty extension string
         {"", "", false},
-        {" GL_A", "", true},                          // leading space: an empty token
-        {"GL_A  GL_B", "", true},                     // two spaces: an empty token
+        {" GL_A", "", true},       // leading space: an empty token
+        {"GL_A  GL_B", "", true},  // two spaces: an empty token
         {"GL_A  GL_B", "GL_B", true},
-        {"GL_A GL_B ", "", false},                    // a trailing space makes none
+        {"GL_A GL_B ", "", false},  // a trailing space makes none
         {"GL_A GL_B ", "GL_B", true},
-        {"GL_A", "GL_A ", false},                     // a name with a space never matches
-        {nullptr, "GL_A", false},                     // no string at all
+        {"GL_A", "GL_A ", false},  // a name with a space never matches
+        {nullptr, "GL_A", false},  // no string at all
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("list '") + (c.extensions ? c.extensions : "(null)") +
-                     "' name '" + c.name + "'");
+        SCOPED_TRACE(std::string("list '") + (c.extensions ? c.extensions : "(null)") + "' name '" +
+                     c.name + "'");
         EXPECT_EQ(renderport::ExtensionStringHasToken(c.extensions, c.name), c.expected);
     }
 }

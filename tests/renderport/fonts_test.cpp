@@ -147,7 +147,10 @@ TEST_F(PanelFonts, MeasuresByTheGlyphMetrics) {
     // Code 127 is the last of the block and measures; 128 and 31 lie outside.
     panel().Get3DTextSize(record, "A\x7f", size);
     EXPECT_GT(size[0], 0.0);
-    for (const std::string text : {"A\x80", "\x1f" "AB", "AB\xff"}) {
+    for (const std::string text : {"A\x80",
+                                   "\x1f"
+                                   "AB",
+                                   "AB\xff"}) {
         SCOPED_TRACE(text);
         double outside[3] = {5, 5, 5};
         panel().Get3DTextSize(record, text, outside);
@@ -204,13 +207,14 @@ TEST_F(PanelFonts, BlocksAreNarrowedToTheEightBitCodes) {
         std::int32_t builtFirst, builtCount;  // count 0: no record
     };
     const Case cases[] = {
-        {32, 96, 32, 96},     {0, kMax, 0, 256},   {0, 1 << 20, 0, 256}, {250, 20, 250, 6},
-        {-10, 20, 0, 10},     {200, kMax, 200, 56}, {kMin, kMax, 0, 0},  {256, 10, 0, 0},
-        {-20, 20, 0, 0},      {kMax, kMax, 0, 0},
+        {32, 96, 32, 96}, {0, kMax, 0, 256},    {0, 1 << 20, 0, 256}, {250, 20, 250, 6},
+        {-10, 20, 0, 10}, {200, kMax, 200, 56}, {kMin, kMax, 0, 0},   {256, 10, 0, 0},
+        {-20, 20, 0, 0},  {kMax, kMax, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.first << " + " << c.count);
-        OpenGLFont3D* outline = panel().Create3DFont(&font, c.first, c.count, 0, 0.1f, WGL_FONT_LINES);
+        OpenGLFont3D* outline =
+            panel().Create3DFont(&font, c.first, c.count, 0, 0.1f, WGL_FONT_LINES);
         OpenGLFont2D* bitmap = panel().Create2DFont(&font, c.first, c.count);
         // No error left for the owner, whatever the block holds.
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -39,7 +39,8 @@ TEST_F(GrabPanel, GivesTheShownPictureInDevicePixels) {
                 const unsigned char* p = shown.At(x, y);
                 const QRgb expected = qRgb(p[0], p[1], p[2]);
                 ASSERT_EQ(image.pixel(x, y), expected) << x << ", " << y;
-                ASSERT_EQ(image.pixel(x, y) & 0xFFFFFF, ExpectedColour(x, y, w, h)) << x << ", " << y;
+                ASSERT_EQ(image.pixel(x, y) & 0xFFFFFF, ExpectedColour(x, y, w, h))
+                    << x << ", " << y;
             }
     }
 }

@@ -175,9 +175,9 @@ TEST(PaletteFormat, PanelBuildsSelectsAndDeletesItsPalette) {
     // Each paint realises the palette around the bracket and puts the old one back.
     recorder.Clear();
     panel.Repaint();
-    const std::vector<std::string> paint = {"SelectPalette(foreground)", "RealizePalette",
-                                            "wglMakeCurrent", "SwapBuffers",
-                                            "SelectPalette(background)", "wglMakeCurrent(null)"};
+    const std::vector<std::string> paint = {
+        "SelectPalette(foreground)", "RealizePalette",      "wglMakeCurrent", "SwapBuffers",
+        "SelectPalette(background)", "wglMakeCurrent(null)"};
     EXPECT_EQ(recorder.calls, paint);
 
     // Entries changed by realising: the whole panel is painted again.

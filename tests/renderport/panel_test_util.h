@@ -23,8 +23,8 @@ namespace rptest {
 class MessageLog {
 public:
     MessageLog() {
-        previous_ = SetMessageSink(
-            [this](TMessageKind, const AnsiString& text) { texts.push_back(text); });
+        previous_ =
+            SetMessageSink([this](TMessageKind, const AnsiString& text) { texts.push_back(text); });
     }
     ~MessageLog() { SetMessageSink(previous_); }
     MessageLog(const MessageLog&) = delete;

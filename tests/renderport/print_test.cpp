@@ -38,15 +38,17 @@ public:
     std::optional<std::pair<int, int>> page;
 
     int GetDeviceCaps(HDC dc, int index) override {
-        if (page && (index == HORZRES || index == VERTRES)) return index == HORZRES ? page->first : page->second;
+        if (page && (index == HORZRES || index == VERTRES))
+            return index == HORZRES ? page->first : page->second;
         return FaultBackend::GetDeviceCaps(dc, index);
     }
-    int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
-                      int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
-                      DWORD rop) override {
-        transfers.push_back({xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight, usage, rop});
-        return FaultBackend::StretchDIBits(dc, xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth,
-                                           srcHeight, bits, info, usage, rop);
+    int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc,
+                      int ySrc, int srcWidth, int srcHeight, const void* bits,
+                      const BITMAPINFO* info, UINT usage, DWORD rop) override {
+        transfers.push_back(
+            {xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight, usage, rop});
+        return FaultBackend::StretchDIBits(dc, xDest, yDest, destWidth, destHeight, xSrc, ySrc,
+                                           srcWidth, srcHeight, bits, info, usage, rop);
     }
 };
 
@@ -62,9 +64,10 @@ protected:
     void UsePdf(int dpi, int widthPoints, int heightPoints) {
         printer_->SetOutputFileName(pdf.toStdString());
         printer_->QtPrinter().setResolution(dpi);
-        printer_->QtPrinter().setPageLayout(QPageLayout(
-            QPageSize(QSize(widthPoints, heightPoints), QPageSize::Point, QString(), QPageSize::ExactMatch),
-            QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
+        printer_->QtPrinter().setPageLayout(
+            QPageLayout(QPageSize(QSize(widthPoints, heightPoints), QPageSize::Point, QString(),
+                                  QPageSize::ExactMatch),
+                        QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
     }
     // Prints the panel once with the transfers watched.
     Transfer PrintOnce(TRenderPort& panel, std::optional<std::pair<int, int>> page = std::nullopt) {
@@ -127,7 +130,8 @@ TEST_F(PrintPanel, MarginsAreAFixedFractionOfAnInchTruncated) {
     printsave::QuartersHost host;
     ASSERT_TRUE(host.Show());
     host.panel().SetOpenGLPrintScale(TRenderPort::pglNone);
-    for (auto [dpi, margin] : {std::pair{96, 17}, std::pair{300, 53}, std::pair{600, 107}, std::pair{1200, 215}}) {
+    for (auto [dpi, margin] :
+         {std::pair{96, 17}, std::pair{300, 53}, std::pair{600, 107}, std::pair{1200, 215}}) {
         SCOPED_TRACE(dpi);
         UsePdf(dpi, 612, 792);
         ExpectPlaced(PrintOnce(host.panel()), margin, margin, 278, 242);
@@ -160,7 +164,7 @@ TEST_F(PrintPanel, APanelWithNoHeightFitsAsNothingOnABlankPage) {
         host.panel().PrintRenderPort();
     }
     EXPECT_TRUE(watch.transfers.empty());  // no pixels to send
-    EXPECT_TRUE(QFile::exists(pdf));        // still one document of one page
+    EXPECT_TRUE(QFile::exists(pdf));       // still one document of one page
     EXPECT_FALSE(printer_->Printing());
 }
 
@@ -174,7 +178,8 @@ TEST_F(PrintPanel, ThePrintedPageHoldsThePanelsPictureAtTheMargin) {
     QProcess pdfinfo;
     pdfinfo.start("pdfinfo", {pdf});
     pdfinfo.waitForFinished(60000);
-    EXPECT_TRUE(QString::fromLocal8Bit(pdfinfo.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+1\\n")));
+    EXPECT_TRUE(QString::fromLocal8Bit(pdfinfo.readAllStandardOutput())
+                    .contains(QRegularExpression("Pages:\\s+1\\n")));
     QProcess pdftoppm;
     pdftoppm.start("pdftoppm", {"-r", "300", "-png", "-singlefile", pdf, dir.filePath("page")});
     ASSERT_TRUE(pdftoppm.waitForFinished(60000));
@@ -191,7 +196,7 @@ TEST_F(PrintPanel, ThePrintedPageHoldsThePanelsPictureAtTheMargin) {
             if (nearEdge) continue;
             ASSERT_EQ(at(53 + x, 53 + y), printsave::ExpectedColour(x, y, w, h)) << x << ", " << y;
         }
-    EXPECT_EQ(at(50, 100), 0xFFFFFFu);   // the margin is paper
+    EXPECT_EQ(at(50, 100), 0xFFFFFFu);  // the margin is paper
     EXPECT_EQ(at(100, 50), 0xFFFFFFu);
     EXPECT_EQ(at(53 + w + 3, 100), 0xFFFFFFu);  // right of the picture
     EXPECT_EQ(at(100, 53 + h + 3), 0xFFFFFFu);  // below it

@@ -88,7 +88,8 @@ TEST(PanelProperties, SetPFDFlagsTreatsGdiAndDoubleBufferAsASwitch) {
         {"one side alone stored as is", doubleBuffer, gdi, gdi},
         {"other members pass through when GDI is added", kInitialFlags, others,
          with(others, {RP::f_PFD_SUPPORT_GDI})},
-        {"other members pass through when a side is removed", gdi, with(others, {RP::f_PFD_SUPPORT_GDI, RP::f_PFD_DOUBLEBUFFER}),
+        {"other members pass through when a side is removed", gdi,
+         with(others, {RP::f_PFD_SUPPORT_GDI, RP::f_PFD_DOUBLEBUFFER}),
          with(others, {RP::f_PFD_DOUBLEBUFFER})},
     };
     for (const auto& c : cases) {

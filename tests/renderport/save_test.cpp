@@ -66,15 +66,18 @@ TEST_F(SavePanel, WritesTheShownImageAtThePanelsSizeAndTheDisplaysDepth) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const unsigned char* p = shown.At(x, y);
-            ASSERT_EQ(saved.Canvas()->Pixels(x, y), p[0] | p[1] << 8 | p[2] << 16) << x << ", " << y;
+            ASSERT_EQ(saved.Canvas()->Pixels(x, y), p[0] | p[1] << 8 | p[2] << 16)
+                << x << ", " << y;
             if (Painted()) {
-                ASSERT_EQ(saved.Canvas()->Pixels(x, y), AsTColor(ExpectedColour(x, y, w, h))) << x << ", " << y;
+                ASSERT_EQ(saved.Canvas()->Pixels(x, y), AsTColor(ExpectedColour(x, y, w, h)))
+                    << x << ", " << y;
             }
         }
 }
 
 TEST_F(SavePanel, APanelCoveredByAnotherWindowStillSavesItsPicture) {
-    if (!Painted()) GTEST_SKIP() << "no context on this screen: nothing is painted that a cover could hide";
+    if (!Painted())
+        GTEST_SKIP() << "no context on this screen: nothing is painted that a cover could hide";
     QWidget cover;
     cover.setStyleSheet("background: white");
     cover.setGeometry(host.window().geometry());
@@ -91,7 +94,8 @@ TEST_F(SavePanel, APanelCoveredByAnotherWindowStillSavesItsPicture) {
     const int h = panel().DeviceHeight();
     for (int y = 0; y < h; y += 11)
         for (int x = 0; x < w; x += 13)
-            ASSERT_EQ(saved.Canvas()->Pixels(x, y), AsTColor(ExpectedColour(x, y, w, h))) << x << ", " << y;
+            ASSERT_EQ(saved.Canvas()->Pixels(x, y), AsTColor(ExpectedColour(x, y, w, h)))
+                << x << ", " << y;
 }
 
 TEST_F(SavePanel, WithoutAPaintCallbackTheWindowAsShownIsSaved) {
@@ -105,7 +109,8 @@ TEST_F(SavePanel, WithoutAPaintCallbackTheWindowAsShownIsSaved) {
     for (int y = 0; y < 242; y += 11)
         for (int x = 0; x < 278; x += 13) {
             const unsigned char* p = shown.At(x, y);
-            ASSERT_EQ(saved.Canvas()->Pixels(x, y), p[0] | p[1] << 8 | p[2] << 16) << x << ", " << y;
+            ASSERT_EQ(saved.Canvas()->Pixels(x, y), p[0] | p[1] << 8 | p[2] << 16)
+                << x << ", " << y;
         }
 }
 
@@ -131,7 +136,8 @@ TEST_F(SavePanel, ANameThatCannotBeWrittenRaisesAndLeavesTheOldFile) {
     const QByteArray before = ReadFile(path);
     const std::size_t handles = platform::LiveHandleCount();
 
-    EXPECT_THROW(panel().SaveRenderPortToFile(dir.filePath("missing/x.bmp").toStdString()), EFCreateError);
+    EXPECT_THROW(panel().SaveRenderPortToFile(dir.filePath("missing/x.bmp").toStdString()),
+                 EFCreateError);
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
     EXPECT_THROW(panel().SaveRenderPortToFile(dir.filePath("folder").toStdString()), EFCreateError);
     EXPECT_EQ(ReadFile(path), before);

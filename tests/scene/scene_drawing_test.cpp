@@ -111,7 +111,8 @@ TEST_F(SceneDrawing, LightingOffDrawsEverythingInTheObjectColour) {
     const std::vector<Extent> bands = RowBands(unlit);
     ASSERT_EQ(bands.size(), 3u);
     for (const Extent& band : bands)
-        EXPECT_EQ(ExtentOf(unlit, 0, band.top, unlit.width, band.bottom + 1, IsAqua).count, band.count);
+        EXPECT_EQ(ExtentOf(unlit, 0, band.top, unlit.width, band.bottom + 1, IsAqua).count,
+                  band.count);
 
     // Back on: the sphere and the text grey again, the raster text still aqua,
     // and lighting on again after the frame.
@@ -172,7 +173,9 @@ TEST_F(SceneDrawing, BackgroundAndObjectColoursFromTheDialog) {
     colours.next = clYellow;
     QTest::mouseClick(window->ObjectColor, Qt::RightButton);
     image = Shown(*window);
-    const auto isYellow = [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] < 40; };
+    const auto isYellow = [](const unsigned char* p) {
+        return p[0] > 200 && p[1] > 200 && p[2] < 40;
+    };
     EXPECT_GT(ExtentOf(image, 0, 0, image.width, 30, isYellow).count, 40);
     EXPECT_EQ(ExtentOf(image, 0, image.height / 2, image.width, image.height, isYellow).count, 0);
     EXPECT_EQ(colours.opened, (std::vector<TColor>{clBlack, clNavy}));
@@ -255,8 +258,7 @@ TEST_F(SceneDrawing, TinyPanelsDrawWithoutError) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
         panel.resize(size);  // runs the resize callback with the context current
         const GLenum error = WithContext(*window, [window] {
-            while (glGetError() != GL_NO_ERROR) {
-            }
+            while (glGetError() != GL_NO_ERROR) {}
             window->RenderPort1Resize(nullptr);
             window->RenderPort1Paint(nullptr);
             GLint depth = 0;
@@ -295,7 +297,8 @@ TEST_F(SceneDrawing, OverlappingWindowsShowEachSceneOnlyWhereUncovered) {
     const QRect upperPanel = inClient(upper->RenderPort1);
     const QPoint covered(lowerPanel.left() + 40, upperFrame.top() + 120);
     const QPoint uncovered(lowerPanel.left() + 3, lowerPanel.top() + 3);
-    ASSERT_TRUE(lowerPanel.contains(covered) && upperFrame.contains(covered) && !upperPanel.contains(covered));
+    ASSERT_TRUE(lowerPanel.contains(covered) && upperFrame.contains(covered) &&
+                !upperPanel.contains(covered));
     ASSERT_FALSE(upperFrame.contains(uncovered));
 
     const QImage composed = client_->grab().toImage();

@@ -29,7 +29,7 @@ namespace scenetest {
 // logical pixels (each at the centre of its device pixels), so that the same
 // places are checked at any device pixel ratio.
 struct Image {
-    int width = 0;   // logical
+    int width = 0;  // logical
     int height = 0;
     std::vector<unsigned char> rgba;
     int deviceWidth = 0;
@@ -51,7 +51,8 @@ struct Image {
               const std::function<bool(const unsigned char*)>& match) const {
         int n = 0;
         for (int y = std::max(y0, 0); y < std::min(y1, height); ++y)
-            for (int x = std::max(x0, 0); x < std::min(x1, width); ++x) n += match(At(x, y)) ? 1 : 0;
+            for (int x = std::max(x0, 0); x < std::min(x1, width); ++x)
+                n += match(At(x, y)) ? 1 : 0;
         return n;
     }
 };
@@ -161,8 +162,8 @@ protected:
     // (other windows on the test display cannot cover it there).
     static Image Shown(TChild& window) {
         TRenderPort& panel = *window.RenderPort1;
-        Image image{panel.Width(), panel.Height(), {}, panel.DeviceWidth(), panel.DeviceHeight(),
-                    panel.DevicePixelRatio()};
+        Image image{panel.Width(),       panel.Height(),       {},
+                    panel.DeviceWidth(), panel.DeviceHeight(), panel.DevicePixelRatio()};
         const TNotifyEvent paint = panel.OnPaint;
         panel.OnPaint = [&](TObject* sender) {
             paint(sender);

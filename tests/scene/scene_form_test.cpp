@@ -5,8 +5,8 @@
 #include <QTimer>
 
 #include "classlib/Exceptions.h"
-#include "scene_fixture.h"
 #include "renderport_test_peer.h"
+#include "scene_fixture.h"
 
 // After Qt's headers: Xlib's macros would clash with them.
 #include <X11/Xlib.h>
@@ -188,7 +188,8 @@ TEST_F(SceneForm, SetUpPutsTheContextIntoTheDrawingState) {
     EXPECT_EQ(GetInteger(*window, GL_LINE_SMOOTH_HINT), GL_NICEST);
     EXPECT_EQ(GetInteger(*window, GL_PERSPECTIVE_CORRECTION_HINT), GL_NICEST);
     EXPECT_EQ(GetInteger(*window, GL_DRAW_BUFFER), GL_BACK);
-    for (GLenum on : {GL_LINE_SMOOTH, GL_BLEND, GL_NORMALIZE, GL_LIGHT0, GL_LIGHTING, GL_DEPTH_TEST})
+    for (GLenum on :
+         {GL_LINE_SMOOTH, GL_BLEND, GL_NORMALIZE, GL_LIGHT0, GL_LIGHTING, GL_DEPTH_TEST})
         EXPECT_TRUE(IsEnabled(*window, on)) << on;
     EXPECT_FALSE(IsEnabled(*window, GL_TEXTURE_2D));
     EXPECT_EQ(GetInteger(*window, GL_LIGHT_MODEL_TWO_SIDE), GL_TRUE);
@@ -229,14 +230,15 @@ TEST_F(SceneForm, ProjectionFollowsThePanelSize) {
 TEST_F(SceneForm, TabOrderFollowsTheForm) {
     TChild* window = NewWindow();
     const std::vector<QWidget*> order = {
-        window->RenderPort1, window->ScrollBox1, window->Verticies, window->Wireframe,
+        window->RenderPort1, window->ScrollBox1, window->Verticies,    window->Wireframe,
         window->Solid,       window->Lighting,   window->Antialiasing, window->Smooth,
-        window->Animate,     window->Texture,    window->RotX,      window->RotY,
+        window->Animate,     window->Texture,    window->RotX,         window->RotY,
         window->RotZ,        window->Link};
     // The focus chain visits them in this order.
     std::vector<QWidget*> seen;
     QWidget* w = window->RenderPort1;
-    for (int steps = 0; steps < 200 && seen.size() < order.size(); ++steps, w = w->nextInFocusChain())
+    for (int steps = 0; steps < 200 && seen.size() < order.size();
+         ++steps, w = w->nextInFocusChain())
         if (std::find(order.begin(), order.end(), w) != order.end() &&
             std::find(seen.begin(), seen.end(), w) == seen.end())
             seen.push_back(w);

@@ -24,7 +24,8 @@ TEST_F(SceneInteraction, GangedMoveBringsAllBarsAlongInThreeFrames) {
 
     FrameCounter counter(*window);
     window->RotY->SetPosition(60);
-    for (TTrackBar* bar : {window->RotX, window->RotY, window->RotZ}) EXPECT_EQ(bar->Position(), 60);
+    for (TTrackBar* bar : {window->RotX, window->RotY, window->RotZ})
+        EXPECT_EQ(bar->Position(), 60);
     EXPECT_FLOAT_EQ(window->ScaleX, 1.2f);
     EXPECT_FLOAT_EQ(window->ScaleY, 1.2f);
     EXPECT_FLOAT_EQ(window->ScaleZ, 1.2f);

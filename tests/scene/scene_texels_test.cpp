@@ -8,7 +8,7 @@
 namespace {
 
 TEST(SetTextureAlpha, SetsTheAlphaOfEveryTexelOfAnRgbaTexture) {
-    std::vector<unsigned char> data = {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255,
+    std::vector<unsigned char> data = {1,  2,  3,  255, 4,  5,  6,  255, 7,  8,  9,  255,
                                        10, 11, 12, 255, 13, 14, 15, 255, 16, 17, 18, 255};
     BMPTexture texture{4, 3, 2, 0x1908 /* GL_RGBA */, 0x1401 /* GL_UNSIGNED_BYTE */, data.data()};
     SetTextureAlpha(&texture, 128);

@@ -71,9 +71,10 @@ TEST_F(SceneTexture, PresentTextureIsUploadedHalfTransparent) {
     EXPECT_EQ(env, GL_DECAL);
     int wrong = 0;
     for (std::size_t i = 0; i < texels.size(); i += 4)
-        wrong += (texels[i] == 255 && texels[i + 1] == 0 && texels[i + 2] == 0 && texels[i + 3] == 128)
-                     ? 0
-                     : 1;
+        wrong +=
+            (texels[i] == 255 && texels[i + 1] == 0 && texels[i + 2] == 0 && texels[i + 3] == 128)
+                ? 0
+                : 1;
     EXPECT_EQ(wrong, 0);
     EXPECT_TRUE(messages.entries.empty());
 }
@@ -165,8 +166,7 @@ TEST_F(SceneTexture, FileChangedBeforeTheSetUpIsReadAsItIsThen) {
         std::vector<unsigned char> texels;  // empty: no texture
     };
     const Case cases[] = {
-        {"rewritten in place, same size",
-         [this] { WritePlainTexture(64, 32, QColor(0, 0, 255)); },
+        {"rewritten in place, same size", [this] { WritePlainTexture(64, 32, QColor(0, 0, 255)); },
          PlainTexels(64, 32, QColor(0, 0, 255))},
         {"removed", [this] { ASSERT_TRUE(QFile::remove(WorkFile("earth.bmp"))); }, {}},
     };
@@ -191,7 +191,8 @@ TEST_F(SceneTexture, FileChangedBeforeTheSetUpIsReadAsItIsThen) {
 
 TEST_F(SceneTexture, EarthImageShowsItsColoursOnTheSphere) {
     const QString earth = QDir(previousDirectory()).filePath("earth.bmp");
-    if (!QFile::exists(earth)) GTEST_SKIP() << "no earth.bmp in the test folder (scripts/test.sh puts it there)";
+    if (!QFile::exists(earth))
+        GTEST_SKIP() << "no earth.bmp in the test folder (scripts/test.sh puts it there)";
     ASSERT_TRUE(QFile::copy(earth, WorkFile("earth.bmp")));
     TChild* window = NewStillWindow();
     ASSERT_TRUE(window->Texture->isEnabled());
@@ -202,9 +203,8 @@ TEST_F(SceneTexture, EarthImageShowsItsColoursOnTheSphere) {
     const int w = image.width, h = image.height;
     // Oceans and land: blue-dominated and green- or brown-dominated pixels,
     // where the untextured sphere is grey throughout.
-    const int bluish = image.Count(0, h / 2, w, h, [](const unsigned char* p) {
-        return p[2] > p[0] + 20 && p[2] > p[1];
-    });
+    const int bluish = image.Count(
+        0, h / 2, w, h, [](const unsigned char* p) { return p[2] > p[0] + 20 && p[2] > p[1]; });
     const int notBluish = image.Count(0, h / 2, w, h, [](const unsigned char* p) {
         return !IsBlack(p) && (p[1] > p[2] + 8 || p[0] > p[2] + 8);
     });
@@ -283,12 +283,14 @@ TEST_F(SceneTexture, SetUpAgainWithoutTheFileSwitchesTexturingOffThroughTheBox) 
     EXPECT_FALSE(IsEnabled(*window, GL_TEXTURE_2D));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, SceneTextureUnusable,
-    ::testing::Values(UnusableCase{"Missing", {}},
-                      UnusableCase{"TextNamedBmp", QByteArray("this is not a picture\n")},
-                      UnusableCase{"Truncated", TruncatedBmp()},
-                      UnusableCase{"Enormous", EnormousBmp()}),
-    [](const ::testing::TestParamInfo<UnusableCase>& file) { return std::string(file.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, SceneTextureUnusable,
+                         ::testing::Values(UnusableCase{"Missing", {}},
+                                           UnusableCase{"TextNamedBmp",
+                                                        QByteArray("this is not a picture\n")},
+                                           UnusableCase{"Truncated", TruncatedBmp()},
+                                           UnusableCase{"Enormous", EnormousBmp()}),
+                         [](const ::testing::TestParamInfo<UnusableCase>& file) {
+                             return std::string(file.param.name);
+                         });
 
 }  // namespace

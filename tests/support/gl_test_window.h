@@ -5,8 +5,8 @@
 // the back buffer before any swap.
 #pragma once
 
-#include <X11/Xlib.h>
 #include <GL/gl.h>
+#include <X11/Xlib.h>
 
 #include <cstdint>
 #include <vector>
@@ -45,8 +45,8 @@ public:
         using namespace winapi;
         display_ = static_cast<::Display*>(platform::Display());
         if (!display_) return;
-        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0,
-                                      unsigned(width), unsigned(height), 0, 0, 0);
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, unsigned(width),
+                                      unsigned(height), 0, 0, 0);
         XMapWindow(display_, window_);
         XSync(display_, False);
         dc_ = GetDC(window_);

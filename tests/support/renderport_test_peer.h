@@ -18,7 +18,8 @@ public:
     static std::int32_t WGLFontFormat(const TRenderPort& Panel) { return Panel.FWGLFontFormat; }
     static OpenGLFont3D* Font3D(const TRenderPort& Panel) { return Panel.FFont3D; }
     static OpenGLFont2D* Font2D(const TRenderPort& Panel) { return Panel.FFont2D; }
-    static bool ConstructPalette(TRenderPort& Panel, const winapi::PIXELFORMATDESCRIPTOR& Descriptor) {
+    static bool ConstructPalette(TRenderPort& Panel,
+                                 const winapi::PIXELFORMATDESCRIPTOR& Descriptor) {
         return Panel.ConstructPalette(Descriptor);
     }
 };

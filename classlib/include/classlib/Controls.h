@@ -55,7 +55,15 @@ struct TCreateParams {
 
 enum class TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 
-enum TShiftStateMember : std::uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+enum TShiftStateMember : std::uint8_t {
+    ssShift,
+    ssAlt,
+    ssCtrl,
+    ssLeft,
+    ssRight,
+    ssMiddle,
+    ssDouble
+};
 // A set of TShiftStateMember: bit n is member n.
 using TShiftState = std::uint8_t;
 
@@ -63,4 +71,10 @@ using TMouseEvent =
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 
-enum TComponentStateMember : std::uint8_t { csLoading, csReading, csWriting, csDestroying, csDesigning };
+enum TComponentStateMember : std::uint8_t {
+    csLoading,
+    csReading,
+    csWriting,
+    csDestroying,
+    csDesigning
+};

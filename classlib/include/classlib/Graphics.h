@@ -19,8 +19,14 @@ public:
         for (TFontStyle m : members) bits_ |= static_cast<std::uint8_t>(1u << m);
     }
     constexpr bool Contains(TFontStyle m) const { return bits_ & (1u << m); }
-    constexpr TFontStyles& operator<<(TFontStyle m) { bits_ |= static_cast<std::uint8_t>(1u << m); return *this; }
-    constexpr TFontStyles& operator>>(TFontStyle m) { bits_ &= static_cast<std::uint8_t>(~(1u << m)); return *this; }
+    constexpr TFontStyles& operator<<(TFontStyle m) {
+        bits_ |= static_cast<std::uint8_t>(1u << m);
+        return *this;
+    }
+    constexpr TFontStyles& operator>>(TFontStyle m) {
+        bits_ &= static_cast<std::uint8_t>(~(1u << m));
+        return *this;
+    }
     constexpr std::uint8_t Bits() const { return bits_; }
     // Written out, not defaulted: the installed headers stay valid C++17.
     constexpr bool operator==(const TFontStyles& Other) const { return bits_ == Other.bits_; }

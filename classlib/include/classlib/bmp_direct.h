@@ -24,6 +24,7 @@ struct DirectRows {
 // when a read fails: the general decoder (TBitmap) then decides, with the
 // same result for the files taken here. A failed allocation throws
 // std::bad_alloc.
-bool DecodeDirect(const std::string& fileName, bool alpha, std::int64_t maxBytes, DirectRows& decoded);
+bool DecodeDirect(const std::string& fileName, bool alpha, std::int64_t maxBytes,
+                  DirectRows& decoded);
 
 }  // namespace classlib::bmp

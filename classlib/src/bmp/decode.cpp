@@ -2,8 +2,8 @@
 
 #include <QImageReader>
 
-#include "bmp/header_check.h"
 #include "bmp/decode_rle.h"
+#include "bmp/header_check.h"
 
 namespace classlib::bmp {
 
@@ -33,7 +33,8 @@ void WidenNarrowChannels(QImage& image, const int (&channelBits)[3]) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const QRgb p = row[x];
-            row[x] = qRgba(widened[0][qRed(p)], widened[1][qGreen(p)], widened[2][qBlue(p)], qAlpha(p));
+            row[x] =
+                qRgba(widened[0][qRed(p)], widened[1][qGreen(p)], widened[2][qBlue(p)], qAlpha(p));
         }
     }
 }
@@ -66,7 +67,8 @@ BmpImage ReadBmp(QIODevice& device, std::int64_t maxBytes) {
             return result;
         }
         device.seek(check.pixelOffset);
-        result.error = DecodeRle(device.readAll(), check.compression == kRle4, check.topDown, image);
+        result.error =
+            DecodeRle(device.readAll(), check.compression == kRle4, check.topDown, image);
         if (!result.error.empty()) return result;
     }
     WidenNarrowChannels(image, check.channelBits);

@@ -13,7 +13,7 @@ namespace classlib::bmp {
 
 struct BmpImage {
     QImage image;
-    std::string error;  // empty on success
+    std::string error;     // empty on success
     int bitsPerPixel = 0;  // of the file
 };
 

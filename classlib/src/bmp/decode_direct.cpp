@@ -20,7 +20,9 @@ constexpr std::int64_t kHeadersSize = 14 + 40;
 // mapped afresh on every call.
 constexpr std::int64_t kBlockBytes = 64 * 1024;
 
-std::uint32_t Get16(const unsigned char* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8; }
+std::uint32_t Get16(const unsigned char* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8;
+}
 std::uint32_t Get32(const unsigned char* p) { return Get16(p) | Get16(p + 2) << 16; }
 
 // Exactly `size` bytes from `offset`; false on an error or an early end.
@@ -50,7 +52,8 @@ void ConvertRow(const unsigned char* in, unsigned char* out, std::int64_t width)
 
 }  // namespace
 
-bool DecodeDirect(const std::string& fileName, bool alpha, std::int64_t maxBytes, DirectRows& decoded) {
+bool DecodeDirect(const std::string& fileName, bool alpha, std::int64_t maxBytes,
+                  DirectRows& decoded) {
     // Anything but a regular file is left to the general decoder, unopened.
     const files::Descriptor file = files::OpenRegularFile(fileName);
     struct stat st {};
@@ -73,11 +76,14 @@ bool DecodeDirect(const std::string& fileName, bool alpha, std::int64_t maxBytes
     std::unique_ptr<unsigned char[]> data(new unsigned char[std::size_t(textureRow * height)]);
     const auto convert = bits == 24 ? (alpha ? ConvertRow<3, 4> : ConvertRow<3, 3>)
                                     : (alpha ? ConvertRow<4, 4> : ConvertRow<4, 3>);
-    const std::int64_t rowsPerBlock = std::min(height, std::max<std::int64_t>(1, kBlockBytes / fileRow));
-    const std::unique_ptr<unsigned char[]> block(new unsigned char[std::size_t(rowsPerBlock * fileRow)]);
+    const std::int64_t rowsPerBlock =
+        std::min(height, std::max<std::int64_t>(1, kBlockBytes / fileRow));
+    const std::unique_ptr<unsigned char[]> block(
+        new unsigned char[std::size_t(rowsPerBlock * fileRow)]);
     for (std::int64_t first = 0; first < height; first += rowsPerBlock) {
         const std::int64_t rows = std::min(rowsPerBlock, height - first);
-        if (!ReadAt(file.get(), block.get(), rows * fileRow, pixelOffset + first * fileRow)) return false;
+        if (!ReadAt(file.get(), block.get(), rows * fileRow, pixelOffset + first * fileRow))
+            return false;
         for (std::int64_t r = 0; r < rows; ++r) {
             // A positive height stores the bottom row first, as the texture does.
             const std::int64_t row = storedHeight > 0 ? first + r : height - 1 - (first + r);

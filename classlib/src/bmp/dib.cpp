@@ -40,7 +40,6 @@ QList<QRgb> makeTable256() {
     return table;
 }
 
-
 }  // namespace
 
 const QList<QRgb>& MonoTable() {
@@ -50,10 +49,10 @@ const QList<QRgb>& MonoTable() {
 
 const QList<QRgb>& SixteenColourTable() {
     static const QList<QRgb> table{
-        qRgb(0, 0, 0),     qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
-        qRgb(0, 0, 128),   qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(128, 128, 128),
-        qRgb(192, 192, 192), qRgb(255, 0, 0), qRgb(0, 255, 0),   qRgb(255, 255, 0),
-        qRgb(0, 0, 255),   qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+        qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+        qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(128, 128, 128),
+        qRgb(192, 192, 192), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+        qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
     return table;
 }
 
@@ -72,16 +71,14 @@ DibLayout LayoutOf(const QImage& image, int bitsPerPixel) {
     DibLayout layout;
     const int fileBits = bitsPerPixel == 15 ? 16 : bitsPerPixel;
     switch (bitsPerPixel) {
-        case 1: case 4: case 8:
-            layout.colourEntries = 1 << bitsPerPixel;
-            break;
-        case 15: case 16:
-            layout.compression = BI_BITFIELDS;
-            break;
-        case 24: case 32:
-            break;
-        default:
-            return layout;
+        case 1:
+        case 4:
+        case 8: layout.colourEntries = 1 << bitsPerPixel; break;
+        case 15:
+        case 16: layout.compression = BI_BITFIELDS; break;
+        case 24:
+        case 32: break;
+        default: return layout;
     }
     const std::uint64_t rowBytes = ((std::uint64_t(image.width()) * fileBits + 31) / 32) * 4;
     const std::uint64_t imageSize = rowBytes * std::uint64_t(image.height());
@@ -101,27 +98,26 @@ QImage ConvertForDepth(const QImage& image, int bitsPerPixel) {
     switch (bitsPerPixel) {
         case 1:
             if (image.format() == QImage::Format_Mono) return image;
-            if (image.format() == QImage::Format_MonoLSB) return image.convertToFormat(QImage::Format_Mono);
+            if (image.format() == QImage::Format_MonoLSB)
+                return image.convertToFormat(QImage::Format_Mono);
             return image.convertToFormat(QImage::Format_Mono, fallbackTable, Qt::ThresholdDither);
         case 4:
         case 8: {
             const int most = 1 << bitsPerPixel;
-            if (image.format() == QImage::Format_Indexed8 && image.colorCount() <= most) return image;
+            if (image.format() == QImage::Format_Indexed8 && image.colorCount() <= most)
+                return image;
             if ((image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB))
                 return image.convertToFormat(QImage::Format_Indexed8);
-            return image.convertToFormat(QImage::Format_Indexed8, fallbackTable, Qt::ThresholdDither);
+            return image.convertToFormat(QImage::Format_Indexed8, fallbackTable,
+                                         Qt::ThresholdDither);
         }
-        case 15:
-            return image.convertToFormat(QImage::Format_RGB555);
-        case 16:
-            return image.convertToFormat(QImage::Format_RGB16);
-        case 24:
-            return image.convertToFormat(QImage::Format_BGR888);
+        case 15: return image.convertToFormat(QImage::Format_RGB555);
+        case 16: return image.convertToFormat(QImage::Format_RGB16);
+        case 24: return image.convertToFormat(QImage::Format_BGR888);
         case 32:
             if (image.format() == QImage::Format_RGB32) return image;
             return image.convertToFormat(QImage::Format_RGB32);
-        default:
-            return QImage();
+        default: return QImage();
     }
 }
 
@@ -135,8 +131,10 @@ void EncodeDib(const QImage& image, const DibLayout& layout, void* info, void* b
     put16(out + 14, static_cast<std::uint16_t>(layout.bitsPerPixel));
     put32(out + 16, layout.compression);
     put32(out + 20, layout.imageSize);
-    put32(out + 24, static_cast<std::uint32_t>(image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() : 3780));
-    put32(out + 28, static_cast<std::uint32_t>(image.dotsPerMeterY() > 0 ? image.dotsPerMeterY() : 3780));
+    put32(out + 24,
+          static_cast<std::uint32_t>(image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() : 3780));
+    put32(out + 28,
+          static_cast<std::uint32_t>(image.dotsPerMeterY() > 0 ? image.dotsPerMeterY() : 3780));
 
     unsigned char* after = out + kInfoHeaderSize;
     if (layout.colourEntries > 0) {
@@ -192,8 +190,7 @@ void EncodeDib(const QImage& image, const DibLayout& layout, void* info, void* b
                 }
                 break;
             }
-            default:
-                break;
+            default: break;
         }
         std::memset(dst + used, 0, layout.rowBytes - used);
     }
@@ -215,8 +212,10 @@ unsigned int DibImageSize(const BITMAPINFOHEADER& header) {
     if (header.biCompression != BI_RGB && header.biCompression != BI_BITFIELDS)
         return header.biSizeImage;
     if (header.biWidth <= 0 || header.biHeight == 0) return 0;
-    const std::uint64_t height = header.biHeight < 0 ? -std::int64_t(header.biHeight) : header.biHeight;
-    const std::uint64_t rowBytes = ((std::uint64_t(header.biWidth) * header.biBitCount + 31) / 32) * 4;
+    const std::uint64_t height =
+        header.biHeight < 0 ? -std::int64_t(header.biHeight) : header.biHeight;
+    const std::uint64_t rowBytes =
+        ((std::uint64_t(header.biWidth) * header.biBitCount + 31) / 32) * 4;
     const std::uint64_t size = rowBytes * height;
     return size > std::numeric_limits<std::uint32_t>::max() ? 0 : static_cast<unsigned int>(size);
 }

@@ -18,7 +18,7 @@ struct DibLayout {
     int height = 0;
     int bitsPerPixel = 0;
     DWORD compression = BI_RGB;
-    int colourEntries = 0;  // entries of the colour table (0 for direct colour)
+    int colourEntries = 0;      // entries of the colour table (0 for direct colour)
     unsigned int infoSize = 0;  // header + table or masks
     unsigned int rowBytes = 0;
     unsigned int imageSize = 0;

@@ -7,9 +7,12 @@ namespace classlib::bmp {
 
 namespace {
 
-std::uint32_t get16(const unsigned char* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8; }
+std::uint32_t get16(const unsigned char* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8;
+}
 std::uint32_t get32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
 
 HeaderCheck failed(const char* why) {
@@ -54,7 +57,12 @@ HeaderCheck CheckHeader(QIODevice& device, std::int64_t maxBytes) {
     check.topDown = height < 0;
     if (height < 0) height = -height;
     switch (check.bitsPerPixel) {
-        case 1: case 4: case 8: case 16: case 24: case 32: break;
+        case 1:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32: break;
         default: return failed("unsupported bits per pixel");
     }
     if (width * height > maxBytes / 4) return failed("the image is too large");
@@ -76,7 +84,8 @@ HeaderCheck CheckHeader(QIODevice& device, std::int64_t maxBytes) {
     if (pixelOffset >= fileSize) return failed("the file is truncated");
     if (check.compression == kRgb || check.compression == kBitFields) {
         const std::int64_t rowBytes = ((width * check.bitsPerPixel + 31) / 32) * 4;
-        if (std::int64_t(pixelOffset) + rowBytes * height > fileSize) return failed("the file is truncated");
+        if (std::int64_t(pixelOffset) + rowBytes * height > fileSize)
+            return failed("the file is truncated");
     } else if (!(check.compression == kRle8 && check.bitsPerPixel == 8) &&
                !(check.compression == kRle4 && check.bitsPerPixel == 4)) {
         return failed("unsupported compression");

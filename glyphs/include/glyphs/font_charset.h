@@ -3,11 +3,11 @@
 //
 // ANSI (0) and DEFAULT (1) are Windows-1252. SYMBOL (2) fonts are looked up
 // through their own encoding (the symbol cmap at code or 0xF000 + code, or a
-// Type 1 font's built-in encoding), other fonts by the code as it is. The single-byte code pages of the other character sets (Central
-// European 1250, Cyrillic 1251, Greek 1253, Turkish 1254, Hebrew 1255, Arabic
-// 1256, Baltic 1257, Vietnamese 1258, Thai 874, OEM 437, Mac Roman) are
-// mapped through the C library's converters; every other set, and any code
-// the converter does not know, is read as Latin-1 (code = character).
+// Type 1 font's built-in encoding), other fonts by the code as it is. The single-byte code pages of
+// the other character sets (Central European 1250, Cyrillic 1251, Greek 1253, Turkish 1254, Hebrew
+// 1255, Arabic 1256, Baltic 1257, Vietnamese 1258, Thai 874, OEM 437, Mac Roman) are mapped through
+// the C library's converters; every other set, and any code the converter does not know, is read as
+// Latin-1 (code = character).
 #pragma once
 
 #include <ft2build.h>

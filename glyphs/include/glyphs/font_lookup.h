@@ -36,9 +36,9 @@ struct FontChoice {
 
 // The face a font description asks for, read from the description alone.
 struct FontRequest {
-    std::string family;  // the face name, possibly empty
-    const char* generic; // "serif", "sans-serif", "monospace" or "cursive"
-    int weight;          // 1..1000 as in LOGFONTA
+    std::string family;   // the face name, possibly empty
+    const char* generic;  // "serif", "sans-serif", "monospace" or "cursive"
+    int weight;           // 1..1000 as in LOGFONTA
     bool italic;
 };
 FontRequest RequestFor(const LOGFONTA& font);

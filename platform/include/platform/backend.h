@@ -38,14 +38,14 @@ using namespace winapi;
 // thread (wglGetCurrentContext, wglGetCurrentDC) whichever backend is installed.
 #define PLATFORM_OPERATIONS(X) PLATFORM_FORWARDED_OPERATIONS(X) PLATFORM_CURRENCY_OPERATIONS(X)
 
-#define PLATFORM_CURRENCY_OPERATIONS(X)                                                            \
-    X(BOOL, wglMakeCurrent, (HDC dc, HGLRC context), (dc, context), 0)                             \
+#define PLATFORM_CURRENCY_OPERATIONS(X)                                \
+    X(BOOL, wglMakeCurrent, (HDC dc, HGLRC context), (dc, context), 0) \
     X(BOOL, wglDeleteContext, (HGLRC context), (context), 0)
 
 #define PLATFORM_FORWARDED_OPERATIONS(X)                                                           \
     X(HDC, GetDC, (HWND window), (window), HDC{})                                                  \
     X(int, ReleaseDC, (HWND window, HDC dc), (window, dc), 0)                                      \
-    X(int, ChoosePixelFormat, (HDC dc, const PIXELFORMATDESCRIPTOR* descriptor), (dc, descriptor),  \
+    X(int, ChoosePixelFormat, (HDC dc, const PIXELFORMATDESCRIPTOR* descriptor), (dc, descriptor), \
       0)                                                                                           \
     X(BOOL, SetPixelFormat, (HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor),         \
       (dc, format, descriptor), 0)                                                                 \
@@ -72,7 +72,7 @@ using namespace winapi;
     X(BOOL, wglUseFontBitmapsA, (HDC dc, DWORD first, DWORD count, DWORD listBase),                \
       (dc, first, count, listBase), 0)                                                             \
     X(int, GetDeviceCaps, (HDC dc, int index), (dc, index), 0)                                     \
-    X(LONG, ChangeDisplaySettingsA, (DEVMODEA* mode, DWORD flags), (mode, flags),                  \
+    X(LONG, ChangeDisplaySettingsA, (DEVMODEA * mode, DWORD flags), (mode, flags),                 \
       LONG{DISP_CHANGE_FAILED})                                                                    \
     X(int, StretchDIBits,                                                                          \
       (HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,            \
@@ -83,21 +83,21 @@ using namespace winapi;
       0)
 
 // The services of platform.h, in the same form.
-#define PLATFORM_HOST_SERVICES(X)                                                                  \
-    X(void, UseScreen, (const ScreenInfo& screen), (screen), )                                     \
-    X(void, Shutdown, (), (), )                                                                    \
-    X(void, PreparePixelFormats, (), (), )                                                         \
-    X(bool, HostPaintsFrames, (), (), false)                                                       \
-    X(void, SyncSurfaceSize, (HWND window), (window), )                                            \
-    X(void, SetSurfaceSize, (HWND window, int width, int height), (window, width, height), )       \
-    X(void, WindowGone, (HWND window), (window), )                                                 \
-    X(HWND, SurfaceOwner, (unsigned long nativeWindow), (nativeWindow), 0)                         \
-    X(bool, ShownFrame, (HWND window, FrameView* frame), (window, frame), false)                   \
-    X(bool, ReadWindowPixels, (HWND window, int width, int height, unsigned char* rgba),           \
-      (window, width, height, rgba), false)                                                        \
-    X(void, SetRepaintHandler, (RepaintHandler handler), (handler), )                              \
-    X(std::size_t, LiveSurfaceCount, (), (), 0)                                                    \
-    X(HDC, CreateDeviceDC, (Device * device), (device), HDC{})                                     \
+#define PLATFORM_HOST_SERVICES(X)                                                            \
+    X(void, UseScreen, (const ScreenInfo& screen), (screen), )                               \
+    X(void, Shutdown, (), (), )                                                              \
+    X(void, PreparePixelFormats, (), (), )                                                   \
+    X(bool, HostPaintsFrames, (), (), false)                                                 \
+    X(void, SyncSurfaceSize, (HWND window), (window), )                                      \
+    X(void, SetSurfaceSize, (HWND window, int width, int height), (window, width, height), ) \
+    X(void, WindowGone, (HWND window), (window), )                                           \
+    X(HWND, SurfaceOwner, (unsigned long nativeWindow), (nativeWindow), 0)                   \
+    X(bool, ShownFrame, (HWND window, FrameView * frame), (window, frame), false)            \
+    X(bool, ReadWindowPixels, (HWND window, int width, int height, unsigned char* rgba),     \
+      (window, width, height, rgba), false)                                                  \
+    X(void, SetRepaintHandler, (RepaintHandler handler), (handler), )                        \
+    X(std::size_t, LiveSurfaceCount, (), (), 0)                                              \
+    X(HDC, CreateDeviceDC, (Device * device), (device), HDC{})                               \
     X(BOOL, DeleteDeviceDC, (HDC dc), (dc), 0)
 
 namespace platform {
@@ -144,9 +144,10 @@ public:
         bool callFirst = false;          // the call runs below, then fails
     };
 
-#define PLATFORM_DECORATE(result, name, parameters, arguments, failure) \
-    result name parameters override {                                \
-        return Pass<result>(Op::name, [&] { return next_.name arguments; }, [] { return failure; }); \
+#define PLATFORM_DECORATE(result, name, parameters, arguments, failure)              \
+    result name parameters override {                                                \
+        return Pass<result>(                                                         \
+            Op::name, [&] { return next_.name arguments; }, [] { return failure; }); \
     }
     PLATFORM_OPERATIONS(PLATFORM_DECORATE)
     PLATFORM_HOST_SERVICES(PLATFORM_DECORATE)

@@ -77,7 +77,7 @@ void* Display();
 // server instead.
 struct ScreenInfo {
     int bitsPerPixel = 32;
-    int width = 0;   // in device pixels
+    int width = 0;  // in device pixels
     int height = 0;
 };
 void UseScreen(const ScreenInfo& screen);

@@ -108,8 +108,10 @@ class TRenderPort : public TCustomPanel {
     Q_PROPERTY(QFont Font3D_Type READ Font3DTypeProperty WRITE SetFont3DTypeProperty)
     Q_PROPERTY(int Font3D_FirstGylph READ Font3D_FirstGylph WRITE SetFont3D_FirstGylph)
     Q_PROPERTY(int Font3D_NumGylph READ Font3D_NumGylph WRITE SetFont3D_NumGylph)
-    Q_PROPERTY(double Font3D_MaxDeviation READ Font3DMaxDeviationProperty WRITE SetFont3DMaxDeviationProperty)
-    Q_PROPERTY(double Font3D_Extrustion READ Font3DExtrustionProperty WRITE SetFont3DExtrustionProperty)
+    Q_PROPERTY(double Font3D_MaxDeviation READ Font3DMaxDeviationProperty WRITE
+                   SetFont3DMaxDeviationProperty)
+    Q_PROPERTY(
+        double Font3D_Extrustion READ Font3DExtrustionProperty WRITE SetFont3DExtrustionProperty)
     Q_PROPERTY(TFont3DFormat Font3D_Format READ Font3D_Format WRITE SetFont3DFormat)
     Q_PROPERTY(bool Font2D_Enabled READ Font2D_Enabled WRITE SetFont2D_Enabled)
     Q_PROPERTY(QFont Font2D_Type READ Font2DTypeProperty WRITE SetFont2DTypeProperty)
@@ -251,8 +253,8 @@ public:
     // current. Its default fonts then use the lists of a panel of that share
     // group whose default fonts have the same properties (a record of its
     // own, the same ListBase; the lists go with the last panel using them),
-    // or are built among the shared names. Meant for OnPreInit. When Source has no context by then, or the window system
-    // cannot share with it, the new context is made unshared, with no message.
+    // or are built among the shared names. Meant for OnPreInit. When Source has no context by then,
+    // or the window system cannot share with it, the new context is made unshared, with no message.
     void ShareListsOnCreate(TRenderPort* Source);
 
     // ---- outline fonts
