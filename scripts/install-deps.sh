@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config python3
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-tools-dev qt6-tools-dev-tools designer-qt6
   libx11-dev libx11-xcb-dev libgl-dev libegl-dev libwayland-dev libgl1-mesa-dri libglu1-mesa-dev libxkbcommon-dev
-  libfontconfig-dev libfreetype-dev fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
+  libfontconfig-dev libfreetype-dev locales fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
   libgtest-dev libbenchmark-dev libftgl-dev
   xvfb xauth x11-utils xdotool openbox weston qt6-wayland imagemagick xplanet-images poppler-utils desktop-file-utils
   clang libclang-rt-14-dev python3-fonttools

@@ -3,7 +3,6 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <future>
 #include <initializer_list>
@@ -23,8 +22,16 @@ using namespace winapi;
 namespace glyphs {
 namespace {
 
+// Face names are compared in ASCII, whatever the process locale: under a
+// Turkish one std::tolower leaves 'I' as it is ("Italic" would name no slant,
+// "TIMES" no serif face), and other locales class bytes above 127 as letters.
+bool IsAsciiAlnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 std::string Lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     return s;
 }
 
@@ -37,7 +44,7 @@ std::vector<std::string> Words(const std::string& lowerName) {
     std::vector<std::string> words;
     std::string word;
     for (char c : lowerName + " ") {
-        if (std::isalnum(static_cast<unsigned char>(c))) {
+        if (IsAsciiAlnum(c)) {
             word += c;
         } else if (!word.empty()) {
             words.push_back(word);

@@ -3,8 +3,11 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -55,6 +58,36 @@ bool FaceIsBold(const fonts::FontChoice& choice) {
     return face && (face->style_flags & FT_STYLE_FLAG_BOLD);
 }
 
+// The process under tr_TR.UTF-8 for the life of the object, the locale made
+// by localedef into a temporary folder of its own (LOCPATH), so that it works
+// whatever locales the machine has.
+class TurkishLocale {
+public:
+    TurkishLocale() {
+        std::string pattern = ::testing::TempDir() + "/turkish-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) return;
+        folder_ = pattern;
+        const std::string make =
+            "localedef -i tr_TR -f UTF-8 '" + folder_ + "/tr_TR.UTF-8' " + ">/dev/null 2>&1";
+        [[maybe_unused]] const int status = std::system(make.c_str());  // warnings exit 1
+        ::setenv("LOCPATH", folder_.c_str(), 1);
+        active_ = std::setlocale(LC_ALL, "tr_TR.UTF-8") != nullptr;
+    }
+    ~TurkishLocale() {
+        std::setlocale(LC_ALL, "C");
+        ::unsetenv("LOCPATH");
+        if (!folder_.empty()) std::filesystem::remove_all(folder_);
+    }
+    TurkishLocale(const TurkishLocale&) = delete;
+    TurkishLocale& operator=(const TurkishLocale&) = delete;
+
+    bool Active() const { return active_; }
+
+private:
+    std::string folder_;
+    bool active_ = false;
+};
+
 }  // namespace
 
 TEST(FontRequest, ReadsKindWeightAndSlantFromTheDescription) {
@@ -84,6 +117,24 @@ TEST(FontRequest, ReadsKindWeightAndSlantFromTheDescription) {
         EXPECT_EQ(r.weight, c.weight) << c.font.lfFaceName;
         EXPECT_EQ(r.italic, c.italic) << c.font.lfFaceName;
     }
+}
+
+TEST(FontRequest, FaceNamesReadTheSameUnderATurkishLocale) {
+    const TurkishLocale turkish;
+    ASSERT_TRUE(turkish.Active()) << "tr_TR.UTF-8 could not be made (package locales)";
+    // In this locale the C library's tolower('I') is 'I', not 'i'.
+    EXPECT_TRUE(fonts::RequestFor(Describe("Liberation Serif Italic")).italic);
+    EXPECT_TRUE(fonts::RequestFor(Describe("ARIAL ITALIC")).italic);
+    EXPECT_STREQ(fonts::RequestFor(Describe("TIMES")).generic, "serif");
+    EXPECT_STREQ(fonts::RequestFor(Describe("COURIER NEW")).generic, "monospace");
+    EXPECT_EQ(fonts::RequestFor(Describe("ARIAL BLACK")).weight, 900);
+
+    if (!Installed("Liberation Serif")) return;
+    const fonts::FontChoice italic = fonts::LookupFont(Describe("Liberation Serif Italic"));
+    auto lock = fonts::FontLock();
+    FT_Face face = fonts::OpenFace(italic.file, italic.index);
+    ASSERT_NE(face, nullptr);
+    EXPECT_TRUE((face->style_flags & FT_STYLE_FLAG_ITALIC) || italic.style.oblique);
 }
 
 TEST(FontRequest, FaceNameNeedNotBeTerminated) {
