@@ -5,6 +5,7 @@
 #include <array>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 using namespace winapi;
 
@@ -78,6 +79,25 @@ const Table& TableFor(BYTE charset) {
     return it->second;
 }
 
+using Codes = std::unordered_map<char32_t, unsigned char>;
+
+// The codes of a set by character, the lowest code where several share one.
+Codes CodesOf(BYTE charset) {
+    Codes codes;
+    for (unsigned code = 256; code-- > 0;)
+        codes[CharsetToUnicode(charset, code)] = static_cast<unsigned char>(code);
+    return codes;
+}
+
+const Codes& CodesFor(BYTE charset) {
+    static std::mutex mutex;
+    static std::map<BYTE, Codes> sets;
+    std::lock_guard lock(mutex);
+    auto it = sets.find(charset);
+    if (it == sets.end()) it = sets.emplace(charset, CodesOf(charset)).first;
+    return it->second;
+}
+
 bool Select(FT_Face face, FT_Encoding encoding) { return FT_Select_Charmap(face, encoding) == 0; }
 
 // A symbol font's own encoding: the symbol cmap of a TrueType or OpenType
@@ -100,6 +120,23 @@ char32_t CharsetToUnicode(BYTE charset, unsigned code) {
     if (charset == 0 || charset == 1) return code < 0xA0 ? kWindows1252High[code - 0x80] : code;
     if (charset == kSymbolCharset) return code;
     return TableFor(charset)[code];
+}
+
+int UnicodeToCharset(BYTE charset, char32_t ch) {
+    if (charset == kSymbolCharset && ch >= 0xF000 && ch <= 0xF0FF) return int(ch - 0xF000);
+    const Codes& codes = CodesFor(charset);
+    const auto it = codes.find(ch);
+    return it != codes.end() ? it->second : -1;
+}
+
+std::string EncodeInCharset(BYTE charset, std::u32string_view text) {
+    std::string encoded;
+    encoded.reserve(text.size());
+    for (const char32_t ch : text) {
+        const int code = UnicodeToCharset(charset, ch);
+        encoded.push_back(code >= 0 ? char(code) : kDefaultCharacter);
+    }
+    return encoded;
 }
 
 FT_UInt GlyphForCode(FT_Face face, BYTE charset, unsigned code) {

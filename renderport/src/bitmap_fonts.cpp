@@ -5,6 +5,7 @@
 
 #include "glyph_lists.h"
 #include "glyph_text.h"
+#include "record_charsets.h"
 #include "renderport/RenderPort.h"
 #include "shared_default_fonts.h"
 
@@ -13,6 +14,7 @@ using namespace renderport;
 
 void DestroyOpenGLFont2D(OpenGLFont2D* Font) {
     if (Font == nullptr) return;
+    record_charsets::Forget(Font);
     glDeleteLists(Font->ListBase, Font->NumGlyphs);
     delete Font;
 }
@@ -50,6 +52,7 @@ OpenGLFont2D* TRenderPort::Create2DFont(TFont* Font, std::int32_t FirstGlyph,
     record->FirstGlyph = FirstGlyph;
     record->NumGlyphs = NumGlyphs;
     record->ListBase = listBase;
+    record_charsets::Remember(record, Font->Charset());
 
     // The font's height is in logical pixels, as the toolkit's are; the glyphs
     // are drawn in device pixels, so they are made that much taller.

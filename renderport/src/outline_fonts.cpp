@@ -5,6 +5,7 @@
 
 #include "glyph_lists.h"
 #include "glyph_text.h"
+#include "record_charsets.h"
 #include "renderport/RenderPort.h"
 #include "shared_default_fonts.h"
 
@@ -13,6 +14,7 @@ using namespace renderport;
 
 void DestroyOpenGLFont3D(OpenGLFont3D* Font) {
     if (Font == nullptr) return;
+    record_charsets::Forget(Font);
     delete[] Font->GlyphMetrics;
     Font->GlyphMetrics = nullptr;
     glDeleteLists(Font->ListBase, Font->NumGlyphs);
@@ -61,6 +63,7 @@ OpenGLFont3D* TRenderPort::Create3DFont(TFont* Font, std::int32_t FirstGlyph,
     record->Extrusion = Extrusion;
     record->ListBase = listBase;
     record->GlyphMetrics = metrics;
+    record_charsets::Remember(record, Font->Charset());
 
     HFONT font = SelectFontCopy(FWindowDC, *Font);
     // The record is returned whether or not the generation succeeds.

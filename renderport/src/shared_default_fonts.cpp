@@ -8,6 +8,8 @@
 #include <new>
 #include <vector>
 
+#include "record_charsets.h"
+
 namespace renderport::shared_fonts {
 
 namespace {
@@ -22,6 +24,7 @@ struct Block {
     std::int32_t numGlyphs = 0;
     GLuint listBase = 0;
     float extrusion = 0.0f;
+    winapi::BYTE charset = winapi::ANSI_CHARSET;  // of the font the lists were built from
     std::vector<winapi::GLYPHMETRICSFLOAT> metrics;
     int users = 0;
 };
@@ -66,16 +69,21 @@ Block NewBlock(winapi::HGLRC Context, const std::string& Key, const FontRecord& 
     block.firstGlyph = Font.FirstGlyph;
     block.numGlyphs = Font.NumGlyphs;
     block.listBase = Font.ListBase;
+    block.charset = record_charsets::Of(&Font);
     block.users = 1;
     return block;
 }
 
 // Frees a record only; its lists stay.
 void ForgetRecord(OpenGLFont3D* Font) {
+    record_charsets::Forget(Font);
     delete[] Font->GlyphMetrics;
     delete Font;
 }
-void ForgetRecord(OpenGLFont2D* Font) { delete Font; }
+void ForgetRecord(OpenGLFont2D* Font) {
+    record_charsets::Forget(Font);
+    delete Font;
+}
 
 // Frees a record, with its lists (`Destroy`) when no other record uses them
 // and `DeleteLists`.
@@ -126,6 +134,7 @@ OpenGLFont3D* Adopt3D(winapi::HGLRC Context, const std::string& Key) {
     record->ListBase = block->listBase;
     record->Extrusion = block->extrusion;
     record->GlyphMetrics = metrics;
+    record_charsets::Remember(record, block->charset);
     ++block->users;
     return record;
 }
@@ -142,6 +151,7 @@ OpenGLFont2D* Adopt2D(winapi::HGLRC Context, const std::string& Key) {
     record->FirstGlyph = block->firstGlyph;
     record->NumGlyphs = block->numGlyphs;
     record->ListBase = block->listBase;
+    record_charsets::Remember(record, block->charset);
     ++block->users;
     return record;
 }

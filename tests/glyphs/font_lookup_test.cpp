@@ -246,6 +246,23 @@ TEST(FontCharset, MapsEightBitCodesThroughTheCharacterSet) {
             << int(c.charset) << " " << c.code;
 }
 
+TEST(FontCharset, EncodesUnicodeAsTheCodesThatMapToIt) {
+    // Every character a set maps a code to comes back as a code of that character.
+    for (const BYTE charset : {BYTE(0), BYTE(204), BYTE(255), fonts::kSymbolCharset}) {
+        for (unsigned code = 0; code < 256; ++code) {
+            const char32_t ch = fonts::CharsetToUnicode(charset, code);
+            const int back = fonts::UnicodeToCharset(charset, ch);
+            ASSERT_GE(back, 0) << int(charset) << " " << code;
+            EXPECT_EQ(fonts::CharsetToUnicode(charset, unsigned(back)), ch);
+        }
+    }
+    EXPECT_EQ(fonts::UnicodeToCharset(0, U'\u4e2d'), -1);
+    EXPECT_EQ(fonts::UnicodeToCharset(fonts::kSymbolCharset, U'\uF061'), 0x61);
+    EXPECT_EQ(fonts::EncodeInCharset(0, U"\u20ac caf\u00e9 \u4e2d"), "\x80 caf\xe9 ?");
+    EXPECT_EQ(fonts::EncodeInCharset(204, U"\u0416\u00e9"), "\xc6?");
+    EXPECT_EQ(fonts::EncodeInCharset(0, U""), "");
+}
+
 TEST(FontCharset, FindsTheGlyphsOfTheCodes) {
     auto lock = fonts::FontLock();
     const fonts::ResolvedFace sans = fonts::ResolveFace(Describe("Arial", FW_BOLD));

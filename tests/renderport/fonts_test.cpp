@@ -388,6 +388,90 @@ TEST_F(PanelFonts, TextOutsideTheBlockDrawsNothing) {
     panel().Draw2DText(nullptr, "POLYVIEW");
 }
 
+// Unicode text is drawn as its codes in the character set of the font the
+// record was built from; a character the set lacks as the default '?'.
+TEST_F(PanelFonts, UnicodeTextDrawsAsItsCodesInTheFontsCharacterSet) {
+    struct Case {
+        TFontCharset charset;
+        QString unicode;
+        std::string codes;
+    };
+    const Case cases[] = {
+        {ANSI_CHARSET, QStringLiteral("caf\u00e9"), "caf\xe9"},
+        {DEFAULT_CHARSET, QStringLiteral("\u20ac 5"), "\x80 5"},      // Windows-1252's euro
+        {ANSI_CHARSET, QStringLiteral("caf\u4e2d"), "caf?"},          // not in the set
+        {ANSI_CHARSET, QString::fromUcs4(U"a\U0001F600b"), "a?b"},    // nor outside the BMP
+        {204, QStringLiteral("\u0416\u0443\u043a"), "\xc6\xf3\xea"},  // Cyrillic, 1251
+        {204, QStringLiteral("caf\u00e9"), "caf?"},                   // no é in 1251
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codes);
+        TFont font;
+        font.SetName(kFamily);
+        font.SetCharset(c.charset);
+        OpenGLFont3D* outline = panel().Create3DFont(&font, 32, 224, 0.0f, 0.0f, WGL_FONT_POLYGONS);
+        OpenGLFont2D* bitmap = panel().Create2DFont(&font, 32, 224);
+        ASSERT_NE(outline, nullptr);
+        ASSERT_NE(bitmap, nullptr);
+        auto draw = [&](const auto& text) {
+            return DrawAndRead(panel(), [&] {
+                glMatrixMode(GL_PROJECTION);
+                glLoadIdentity();
+                glOrtho(0, panel().Width(), 0, panel().Height(), -1, 1);
+                glMatrixMode(GL_MODELVIEW);
+                glLoadIdentity();
+                glColor3f(1, 1, 1);
+                glRasterPos2i(10, 10);
+                panel().Draw2DText(bitmap, text);
+                glTranslatef(10, 60, 0);
+                glScalef(40, 40, 40);
+                panel().Draw3DText(outline, text);
+            });
+        };
+        const Image fromCodes = draw(c.codes);
+        EXPECT_GT(fromCodes.CountNot(0, 0, 0), 100);
+        EXPECT_EQ(draw(c.unicode).rgba, fromCodes.rgba);
+
+        double unicodeSize[3] = {};
+        double codesSize[3] = {};
+        panel().Get3DTextSize(outline, c.unicode, unicodeSize);
+        panel().Get3DTextSize(outline, c.codes, codesSize);
+        EXPECT_GT(codesSize[0], 0.0);
+        EXPECT_EQ(std::make_tuple(unicodeSize[0], unicodeSize[1]),
+                  std::make_tuple(codesSize[0], codesSize[1]));
+        DestroyOpenGLFont3D(outline);
+        DestroyOpenGLFont2D(bitmap);
+    }
+}
+
+TEST_F(PanelFonts, UnicodeTextMeasuresByFreeTypesMetrics) {
+    const std::string file = BoldFaceFile();
+    ASSERT_FALSE(file.empty()) << "fontconfig has no bold " << kFamily;
+    const FreeTypeFace face(file);
+    ASSERT_TRUE(face.ok());
+    TFont font;
+    font.SetName(kFamily);
+    font.SetStyle(TFontStyles{fsBold});
+    OpenGLFont3D* record = panel().Create3DFont(&font, 32, 224, 0.0f, 0.5f, WGL_FONT_POLYGONS);
+    ASSERT_NE(record, nullptr);
+
+    double size[3] = {};
+    panel().Get3DTextSize(record, QStringLiteral("caf\u00e9"), size);
+    const double width = face.Of('c').advance + face.Of('a').advance + face.Of('f').advance +
+                         face.Of('\xe9').boxWidth;
+    EXPECT_NEAR(size[0], width, 4 * face.unit());
+    EXPECT_NEAR(size[1], face.Of('\xe9').boxHeight, face.unit());
+    EXPECT_EQ(size[2], 0.5);
+    // The 8-bit rule stays: '?' outside the block measures as nothing.
+    OpenGLFont3D* letters = panel().Create3DFont(&font, 'a', 26, 0.0f, 0.5f, WGL_FONT_POLYGONS);
+    ASSERT_NE(letters, nullptr);
+    double outside[3] = {5, 5, 5};
+    panel().Get3DTextSize(letters, QStringLiteral("caf\u4e2d"), outside);
+    EXPECT_EQ(std::make_tuple(outside[0], outside[1], outside[2]), std::make_tuple(0.0, 0.0, 0.0));
+    DestroyOpenGLFont3D(letters);
+    DestroyOpenGLFont3D(record);
+}
+
 TEST_F(PanelFonts, RasterTextAppearsAtTheRasterPositionInTheCurrentColour) {
     panel().Create2DFont();
     ASSERT_NE(Peer::Font2D(panel()), nullptr);

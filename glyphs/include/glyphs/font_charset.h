@@ -13,6 +13,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <string>
+#include <string_view>
+
 #include "glyphs/font_records.h"
 
 using namespace winapi;
@@ -23,6 +26,19 @@ inline constexpr BYTE kSymbolCharset = 2;
 
 // The character of `code` (0..255) in `charset`; codes above 255 are none (0).
 char32_t CharsetToUnicode(BYTE charset, unsigned code);
+
+// The character a set draws in place of one it lacks: '?', as every
+// single-byte code page of the old platform defines it.
+inline constexpr char kDefaultCharacter = '?';
+
+// The 8-bit code of `ch` in `charset` (the lowest, where two codes map to it),
+// or -1 when the set has none. A symbol set takes U+0000..U+00FF and the
+// private-use U+F000..U+F0FF its fonts are read at as the codes they name.
+int UnicodeToCharset(BYTE charset, char32_t ch);
+
+// `text` as the 8-bit codes of `charset`, kDefaultCharacter for every
+// character the set lacks: the inverse of CharsetToUnicode.
+std::string EncodeInCharset(BYTE charset, std::u32string_view text);
 
 // The glyph of `code` in `face`, 0 when the font has none. Selects the cmap it
 // needs; call with FontLock held.

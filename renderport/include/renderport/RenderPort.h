@@ -26,6 +26,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QString>
 
 #include "classlib/ExtCtrls.h"
 #include "classlib/Graphics.h"
@@ -263,19 +264,40 @@ public:
     // the record's FirstGlyph and NumGlyphs describe that part (one list per
     // code), and a block with no code in 0..255 gives no record, as a failed
     // build does. Every text draws and measures as with the whole block.
+    //
+    // Texts come in three forms. An AnsiString (and a const char*, read up to
+    // its zero byte, null as empty) holds the 8-bit codes themselves: a text
+    // with any code outside the record's block draws nothing and measures
+    // 0, 0, 0. A QString is Unicode: each character becomes its code in the
+    // character set of the font the record was built from (Windows-1252 for
+    // ANSI and DEFAULT, and for a record this panel did not build), and a
+    // character the set lacks becomes the set's default character '?'; the
+    // codes then draw and measure as an AnsiString does.
     void Create3DFont();
     OpenGLFont3D* Create3DFont(TFont* Font, std::int32_t FirstGlyph, std::int32_t NumGlyphs,
                                float MaxDeviation, float Extrusion, std::int32_t Format);
     void Get3DTextSize(const AnsiString& Text, double* Size);
     void Get3DTextSize(const OpenGLFont3D* Font3D, const AnsiString& Text, double* Size);
+    void Get3DTextSize(const char* Text, double* Size);
+    void Get3DTextSize(const OpenGLFont3D* Font3D, const char* Text, double* Size);
+    void Get3DTextSize(const QString& Text, double* Size);
+    void Get3DTextSize(const OpenGLFont3D* Font3D, const QString& Text, double* Size);
     void Draw3DText(const AnsiString& Text);
     void Draw3DText(const OpenGLFont3D* Font3D, const AnsiString& Text);
+    void Draw3DText(const char* Text);
+    void Draw3DText(const OpenGLFont3D* Font3D, const char* Text);
+    void Draw3DText(const QString& Text);
+    void Draw3DText(const OpenGLFont3D* Font3D, const QString& Text);
 
-    // ---- bitmap fonts
+    // ---- bitmap fonts (texts as for outline fonts)
     void Create2DFont();
     OpenGLFont2D* Create2DFont(TFont* Font, std::int32_t FirstGlyph, std::int32_t NumGlyphs);
     void Draw2DText(const AnsiString& Text);
     void Draw2DText(const OpenGLFont2D* Font2D, const AnsiString& Text);
+    void Draw2DText(const char* Text);
+    void Draw2DText(const OpenGLFont2D* Font2D, const char* Text);
+    void Draw2DText(const QString& Text);
+    void Draw2DText(const OpenGLFont2D* Font2D, const QString& Text);
 
     // ---- textures, output and display services
     BMPTexture* LoadBMPTexture(const AnsiString& FileName, bool Alpha);
