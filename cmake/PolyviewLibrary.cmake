@@ -1,7 +1,12 @@
-# One static library per source folder, the same way in every folder:
+# One library per source folder, the same way in every folder:
 #
-#   polyview_library(<target> [ALIAS <name>] [QT] [FORMS] [EXCLUDE <regex>]
-#                    [PUBLIC <libraries>...] [PRIVATE <libraries>...])
+#   polyview_library(<target> [ALIAS <name>] [FILE_NAME <name>] [QT] [FORMS]
+#                    [EXCLUDE <regex>] [PUBLIC <libraries>...] [PRIVATE <libraries>...])
+#
+# FILE_NAME marks a library of the installed package: it is shared (static
+# with BUILD_SHARED_LIBS=OFF), its file is lib<name>.so with the package's
+# SONAME, and it finds the package's other libraries beside itself once
+# installed. A library without it belongs to the program alone and is static.
 #
 # Its sources are the .cpp files under src/ (a feature may have a folder of
 # its own there), with the headers and forms beside them and the public
@@ -12,7 +17,7 @@
 # generated form classes is what users include. EXCLUDE drops the sources
 # whose path matches (a program's main).
 function(polyview_library target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "QT;FORMS" "ALIAS;EXCLUDE" "PUBLIC;PRIVATE")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "QT;FORMS" "ALIAS;FILE_NAME;EXCLUDE" "PUBLIC;PRIVATE")
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/src/*.cpp ${dir}/src/*.h ${dir}/src/*.ui)
   file(GLOB headers CONFIGURE_DEPENDS ${dir}/include/*/*.h)
@@ -24,7 +29,14 @@ function(polyview_library target)
     file(GLOB resources CONFIGURE_DEPENDS ${dir}/resources/*.qrc)
     list(APPEND sources ${resources})
   endif()
-  add_library(${target} STATIC ${sources})
+  if(arg_FILE_NAME)
+    add_library(${target} ${sources})
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${arg_FILE_NAME}
+      VERSION ${PROJECT_VERSION} SOVERSION ${POLYVIEW_SOVERSION}
+      INSTALL_RPATH "$ORIGIN")
+  else()
+    add_library(${target} STATIC ${sources})
+  endif()
   if(arg_ALIAS)
     add_library(${arg_ALIAS} ALIAS ${target})
   endif()

@@ -1,10 +1,13 @@
-# What `cmake --install` puts into a prefix:
-# - component RenderPort: the panel's libraries (static: renderport, classlib,
-#   platform, glyphs), the headers a user of the panel includes, and the package
-#   config, so that find_package(RenderPort) gives RenderPort::RenderPort with
-#   its dependencies, and renderport.pc for builds that use pkg-config;
-# - the program with its desktop entry and icons (the default component);
-# - component designer: the Qt Designer plugin (designer/CMakeLists.txt).
+# What `cmake --install` puts into a prefix, in four components (each one of
+# the Debian packages cmake/RenderPortDebian.cmake makes):
+# - runtime: the panel's shared libraries (librenderport, librenderport-classlib,
+#   librenderport-platform, librenderport-glyphs);
+# - development: the headers a user of the panel includes, the libraries' link
+#   names (or the static libraries), the package config, so that
+#   find_package(RenderPort) gives RenderPort::RenderPort with its
+#   dependencies, and renderport.pc for builds that use pkg-config;
+# - designer: the Qt Designer plugin (designer/CMakeLists.txt);
+# - program: POLYVIEW with its desktop entry, AppStream metainfo and icons.
 if(NOT TARGET renderport OR NOT TARGET classlib OR NOT TARGET platform OR NOT TARGET glyphs)
   return()
 endif()
@@ -27,8 +30,9 @@ set_target_properties(renderport PROPERTIES EXPORT_NAME RenderPort)
 # ("renderport/RenderPort.h", "classlib/Forms.h") are those of the source tree.
 set(RENDERPORT_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/RenderPort)
 install(TARGETS renderport classlib platform glyphs EXPORT RenderPortTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT RenderPort
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT RenderPort
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
+    NAMELINK_COMPONENT development
   INCLUDES DESTINATION ${RENDERPORT_INCLUDE_DIR})
 
 # The panel's header and what it includes, the application object that binds
@@ -39,7 +43,8 @@ install(TARGETS renderport classlib platform glyphs EXPORT RenderPortTargets
 # The binding's own interface (platform.h, backend.h), the rest of the class
 # library and the glyph engine's other headers stay inside.
 install(FILES ${PROJECT_SOURCE_DIR}/renderport/include/renderport/RenderPort.h
-  DESTINATION ${RENDERPORT_INCLUDE_DIR}/renderport COMPONENT RenderPort)
+    ${PROJECT_BINARY_DIR}/renderport/include/renderport/Version.h
+  DESTINATION ${RENDERPORT_INCLUDE_DIR}/renderport COMPONENT development)
 install(FILES
     ${PROJECT_SOURCE_DIR}/classlib/include/classlib/Bitmaps.h
     ${PROJECT_SOURCE_DIR}/classlib/include/classlib/Controls.h
@@ -50,14 +55,22 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/classlib/include/classlib/Graphics.h
     ${PROJECT_SOURCE_DIR}/classlib/include/classlib/Printers.h
     ${PROJECT_SOURCE_DIR}/classlib/include/classlib/System.h
-  DESTINATION ${RENDERPORT_INCLUDE_DIR}/classlib COMPONENT RenderPort)
+  DESTINATION ${RENDERPORT_INCLUDE_DIR}/classlib COMPONENT development)
 install(FILES ${PROJECT_SOURCE_DIR}/platform/include/platform/winapi.h
-  DESTINATION ${RENDERPORT_INCLUDE_DIR}/platform COMPONENT RenderPort)
+  DESTINATION ${RENDERPORT_INCLUDE_DIR}/platform COMPONENT development)
 install(FILES ${PROJECT_SOURCE_DIR}/glyphs/include/glyphs/font_records.h
-  DESTINATION ${RENDERPORT_INCLUDE_DIR}/glyphs COMPONENT RenderPort)
+  DESTINATION ${RENDERPORT_INCLUDE_DIR}/glyphs COMPONENT development)
 
 install(EXPORT RenderPortTargets NAMESPACE RenderPort::
-  DESTINATION ${RENDERPORT_CONFIG_DIR} COMPONENT RenderPort)
+  DESTINATION ${RENDERPORT_CONFIG_DIR} COMPONENT development)
+# The config knows where the Designer plugin goes, to answer for the
+# component Designer.
+if(DEFINED RENDERPORT_DESIGNER_PLUGIN_DIR)
+  set(RENDERPORT_DESIGNER_PLUGIN ${RENDERPORT_DESIGNER_PLUGIN_DIR}/${CMAKE_SHARED_MODULE_PREFIX})
+  string(APPEND RENDERPORT_DESIGNER_PLUGIN renderport_designer${CMAKE_SHARED_MODULE_SUFFIX})
+else()
+  set(RENDERPORT_DESIGNER_PLUGIN "")
+endif()
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/RenderPortConfig.cmake.in
   ${PROJECT_BINARY_DIR}/RenderPortConfig.cmake
   INSTALL_DESTINATION ${RENDERPORT_CONFIG_DIR})
@@ -66,22 +79,36 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/RenderPortConfigVersion.c
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/RenderPortConfig.cmake
   ${PROJECT_BINARY_DIR}/RenderPortConfigVersion.cmake
-  DESTINATION ${RENDERPORT_CONFIG_DIR} COMPONENT RenderPort)
+  DESTINATION ${RENDERPORT_CONFIG_DIR} COMPONENT development)
 
 # The prefix is found from the .pc file's own folder, so the file stays right
 # wherever `cmake --install --prefix` puts it.
 file(RELATIVE_PATH RENDERPORT_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+# The installed headers need Qt alone and a user's program calls OpenGL and
+# GLU; what else the libraries use is only needed to link them statically.
+set(RENDERPORT_PC_REQUIRES "Qt6Widgets Qt6PrintSupport gl glu")
+set(RENDERPORT_PC_PRIVATE "glx egl x11 x11-xcb xcb fontconfig freetype2")
+if(NOT BUILD_SHARED_LIBS)
+  string(APPEND RENDERPORT_PC_REQUIRES " ${RENDERPORT_PC_PRIVATE}")
+  set(RENDERPORT_PC_PRIVATE "")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/renderport.pc.in ${PROJECT_BINARY_DIR}/renderport.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/renderport.pc
-  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT RenderPort)
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
 
-# The program appears in a desktop's menu with its icon.
+# The program appears in a desktop's menu with its icon, and in software
+# centres through its AppStream metainfo.
 if(TARGET polyview)
   install(FILES ${PROJECT_SOURCE_DIR}/app/resources/polyview.desktop
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT program)
+  install(FILES ${PROJECT_SOURCE_DIR}/app/resources/org.polyview.polyview.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT program)
   # The icon at the hicolor theme's sizes (app/resources/make_hicolor_icons.py).
   foreach(size 16 32 48 64 128 256)
     install(FILES ${PROJECT_SOURCE_DIR}/app/resources/hicolor/${size}x${size}/polyview.png
-      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps COMPONENT program)
   endforeach()
 endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/RenderPortUninstall.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/RenderPortDebian.cmake)

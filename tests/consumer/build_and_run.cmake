@@ -25,7 +25,10 @@ function(run)
   endif()
 endfunction()
 
-run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --component RenderPort)
+# The runtime and development packages' files, without the Designer plugin.
+foreach(component runtime development)
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --component ${component})
+endforeach()
 
 # Only what a user needs is installed, in the package's own folder: the
 # binding's own interface is not.
@@ -33,7 +36,7 @@ file(GLOB include_entries RELATIVE ${prefix}/include ${prefix}/include/*)
 if(NOT include_entries STREQUAL "RenderPort")
   message(FATAL_ERROR "include/ holds ${include_entries}, not the RenderPort folder alone")
 endif()
-foreach(header renderport/RenderPort.h classlib/Forms.h classlib/Printers.h
+foreach(header renderport/RenderPort.h renderport/Version.h classlib/Forms.h classlib/Printers.h
     classlib/Exceptions.h platform/winapi.h)
   if(NOT EXISTS ${prefix}/include/RenderPort/${header})
     message(FATAL_ERROR "${header} is not installed")
@@ -62,6 +65,19 @@ function(build_against_prefix source build)
 endfunction()
 
 get_filename_component(source ${CMAKE_CURRENT_LIST_DIR} ABSOLUTE)
+
+# The package's components answer as they are installed: the Designer
+# component only once the plugin is.
+function(check_components designer)
+  set(components_build ${WORK_DIR}/components-${designer})
+  run(${CMAKE_COMMAND} -S ${source}/components -B ${components_build} -G ${GENERATOR}
+      -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+      -DEXPECT_DESIGNER=${designer} -DEXPECT_PREFIX=${prefix})
+endfunction()
+check_components(OFF)
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --component designer)
+check_components(ON)
+
 build_against_prefix(${source} ${build})
 run(${RUN_ON_DISPLAY} ${build}/consumer)
 run(${RUN_ON_DISPLAY} ${build}/consumer_form)
@@ -106,6 +122,9 @@ if(NOT status EQUAL 0)
 endif()
 separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
 separate_arguments(cxx_flags UNIX_COMMAND "${CONSUMER_CXX_FLAGS} ${CONSUMER_LINKER_FLAGS}")
+# The libraries are outside the loader's path: the program records where they are.
+execute_process(COMMAND ${PKG_CONFIG_EXECUTABLE} --variable=libdir renderport
+  OUTPUT_VARIABLE pc_libdir OUTPUT_STRIP_TRAILING_WHITESPACE)
 run(${CONSUMER_CXX_COMPILER} ${cxx_flags} -std=c++17 -Wall -Wextra -Wpedantic ${source}/main.cpp
-    -o ${WORK_DIR}/pkg-config-consumer ${pc_flags})
+    -o ${WORK_DIR}/pkg-config-consumer ${pc_flags} -Wl,-rpath,${pc_libdir})
 run(${RUN_ON_DISPLAY} ${WORK_DIR}/pkg-config-consumer)

@@ -5,10 +5,18 @@
 
 #include <QTimer>
 #include <cstdio>
+#include <string_view>
 
 #include "classlib/Bitmaps.h"
 #include "classlib/Forms.h"
 #include "renderport/RenderPort.h"
+#include "renderport/Version.h"
+
+// The version header says the version the CMake package was found with.
+static_assert(RENDERPORT_VERSION >= RENDERPORT_VERSION_CHECK(0, 1, 0));
+#ifdef RENDERPORT_PACKAGE_VERSION
+static_assert(std::string_view(RENDERPORT_VERSION_STRING) == RENDERPORT_PACKAGE_VERSION);
+#endif
 
 namespace {
 

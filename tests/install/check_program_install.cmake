@@ -1,6 +1,7 @@
 # Installs the program of a build into a fresh prefix and checks that it comes
 # with what puts it in a desktop's menu: the desktop entry and the icon it
-# names, in the hicolor theme at 16 to 256 pixels.
+# names, in the hicolor theme at 16 to 256 pixels; and with AppStream
+# metainfo that appstreamcli accepts.
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -P check_program_install.cmake
 cmake_minimum_required(VERSION 3.25)
 foreach(var BUILD_DIR WORK_DIR)
@@ -10,10 +11,29 @@ foreach(var BUILD_DIR WORK_DIR)
 endforeach()
 set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
-  --component Unspecified RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the install failed (${status})")
+foreach(component program runtime)
+  execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
+    --component ${component} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the install of ${component} failed (${status})")
+  endif()
+endforeach()
+
+# The installed program loads the panel's shared libraries from the prefix it
+# was installed into, wherever that is.
+file(GLOB runtime_libraries ${prefix}/lib*/librenderport*.so*)
+if(runtime_libraries)
+  execute_process(COMMAND ldd ${prefix}/bin/polyview OUTPUT_VARIABLE loaded RESULT_VARIABLE status)
+  string(REGEX MATCHALL "librenderport[-a-z]*\\.so[.0-9]* => [^ ]+" renderport_loaded "${loaded}")
+  list(LENGTH renderport_loaded count)
+  if(NOT status EQUAL 0 OR NOT count EQUAL 4)
+    message(FATAL_ERROR "polyview does not load the four panel libraries:\n${loaded}")
+  endif()
+  foreach(line IN LISTS renderport_loaded)
+    if(NOT line MATCHES "=> ${prefix}/")
+      message(FATAL_ERROR "polyview loads a panel library from outside the prefix: ${line}")
+    endif()
+  endforeach()
 endif()
 
 set(entry ${prefix}/share/applications/polyview.desktop)
@@ -56,3 +76,22 @@ if(DESKTOP_FILE_VALIDATE)
 else()
   message(STATUS "desktop-file-validate not found: the entry's keys were checked only")
 endif()
+
+set(metainfo ${prefix}/share/metainfo/org.polyview.polyview.metainfo.xml)
+if(NOT EXISTS ${metainfo})
+  message(FATAL_ERROR "not installed: ${metainfo}")
+endif()
+find_program(APPSTREAMCLI appstreamcli REQUIRED)
+execute_process(COMMAND ${APPSTREAMCLI} validate --no-net --pedantic ${metainfo}
+  RESULT_VARIABLE status OUTPUT_VARIABLE report ERROR_VARIABLE report)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "appstreamcli validate: ${report}")
+endif()
+file(READ ${metainfo} metadata)
+foreach(expected "<launchable type=\"desktop-id\">polyview.desktop</launchable>"
+    "<binary>polyview</binary>")
+  string(FIND "${metadata}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the metainfo lacks ${expected}")
+  endif()
+endforeach()

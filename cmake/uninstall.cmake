@@ -1,0 +1,43 @@
+# Removes the files an install manifest lists, and the folders of the
+# package's own that are left empty (RenderPort and those inside it, the
+# packages' share/doc/ folders); shared folders such as include/ or
+# share/applications/ stay.
+#   cmake -DMANIFEST=<build>/install_manifest.txt -P uninstall.cmake
+cmake_minimum_required(VERSION 3.25)
+if(NOT DEFINED MANIFEST)
+  message(FATAL_ERROR "MANIFEST is not set")
+endif()
+if(NOT EXISTS ${MANIFEST})
+  message(FATAL_ERROR "nothing to uninstall: ${MANIFEST} does not exist (it is written by "
+    "cmake --install)")
+endif()
+
+set(own_folder "/(RenderPort|doc/(librenderport[^/]*|renderport-[^/]*|polyview))(/|$)")
+file(STRINGS ${MANIFEST} files)
+set(failed "")
+foreach(file IN LISTS files)
+  if(IS_SYMLINK ${file} OR EXISTS ${file})
+    file(REMOVE ${file})
+    if(IS_SYMLINK ${file} OR EXISTS ${file})
+      list(APPEND failed ${file})
+      continue()
+    endif()
+    message(STATUS "Removed: ${file}")
+  else()
+    message(STATUS "Not there: ${file}")
+  endif()
+  get_filename_component(dir ${file} DIRECTORY)
+  while(dir MATCHES "${own_folder}" AND IS_DIRECTORY ${dir})
+    file(GLOB entries LIST_DIRECTORIES true ${dir}/* ${dir}/.*)
+    if(entries)
+      break()
+    endif()
+    file(REMOVE_RECURSE ${dir})
+    message(STATUS "Removed: ${dir}/")
+    get_filename_component(dir ${dir} DIRECTORY)
+  endwhile()
+endforeach()
+if(failed)
+  list(JOIN failed "\n  " failed)
+  message(FATAL_ERROR "could not remove (are they yours to remove?):\n  ${failed}")
+endif()
