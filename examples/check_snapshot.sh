@@ -3,7 +3,7 @@
 # whose picture is not one flat colour, and a one-page PDF file whose page
 # shows the picture at 0.18 inch from its top-left corner. Then checks that
 # the program catches the output errors by name: a folder where a file is to
-# be written makes saving raise EFCreateError and printing raise EPrinter.
+# be written makes saving and printing raise EFCreateError.
 set -euo pipefail
 program=${1:?program}
 out=${2:?folder}
@@ -39,4 +39,4 @@ for case in "snapshot.bmp 3 cannot save" "snapshot.pdf 4 cannot print"; do
   fi
 done
 
-echo "snapshot.bmp: $size, $colours colours; snapshot.pdf: $pages page, picture at the margin; blocked files raise EFCreateError and EPrinter"
+echo "snapshot.bmp: $size, $colours colours; snapshot.pdf: $pages page, picture at the margin; blocked files raise EFCreateError"

@@ -134,8 +134,8 @@ int main(int argc, char** argv) {
     window.show();
     QApplication::processEvents();
     // The output services raise the class library's exceptions: EFCreateError
-    // when the file cannot be written, EPrinter when the printer (here: the
-    // PDF file) cannot be used.
+    // when the file (the picture, or the PDF file printed to) cannot be
+    // written, EPrinter when the printer cannot be used.
     try {
         window.port().SaveRenderPortToFile(bmp);
     } catch (const EFCreateError& error) {
@@ -147,6 +147,9 @@ int main(int argc, char** argv) {
         Printer()->QtPrinter().setFullPage(true);  // a file has no unprintable edge
         window.port().SetOpenGLPrintScale(TRenderPort::pglProportional);
         window.port().PrintRenderPort();
+    } catch (const EFCreateError& error) {
+        std::fprintf(stderr, "cannot print the picture: %s\n", error.Message().c_str());
+        return 4;
     } catch (const EPrinter& error) {
         std::fprintf(stderr, "cannot print the picture: %s\n", error.Message().c_str());
         return 4;

@@ -1,14 +1,29 @@
 // TPrinter on Qt's QPrinter. Its device context is a platform device over
 // the printer: GetDeviceCaps reads the printer's resolution and printable
 // area, StretchDIBits paints the bitmap onto the current page.
+//
+// A document for a PDF file is printed into memory first: Qt's printer
+// truncates its file when the document begins and its PDF writer drops write
+// errors (QPainter::end() still succeeds on a full disk). The finished
+// document is written by WriteWholeFile, beside the file and renamed into
+// place, so a failure names its cause and keeps the old file.
+#include <sys/mman.h>
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <system_error>
 
 #include "bmp/dib.h"
 #include "classlib/Exceptions.h"
 #include "classlib/Printers.h"
+#include "file_descriptor.h"
+#include "file_replace.h"
 #include "platform/platform.h"
 
 using namespace winapi;
@@ -88,6 +103,68 @@ TPrinter::~TPrinter() {
     if (dc_) platform::DeleteDeviceDC(dc_);
 }
 
+namespace {
+
+std::string Cause(int error) { return std::generic_category().message(error); }
+
+EFCreateError CannotCreate(const QString& target, const std::string& why) {
+    return EFCreateError("Cannot create file \"" + QFile::encodeName(target).toStdString() +
+                         "\": " + why);
+}
+
+// The PDF writer ends a document with its end-of-file marker; a document
+// without one was cut short (the memory ran out under it).
+bool EndsWithEofMarker(std::string_view document) {
+    while (!document.empty() && (document.back() == '\n' || document.back() == '\r'))
+        document.remove_suffix(1);
+    return document.size() >= 5 && document.substr(document.size() - 5) == "%%EOF";
+}
+
+}  // namespace
+
+void TPrinter::startStaging() {
+    target_ = printer_->outputFileName();
+    const int fd = ::memfd_create("printed-document", MFD_CLOEXEC);
+    if (fd < 0) throw CannotCreate(target_, Cause(errno));
+    staging_ = fd;
+    // Qt's printer opens the memory file through its name in /proc.
+    printer_->setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(fd));
+}
+
+void TPrinter::stopStaging() {
+    if (staging_ < 0) return;
+    classlib::files::Descriptor staged(staging_);
+    staging_ = -1;
+    printer_->setOutputFileName(target_);
+}
+
+void TPrinter::writeStaged() {
+    classlib::files::Descriptor staged(staging_);
+    staging_ = -1;
+    printer_->setOutputFileName(target_);
+    struct stat st {};
+    if (::fstat(staged.get(), &st) != 0) throw CannotCreate(target_, Cause(errno));
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* mapped =
+        size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, staged.get(), 0) : MAP_FAILED;
+    if (size > 0 && mapped == MAP_FAILED) throw CannotCreate(target_, Cause(errno));
+    struct Unmap {
+        void* at;
+        std::size_t size;
+        ~Unmap() {
+            if (at != MAP_FAILED) ::munmap(at, size);
+        }
+    } unmap{mapped, size};
+    const std::string_view document = mapped == MAP_FAILED
+                                          ? std::string_view()
+                                          : std::string_view(static_cast<char*>(mapped), size);
+    if (!EndsWithEofMarker(document))
+        throw CannotCreate(target_, "the document could not be written in full");
+    const std::string why = classlib::files::WriteWholeFile(
+        QFile::encodeName(target_).toStdString(), document.data(), document.size());
+    if (!why.empty()) throw CannotCreate(target_, why);
+}
+
 void TPrinter::requirePrinter() {
     if (printer_->outputFormat() == QPrinter::PdfFormat) {
         if (printer_->outputFileName().isEmpty())
@@ -113,11 +190,12 @@ void TPrinter::BeginDoc() {
     if (printing_) throw EPrinter("Printing in progress: a document is already under way");
     requirePrinter();
     printer_->setDocName(QString::fromLocal8Bit(title_.data(), qsizetype(title_.size())));
+    const bool toFile = printer_->outputFormat() == QPrinter::PdfFormat;
+    if (toFile) startStaging();
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(printer_.get())) {
-        const QString target = printer_->outputFormat() == QPrinter::PdfFormat
-                                   ? printer_->outputFileName()
-                                   : printer_->printerName();
+        stopStaging();
+        const QString target = toFile ? printer_->outputFileName() : printer_->printerName();
         throw EPrinter("Cannot start printing on \"" + target.toStdString() + "\"");
     }
     // Bitmaps go onto the page as they are: no lossy (JPEG) compression in PDF output.
@@ -132,7 +210,11 @@ void TPrinter::EndDoc() {
     const bool ended = painter_->end();
     painter_.reset();
     printing_ = false;
-    if (!ended) throw EPrinter("The document could not be finished");
+    if (!ended) {
+        stopStaging();
+        throw EPrinter("The document could not be finished");
+    }
+    if (staging_ >= 0) writeStaged();
 }
 
 void TPrinter::Abort() {
@@ -142,7 +224,7 @@ void TPrinter::Abort() {
     painter_.reset();
     printing_ = false;
     aborted_ = true;
-    if (printer_->outputFormat() == QPrinter::PdfFormat) QFile::remove(printer_->outputFileName());
+    stopStaging();  // the file is left as it was
 }
 
 void TPrinter::SetOutputFileName(const AnsiString& FileName) {

@@ -19,6 +19,7 @@
 #include "bitmap_test_files.h"
 #include "classlib/Bitmaps.h"
 #include "classlib/Exceptions.h"
+#include "tiny_file_system.h"
 #include "unprivileged_child.h"
 
 using namespace bmptest;
@@ -156,27 +157,8 @@ TEST_F(SaveTarget, LinkedNamesGoOnSharingTheFile) {
     EXPECT_TRUE(QFileInfo(dangling).isSymLink());
 }
 
-// A file system of 64 KiB mounted on a folder of the test's own while it lives.
-class TinyFileSystem {
-public:
-    explicit TinyFileSystem(const QString& at) : path_(Local(at)) {
-        ::mkdir(path_.c_str(), 0700);
-        mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") == 0;
-    }
-    ~TinyFileSystem() {
-        if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
-    }
-    TinyFileSystem(const TinyFileSystem&) = delete;
-    TinyFileSystem& operator=(const TinyFileSystem&) = delete;
-    bool mounted() const { return mounted_; }
-
-private:
-    std::string path_;
-    bool mounted_ = false;
-};
-
 TEST_F(SaveTarget, AFullDiskKeepsTheOldFileAndSaysSo) {
-    TinyFileSystem disk(dir.filePath("disk"));
+    testfs::TinyFileSystem disk(dir.filePath("disk"));
     if (!disk.mounted()) GTEST_SKIP() << "this process may not mount a file system";
     const QString path = dir.filePath("disk/kept.bmp");
     EXPECT_EQ(SaveTo(path), "saved");

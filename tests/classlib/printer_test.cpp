@@ -1,6 +1,9 @@
 // TPrinter: no printer installed, the device queries of a PDF printer, one
-// document of one page drawn with StretchDIBits and looked at with poppler.
+// document of one page drawn with StretchDIBits and looked at with poppler,
+// and files that cannot be written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <QImage>
 #include <QPageLayout>
@@ -10,11 +13,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <random>
 #include <vector>
 
 #include "classlib/Exceptions.h"
 #include "classlib/Printers.h"
 #include "platform/platform.h"
+#include "tiny_file_system.h"
 
 using namespace winapi;
 
@@ -122,6 +127,11 @@ TEST(Printer, OneDocumentOfOnePageWithTheBitmapWhereItWasPut) {
     EXPECT_EQ(at(310, 560), 0xFFFFFFu);  // below it
 }
 
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 TEST(Printer, AbortDropsTheDocument) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("dropped.pdf");
@@ -135,6 +145,101 @@ TEST(Printer, AbortDropsTheDocument) {
     printer.BeginDoc();  // the printer is free again
     printer.EndDoc();
     EXPECT_TRUE(QFile::exists(pdf));
+    // A document dropped over an existing file leaves it as it was.
+    const QByteArray before = ReadAll(pdf);
+    printer.BeginDoc();
+    printer.Abort();
+    EXPECT_EQ(ReadAll(pdf), before);
+}
+
+// One page holding `side` x `side` pixels of noise, which no compression
+// makes smaller: a PDF of about 3 * side * side bytes.
+void PrintNoise(TPrinter& printer, int side) {
+    BITMAPINFO info{};
+    const int rowBytes = (side * 3 + 3) / 4 * 4;
+    info.bmiHeader = {40, side, side, 1, 24, BI_RGB, DWORD(rowBytes * side), 0, 0, 0, 0};
+    std::vector<unsigned char> bits(std::size_t(rowBytes) * std::size_t(side));
+    std::minstd_rand random(7);
+    for (unsigned char& b : bits) b = static_cast<unsigned char>(random());
+    printer.BeginDoc();
+    StretchDIBits(printer.Canvas()->Handle(), 0, 0, side, side, 0, 0, side, side, bits.data(),
+                  &info, DIB_RGB_COLORS, SRCCOPY);
+    printer.EndDoc();
+}
+
+std::string CreateError(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const EFCreateError& error) {
+        return error.Message();
+    }
+    return "(no error)";
+}
+
+TEST(Printer, AFileThatCannotBeWrittenRaisesAndKeepsWhatWasThere) {
+    QTemporaryDir dir;
+    testfs::TinyFileSystem disk(dir.filePath("disk"));  // 64 KiB
+    const bool mayMakeNodes =
+        ::mknod(QFile::encodeName(dir.filePath("full")).constData(), S_IFCHR | 0666,
+                makedev(1, 7)) == 0;  // a node with the numbers of the full device
+    const struct {
+        const char* name;
+        bool possible;
+        bool oldFile;  // a valid PDF printed there first, which must survive
+        const char* cause;
+    } cases[] = {
+        {"disk/kept.pdf", disk.mounted(), true, "No space left on device"},
+        {"full", mayMakeNodes, false, "No space left on device"},
+        {"missing/page.pdf", true, false, "No such file or directory"},
+        {".", true, false, "Is a directory"},  // the folder itself
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.possible) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": not possible for this process\n";
+            continue;
+        }
+        const QString path = dir.filePath(c.name);
+        TPrinter printer;
+        UsePdf(printer, path, 72, 288, 288);
+        if (c.oldFile) {
+            printer.BeginDoc();  // a blank page fits
+            printer.EndDoc();
+        }
+        const QByteArray before = c.oldFile ? ReadAll(path) : QByteArray();
+        const std::string message = CreateError([&] { PrintNoise(printer, 160); });
+        EXPECT_EQ(message.find("Cannot create file \"" + path.toStdString() + "\": "), 0u)
+            << message;
+        EXPECT_NE(message.find(c.cause), std::string::npos) << message;
+        EXPECT_FALSE(printer.Printing());
+        if (c.oldFile) {
+            EXPECT_EQ(ReadAll(path), before);
+            EXPECT_TRUE(RunTool("pdfinfo", {path}).contains(QRegularExpression("Pages:\\s+1\\n")));
+            EXPECT_EQ(QDir(dir.filePath("disk"))
+                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{"kept.pdf"});
+        }
+    }
+    if (mayMakeNodes) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(dir.filePath("full")).constData(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));  // written where it is, never replaced
+    }
+}
+
+TEST(Printer, ADocumentReplacesTheOldFileWhole) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("page.pdf");
+    ASSERT_TRUE(QFile(pdf).open(QIODevice::WriteOnly));
+    TPrinter printer;
+    UsePdf(printer, pdf, 72, 288, 288);
+    PrintNoise(printer, 160);
+    const QString facts = RunTool("pdfinfo", {pdf});
+    EXPECT_TRUE(facts.contains(QRegularExpression("Pages:\\s+1\\n"))) << facts.toStdString();
+    EXPECT_GT(QFileInfo(pdf).size(), 3 * 160 * 160);
+    EXPECT_EQ(printer.OutputFileName(), pdf.toStdString());  // still the file, not the memory
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"page.pdf"});
 }
 
 TEST(Printer, TheGlobalPrinterCanBeReplaced) {

@@ -1,6 +1,6 @@
 // PrintRenderPort: placement on the page through the printer's own queries,
 // the margins at several resolutions, the page as poppler renders it, and
-// the failures (no printer, no memory).
+// the failures (no printer, no memory, a file that cannot be written).
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -19,6 +19,7 @@
 #include "fault_backend.h"
 #include "print_save_panel.h"
 #include "printing.h"
+#include "tiny_file_system.h"
 
 using namespace winapi;
 
@@ -226,6 +227,53 @@ TEST_F(PrintPanel, ADocumentAlreadyUnderWayRaises) {
     EXPECT_THROW(host.panel().PrintRenderPort(), EPrinter);
     EXPECT_TRUE(printer_->Printing());  // the document under way is not disturbed
     printer_->EndDoc();
+}
+
+TEST_F(PrintPanel, OntoAFullDiskRaisesTheFileErrorAndKeepsTheOldDocument) {
+    testfs::TinyFileSystem disk(dir.filePath("disk"));  // 64 KiB
+    if (!disk.mounted()) GTEST_SKIP() << "this process may not mount a file system";
+    printsave::QuartersHost host;
+    ASSERT_TRUE(host.Show());
+    pdf = dir.filePath("disk/kept.pdf");
+    UsePdf(72, 288, 288);
+    host.panel().SetOpenGLPrintScale(TRenderPort::pglNone);
+    host.panel().PrintRenderPort();  // flat colours: a small document
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    // Noise compresses to nothing less than its pixels: more than the disk holds.
+    host.panel().OnPaint = [&panel = host.panel()](TObject*) {
+        std::vector<unsigned char> noise(std::size_t(panel.DeviceWidth()) * panel.DeviceHeight() *
+                                         4);
+        std::uint32_t state = 1;
+        for (unsigned char& b : noise)
+            b = static_cast<unsigned char>((state = state * 1664525u + 1013904223u) >> 24);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glRasterPos2i(-1, -1);  // the bottom-left corner: the noise covers the panel
+        glDrawPixels(panel.DeviceWidth(), panel.DeviceHeight(), GL_RGBA, GL_UNSIGNED_BYTE,
+                     noise.data());
+    };
+    try {
+        host.panel().PrintRenderPort();
+        ADD_FAILURE() << "no error raised";
+    } catch (const EFCreateError& error) {
+        EXPECT_NE(error.Message().find("No space left on device"), std::string::npos)
+            << error.Message();
+    }
+    EXPECT_FALSE(printer_->Printing());
+    EXPECT_FALSE(rptest::AnyContextCurrent());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    QProcess pdfinfo;
+    pdfinfo.start("pdfinfo", {pdf});
+    pdfinfo.waitForFinished(60000);
+    EXPECT_TRUE(QString::fromLocal8Bit(pdfinfo.readAllStandardOutput())
+                    .contains(QRegularExpression("Pages:\\s+1\\n")));
 }
 
 // Fails the allocation numbered `failAt` (1: the information block, 2: the pixels).

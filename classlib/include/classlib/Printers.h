@@ -2,6 +2,7 @@
 // pages drawn through a device context, and the global Printer().
 #pragma once
 
+#include <QString>
 #include <memory>
 
 #include "classlib/Bitmaps.h"
@@ -34,9 +35,13 @@ public:
     // cannot be opened; nothing is started then.
     void BeginDoc();
     // Finishes the document and sends it to the printer. Raises EPrinter when
-    // no document is under way.
+    // no document is under way. A PDF document is written to its file only
+    // now, whole: as TBitmap::SaveToFile writes, beside the file and renamed
+    // into place (a device or FIFO written where it is). A file that cannot
+    // be written raises EFCreateError naming the cause ("No space left on
+    // device"), and the file that was there stays as it was.
     void EndDoc();
-    // Drops the document under way, if any; a PDF file is not left half written.
+    // Drops the document under way, if any; a PDF file is left as it was.
     void Abort();
     bool Printing() const { return printing_; }
     bool Aborted() const { return aborted_; }
@@ -63,12 +68,19 @@ private:
     class PrinterDevice;
     class PrinterCanvas;
     void requirePrinter();
+    // A PDF document goes to a memory file while it is printed (staging_),
+    // then to its own file (target_).
+    void startStaging();
+    void stopStaging();
+    void writeStaged();
 
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;  // during a document
     std::unique_ptr<PrinterDevice> device_;
     std::unique_ptr<PrinterCanvas> canvas_;
     winapi::HDC dc_ = nullptr;
+    int staging_ = -1;
+    QString target_;
     AnsiString title_;
     bool printing_ = false;
     bool aborted_ = false;
