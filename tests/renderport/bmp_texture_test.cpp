@@ -405,4 +405,111 @@ TEST_F(BmpTexture, ARelativeNameResolvesAgainstTheWorkingDirectory) {
     EXPECT_EQ(t->Height, 2);
 }
 
+// A BMP file of `width` x `height` at `bits` per pixel (1, 4 or 8 with a
+// colour table, 16 as 5-5-5, 24, 32), bottom row first, whose pixels are
+// zero (a sparse file: no disk space) except the first pixel of the bottom
+// and of the top row, which are Marked().
+struct LargeFile {
+    int bits;
+    static constexpr Rgb kZero[2] = {0x0A141E, 0x000000};  // indexed, direct
+    static constexpr Rgb kMarked = 0xC86432;               // 200, 100, 50
+    Rgb Zero() const { return bits <= 8 ? kZero[0] : kZero[1]; }
+    Rgb Marked() const { return bits == 16 ? MakeRgb(255, 0, 0) : kMarked; }
+
+    bool Write(const QString& path, int width, int height) const {
+        const int colours = bits <= 8 ? 1 << bits : 0;
+        const std::int64_t row = (std::int64_t{width} * bits + 31) / 32 * 4;
+        const std::uint32_t offset = 14 + 40 + 4 * colours;
+        QByteArray head;
+        const auto put16 = [&](unsigned v) { head.append(char(v & 0xFF)).append(char(v >> 8)); };
+        const auto put32 = [&](std::uint32_t v) {
+            put16(v & 0xFFFF);
+            put16(v >> 16);
+        };
+        head.append("BM");
+        put32(std::uint32_t(offset + row * height));
+        put32(0);
+        put32(offset);
+        for (std::uint32_t v : {40u, std::uint32_t(width), std::uint32_t(height)}) put32(v);
+        put16(1);
+        put16(unsigned(bits));
+        for (std::uint32_t v : {0u, std::uint32_t(row * height), 2835u, 2835u, 0u, 0u}) put32(v);
+        for (int i = 0; i < colours; ++i) {
+            const Rgb c = i == 1 ? kMarked : kZero[0];
+            head.append(char(B(c))).append(char(G(c))).append(char(R(c))).append('\0');
+        }
+        QByteArray marked;
+        switch (bits) {
+            case 1: marked = QByteArray("\x80", 1); break;
+            case 4: marked = QByteArray("\x10", 1); break;
+            case 8: marked = QByteArray("\x01", 1); break;
+            case 16: marked = QByteArray("\x00\x7C", 2); break;  // red 31 of 31
+            default: marked = QByteArray("\x32\x64\xC8\x00", bits / 8); break;
+        }
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(head) == head.size() &&
+               file.resize(offset + row * height) && file.seek(offset) &&
+               file.write(marked) == marked.size() && file.seek(offset + row * (height - 1)) &&
+               file.write(marked) == marked.size();
+    }
+};
+
+TEST_F(BmpTexture, OneSizeLimitForEveryDepthAndBothDecoders) {
+    // The limit: 256 MiB as 4 bytes a pixel, 8192 x 8192 pixels; one row more is refused.
+    const struct {
+        int width, height;
+        bool accepted;
+    } sizes[] = {{8192, 8192, true}, {8192, 8193, false}};
+    for (int bits : {1, 4, 8, 16, 24, 32}) {
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(std::to_string(bits) + " bits, " + std::to_string(size.width) + " x " +
+                         std::to_string(size.height));
+            const LargeFile file{bits};
+            const QString path = dir.filePath("large.bmp");
+            ASSERT_TRUE(file.Write(path, size.width, size.height));
+            for (bool alpha : {true, false}) {
+                SCOPED_TRACE(alpha ? "RGBA" : "RGB");
+                const Texture texture = Load(path, alpha);
+                if (!size.accepted) {
+                    EXPECT_EQ(texture, nullptr);
+                    continue;
+                }
+                ASSERT_NE(texture, nullptr);
+                ASSERT_EQ(texture->Width, size.width);
+                ASSERT_EQ(texture->Height, size.height);
+                const std::size_t row = std::size_t(size.width) * texture->Components;
+                const auto texel = [&](int x, int y) {  // y from the bottom
+                    const unsigned char* p =
+                        texture->Data + std::size_t(y) * row + std::size_t(x) * texture->Components;
+                    return MakeRgb(p[0], p[1], p[2]);
+                };
+                EXPECT_EQ(texel(0, 0), file.Marked());
+                EXPECT_EQ(texel(0, size.height - 1), file.Marked());
+                EXPECT_EQ(texel(1, 0), file.Zero());
+                EXPECT_EQ(texel(size.width - 1, size.height - 1), file.Zero());
+                if (alpha) {
+                    EXPECT_EQ(texture->Data[row * size.height - 1], 255);
+                }
+            }
+            TBitmap bitmap;
+            if (!size.accepted) {
+                try {
+                    bitmap.LoadFromFile(path.toStdString());
+                    ADD_FAILURE() << "no error raised";
+                } catch (const EReadError& error) {
+                    EXPECT_NE(error.Message().find("too large"), std::string::npos)
+                        << error.Message();
+                }
+                continue;
+            }
+            ASSERT_NO_THROW(bitmap.LoadFromFile(path.toStdString()));
+            ASSERT_EQ(bitmap.Width(), size.width);
+            ASSERT_EQ(bitmap.Height(), size.height);
+            EXPECT_EQ(bitmap.Canvas()->Pixels(0, size.height - 1), AsTColor(file.Marked()));
+            EXPECT_EQ(bitmap.Canvas()->Pixels(0, 0), AsTColor(file.Marked()));
+            EXPECT_EQ(bitmap.Canvas()->Pixels(size.width - 1, 0), AsTColor(file.Zero()));
+        }
+    }
+}
+
 }  // namespace

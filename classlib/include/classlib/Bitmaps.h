@@ -109,12 +109,14 @@ public:
     // pixel format nearest to its depth. Raises EReadError when the file is
     // missing, unreadable, not a regular file (a FIFO, device or socket is
     // refused without waiting on it), not a BMP file, truncated or larger than
-    // MaxLoadBytes once decoded (judged from its header, before decoding);
-    // the bitmap is unchanged then. Pixels a run-length file skips read as
+    // MaxLoadBytes (judged from its header, before decoding); the bitmap is
+    // unchanged then. Pixels a run-length file skips read as
     // colour 0; channels of fewer than 8 bits span the full range (31 of 31
     // reads 255).
     void LoadFromFile(const AnsiString& FileName);
-    // Largest decoded image LoadFromFile accepts, in bytes (256 MiB).
+    // Largest image LoadFromFile accepts, as width x height x 4 bytes whatever
+    // the file's depth (256 MiB: 64 Mi pixels, such as 8192 x 8192). Qt's own
+    // image allocation limit (QImageReader::allocationLimit) plays no part.
     static constexpr std::int64_t MaxLoadBytes = std::int64_t{256} << 20;
 
     // Writes the bitmap as a Windows BMP file at its pixel format: 14-byte file

@@ -52,7 +52,17 @@ BmpImage ReadBmp(QIODevice& device, std::int64_t maxBytes) {
     QImageReader reader(&device, "BMP");
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
-    QImage image = reader.read();
+    // The header check has bounded the image by maxBytes; Qt's own allocation
+    // limit (128 MB in Qt 6.4, a setting of the whole process) would refuse
+    // some of what it accepts, depending on the depth. The image is made
+    // here, in the size and format the reader will decode into, so the reader
+    // fills it without allocating (and without consulting its limit).
+    QImage image;
+    if (reader.size() == QSize(check.width, check.height)) {
+        const QImage::Format format = reader.imageFormat();
+        if (format != QImage::Format_Invalid) image = QImage(reader.size(), format);
+    }
+    if (!reader.read(&image)) image = QImage();
     if (image.isNull()) {
         result.error = reader.errorString().toStdString();
         return result;

@@ -300,6 +300,10 @@ public:
     void Draw2DText(const OpenGLFont2D* Font2D, const QString& Text);
 
     // ---- textures, output and display services
+    // The pixels of a BMP file of any depth; null when the file cannot be
+    // read as TBitmap::LoadFromFile reads it, or when it has more pixels than
+    // TBitmap::MaxLoadBytes / 4 (8192 x 8192 is the largest square): one
+    // limit for every depth and both the RGB and the RGBA layout.
     BMPTexture* LoadBMPTexture(const AnsiString& FileName, bool Alpha);
     void PrintRenderPort();
     void SaveRenderPortToFile(const AnsiString& FileName);
