@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -50,11 +51,24 @@ void TShape::SetBrushColor(TColor Color) {
     update();
 }
 
+// Drawn on device pixels: the shape is opaque (Qt paints nothing under it),
+// so every device pixel Qt gives it is painted, and the outline is a whole
+// number of device pixels wide on every side at any device pixel ratio. A
+// one-pixel pen on a logical rectangle would leave the last device row and
+// column unpainted at ratios above 1 and give its sides unequal widths.
 void TShape::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(toQColor(brushColor_));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    const QTransform toDevice = painter.deviceTransform();
+    const QTransform toLogical = toDevice.inverted();
+    // The device pixels of the widget: its edges rounded, as Qt clips it.
+    const QRectF area = toDevice.mapRect(QRectF(rect()));
+    const QRectF pixels(QPointF(qRound(area.left()), qRound(area.top())),
+                        QPointF(qRound(area.right()), qRound(area.bottom())));
+    const int pen = std::max(1, qRound(devicePixelRatioF()));
+    // Beyond the widget on every side: Qt's clip keeps what is its own.
+    painter.fillRect(rect().adjusted(-1, -1, 1, 1), Qt::black);
+    painter.fillRect(toLogical.mapRect(pixels.adjusted(pen, pen, -pen, -pen)),
+                     toQColor(brushColor_));
 }
 
 void TShape::mousePressEvent(QMouseEvent* Event) {

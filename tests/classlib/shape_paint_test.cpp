@@ -1,12 +1,16 @@
 // The shape control: filled with its brush colour, outlined by a black pen,
-// reporting mouse buttons over it.
+// every device pixel painted (read from the X server, at the ratios the suite
+// runs at), reporting mouse buttons over it.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QTest>
 #include <vector>
 
 #include "classlib/Shape.h"
+#include "form_test_support.h"
+#include "x_window_probe.h"
 
 namespace {
 
@@ -26,6 +30,60 @@ TEST(Shape, FillsWithItsBrushColour) {
         const QImage image = shape.grab().toImage();
         EXPECT_EQ(image.pixelColor(40, 12), c.expected) << std::hex << c.colour;
         EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::black));  // the pen
+    }
+}
+
+// The runs of equal colour along a row or column of `image`, from `from` by `step`.
+std::vector<std::pair<QRgb, int>> Runs(const QImage& image, QPoint from, QPoint step) {
+    std::vector<std::pair<QRgb, int>> runs;
+    for (QPoint p = from; image.rect().contains(p); p += step) {
+        const QRgb c = image.pixel(p) & 0xFFFFFF;
+        if (runs.empty() || runs.back().first != c)
+            runs.push_back({c, 1});
+        else
+            ++runs.back().second;
+    }
+    return runs;
+}
+
+TEST(Shape, PaintsEveryDevicePixelWithAnEvenOutline) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "reads X pixels";
+    // A red cover shows first where the shape will be, at an odd logical place
+    // (fractional device pixels at ratio 1.5); the shape takes its place in one turn.
+    QWidget window;
+    window.resize(120, 60);
+    QWidget cover(&window);
+    cover.setGeometry(7, 5, 41, 13);
+    cover.setAutoFillBackground(true);
+    QPalette red = cover.palette();
+    red.setColor(QPalette::Window, Qt::red);
+    cover.setPalette(red);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto shown = [&] { return XWindowImage(window.winId()); };
+    const QPoint middle = (QPointF(27, 11) * window.devicePixelRatioF()).toPoint();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return shown().pixel(middle) == qRgb(255, 0, 0); }));
+
+    TShape shape(&window);
+    shape.setGeometry(cover.geometry());
+    shape.SetBrushColor(clAqua);
+    cover.hide();
+    shape.show();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return shown().pixel(middle) == qRgb(0, 255, 255); }));
+    const QImage image = shown();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ASSERT_NE(image.pixel(x, y) & 0xFFFFFF, 0xFF0000u) << "old pixel at " << x << ", " << y;
+
+    // Across the middle: background, outline, brush, outline, background.
+    const int expected = std::max(1, qRound(window.devicePixelRatioF()));
+    for (const auto& [from, step] : {std::pair{QPoint(0, middle.y()), QPoint(1, 0)},
+                                     std::pair{QPoint(middle.x(), 0), QPoint(0, 1)}}) {
+        const auto runs = Runs(image, from, step);
+        ASSERT_EQ(runs.size(), 5u) << (step.x() ? "row" : "column");
+        EXPECT_EQ(runs[1], std::pair(0u, expected));
+        EXPECT_EQ(runs[2].first, 0x00FFFFu);
+        EXPECT_EQ(runs[3], std::pair(0u, expected));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QtGui/qguiapplication_platform.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <QGuiApplication>
 
 namespace {
@@ -36,4 +37,20 @@ int XChildCount(unsigned long window) {
     if (!XQueryTree(x11->display(), window, &root, &parent, &children, &count)) return -1;
     if (children != nullptr) XFree(children);
     return static_cast<int>(count);
+}
+
+QImage XWindowImage(unsigned long window) {
+    if (!XWindowExists(window)) return {};
+    Display* display = qApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return {};
+    XImage* shot = XGetImage(display, window, 0, 0, unsigned(attributes.width),
+                             unsigned(attributes.height), AllPlanes, ZPixmap);
+    if (shot == nullptr) return {};
+    QImage image(shot->width, shot->height, QImage::Format_RGB32);
+    for (int y = 0; y < shot->height; ++y)
+        for (int x = 0; x < shot->width; ++x)
+            image.setPixel(x, y, static_cast<QRgb>(XGetPixel(shot, x, y) & 0xFFFFFF));
+    XDestroyImage(shot);
+    return image;
 }

@@ -1,6 +1,8 @@
 // A shape control: a plain rectangle filled with its brush colour, outlined by
-// its pen (black, one pixel). It takes no keyboard focus and reports the mouse
-// buttons pressed and released over it.
+// its pen (black, one pixel; at a device pixel ratio above 1 the ratio rounded,
+// in device pixels, alike on every side). It paints every device pixel it
+// covers, takes no keyboard focus and reports the mouse buttons pressed and
+// released over it.
 #pragma once
 
 #include <QWidget>
