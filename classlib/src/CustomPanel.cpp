@@ -31,10 +31,13 @@
 #include <unordered_map>
 #include <utility>
 
+#include "binding_setup.h"
 #include "classlib/Bitmaps.h"  // the complete TCanvas, for canvas_'s deleter
 #include "classlib/Handlers.h"
 #include "platform/platform.h"
-#include "surface_expose_filter.h"
+#include "qt_workarounds/frame_callback_wait.h"
+#include "qt_workarounds/paint_on_screen_update_request.h"
+#include "qt_workarounds/surface_expose_filter.h"
 
 using namespace winapi;
 
@@ -46,6 +49,32 @@ std::unordered_map<HWND, TCustomPanel*>& HostPaintedPanels() {
     static auto* panels = new std::unordered_map<HWND, TCustomPanel*>;
     return *panels;
 }
+
+// The first panel of an application ties the binding to it, before the
+// binding is asked how frames are shown.
+bool HostPaintsFrames() {
+    classlib::ConnectBindingToApplication();
+    return platform::HostPaintsFrames();
+}
+
+// Qt makes every sibling of a widget native as the widget becomes native,
+// unless the application says otherwise. The panel's window alone is made
+// native, without changing the application's attribute for the program.
+class NativeSiblingsHeldBack {
+public:
+    NativeSiblingsHeldBack()
+        : wasSet_(QCoreApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings)) {
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    }
+    ~NativeSiblingsHeldBack() {
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, wasSet_);
+    }
+    NativeSiblingsHeldBack(const NativeSiblingsHeldBack&) = delete;
+    NativeSiblingsHeldBack& operator=(const NativeSiblingsHeldBack&) = delete;
+
+private:
+    bool wasSet_;
+};
 
 HWND NewHostWindowId() {
     static HWND next = 0x40000000ul;
@@ -61,7 +90,7 @@ void TCustomPanel::repaintRequested(HWND Window) {
 }
 
 TCustomPanel::TCustomPanel(TComponent* Owner)
-    : QWidget(qobject_cast<QWidget*>(Owner)), hostPaints_(platform::HostPaintsFrames()) {
+    : QWidget(qobject_cast<QWidget*>(Owner)), hostPaints_(HostPaintsFrames()) {
     // No WA_NativeWindow yet: Qt would make the window as soon as an ancestor
     // is shown, before CreateParams could run. The panel asks for its window
     // itself (createNativeWindow), as it is shown or its Handle is asked for.
@@ -124,7 +153,10 @@ void TCustomPanel::prepareParams() {
 void TCustomPanel::createNativeWindow() {
     if (internalWinId() != 0) return;
     prepareParams();
-    winId();
+    {
+        const NativeSiblingsHeldBack heldBack;
+        winId();
+    }
     // Qt made no window (it is being torn down): the parameters wait for the next.
     if (internalWinId() == 0) paramsPrepared_ = false;
 }
@@ -255,7 +287,10 @@ void TCustomPanel::recreateWindow() {
     // As Qt does for a moved native window: a new one at once when the new
     // parent has its window, otherwise when the panel is next shown.
     // Qt would make the next one by itself, without CreateParams first.
-    setAttribute(Qt::WA_NativeWindow, false);
+    {
+        const NativeSiblingsHeldBack heldBack;
+        setAttribute(Qt::WA_NativeWindow, false);
+    }
     const QWidget* parent = parentWidget();
     if (parent != nullptr && parent->internalWinId() != 0) createNativeWindow();
 }
@@ -285,7 +320,10 @@ bool TCustomPanel::eventFilter(QObject* Watched, QEvent* Event) {
 bool TCustomPanel::event(QEvent* Event) {
     // Shown with an ancestor: the window is made now, before the panel shows
     // (Qt makes no window for a panel that is not native yet).
-    if (Event->type() == QEvent::Show && !designing()) InvokeHandler([this] { Handle(); });
+    if (Event->type() == QEvent::Show && !designing()) {
+        InvokeHandler([this] { Handle(); });
+        classlib::WaitForFrameCallbackOnClose(this);
+    }
     if (hostPaints_) {
         if (Event->type() != QEvent::ParentChange) return QWidget::event(Event);
         // A reparented panel gets a new window, as the native one would: its
@@ -303,13 +341,7 @@ bool TCustomPanel::event(QEvent* Event) {
         case QEvent::WinIdChange: InvokeHandler([this] { windowIdChanged(); }); break;
         case QEvent::UpdateRequest: {
             const bool handled = QWidget::event(Event);
-            // Qt paints a paint-on-screen widget on an update request of its own,
-            // and while that request is out, the top-level window's backing store
-            // asks for none: the other widgets of the window (a splitter's handle,
-            // a neighbour's scroll bars) would wait for a sync that never comes.
-            if (testAttribute(Qt::WA_PaintOnScreen) && !isWindow())
-                QCoreApplication::postEvent(window(), new QEvent(QEvent::UpdateRequest),
-                                            Qt::LowEventPriority);
+            classlib::PassOnPaintOnScreenUpdateRequest(this);
             return handled;
         }
         case QEvent::ParentAboutToChange:

@@ -1,32 +1,16 @@
-// The application object: the binding shares Qt's X connection, and no
+// The application object: the binding is tied to it from the start, and no
 // exception escapes an event handler into Qt's event loop.
 #include "classlib/Forms.h"
 
-#include <QtGui/qguiapplication_platform.h>
-#include <QPointer>
-#include <QScreen>
-
+#include "binding_setup.h"
 #include "classlib/Handlers.h"
-#include "frame_callback_wait.h"
 #include "platform/platform.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    // The binding follows Qt's platform (GLX on X11, EGL elsewhere) and is
-    // chosen before any panel can call it.
-    const QByteArray qtPlatform = platformName().toUtf8();
-    platform::SelectBinding(platform::BindingFor(qtPlatform.constData()));
-    // Windows, contexts and their events must live on one connection, so the
-    // binding is told of Qt's.
-    if (auto* x11 = nativeInterface<QNativeInterface::QX11Application>())
-        platform::UseDisplay(x11->display());
-    // Where the binding cannot ask a display server, it answers from the screen.
-    if (const QScreen* screen = primaryScreen()) {
-        const QSize size = screen->size() * screen->devicePixelRatio();
-        platform::UseScreen(
-            {screen->depth() >= 24 ? 32 : screen->depth(), size.width(), size.height()});
-    }
-    // A panel's native window would otherwise make all its siblings native too.
-    setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    // Panels do this as they are made; the program's own calls into the
+    // binding before the first panel (the pixel formats, the display's
+    // depth) need it too.
+    classlib::ConnectBindingToApplication();
 }
 
 TApplication::~TApplication() {
@@ -44,14 +28,6 @@ bool TApplication::notify(QObject* Receiver, QEvent* Event) {
     // event override) is shown once by the innermost dispatch, so one raised
     // inside a nested loop (a modal dialog) never reaches the outer loop.
     try {
-        // Closing hides the window: on Wayland, only once its last frame is
-        // answered (see frame_callback_wait.h).
-        if (Event->type() == QEvent::Close && classlib::WaitForFrameCallbackBeforeClose(Receiver)) {
-            const QPointer<QObject> receiver(Receiver);
-            const bool result = QApplication::notify(Receiver, Event);
-            if (receiver) classlib::RestoreUpdateRequest(receiver);
-            return result;
-        }
         return QApplication::notify(Receiver, Event);
     } catch (...) {
         ShowHandlerException();

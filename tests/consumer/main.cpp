@@ -3,12 +3,12 @@
 // then reads back what the window shows and exits 0 when both are there.
 #include <GL/gl.h>
 
+#include <QApplication>
 #include <QTimer>
 #include <cstdio>
 #include <string_view>
 
 #include "classlib/Bitmaps.h"
-#include "classlib/Forms.h"
 #include "renderport/RenderPort.h"
 #include "renderport/Version.h"
 
@@ -25,7 +25,7 @@ constexpr TColor kBackground = 0x669933;  // 0x00BBGGRR: red 51, green 153, blue
 }  // namespace
 
 int main(int argc, char** argv) {
-    TApplication app(argc, argv);  // the panel shares Qt's X connection through it
+    QApplication app(argc, argv);  // any application object: the first panel ties the binding to it
 
     TRenderPort panel(nullptr);
     panel.setWindowTitle("RenderPort consumer");

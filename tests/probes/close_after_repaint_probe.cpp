@@ -1,8 +1,10 @@
-// Closes top-level windows right after they repaint, a hundred times, on the
-// test display; exits 0 when the program survives. On Wayland each repaint
+// Closes top-level windows that hold a panel right after they repaint, a
+// hundred times, on the test display; exits 0 when the program survives.
+// With "without-panel" the windows hold none, which the wait leaves alone:
+// then the race of Qt's own shows. On Wayland each repaint
 // leaves a frame callback pending that the compositor answers while the window
 // goes. The race with Qt's frame-event thread (see
-// classlib/src/frame_callback_wait.h) is a few instructions wide; to make it
+// classlib/src/qt_workarounds/frame_callback_wait.h) is a few instructions wide; to make it
 // show on every run, the program runs itself again with
 // linger_in_callback_destroy.c loaded first, which makes that thread linger
 // 3 ms inside destroying a callback.
@@ -16,7 +18,9 @@
 #include <cstring>
 #include <string>
 
-#include "classlib/Forms.h"
+#include <QApplication>
+
+#include "classlib/ExtCtrls.h"
 
 namespace {
 
@@ -38,10 +42,12 @@ int main(int argc, char** argv) {
         std::perror("execv");
         return 1;
     }
-    TApplication app(argc, argv);
+    const bool withPanel = !(argc > 1 && std::strcmp(argv[1], "without-panel") == 0);
+    QApplication app(argc, argv);
     for (int i = 0; i < 100; ++i) {
         auto* window = new Filled;
         window->resize(160, 120);
+        if (withPanel) (new TCustomPanel(window))->setGeometry(10, 10, 60, 40);
         window->show();
         if (!QTest::qWaitForWindowExposed(window)) {
             std::fprintf(stderr, "window %d was not shown\n", i);

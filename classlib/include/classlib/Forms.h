@@ -10,8 +10,9 @@ enum TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
 
 // Runs the message loop. An exception that escapes any handler, timer or paint
 // callback during event dispatch is shown once in the application's error box
-// (ShowErrorBox) and the program goes on. Makes the binding use the toolkit's
-// X connection, and shuts the binding down before the connection closes.
+// (ShowErrorBox) and the program goes on. Ties the binding to the toolkit's
+// platform and X connection at once (a plain QApplication gets this with its
+// first panel), and shuts the binding down before the connection closes.
 class TApplication : public QApplication {
     Q_OBJECT
 
