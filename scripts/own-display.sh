@@ -8,7 +8,13 @@ if [[ ${POLYVIEW_TEST_SCREEN:-} == wayland ]]; then
   exec "$(dirname "$0")/own-wayland.sh" "$@"
 fi
 depth=${XVFB_DEPTH:-24}
-ready=$(mktemp)
+# What the command's libraries keep between runs (Mesa's and Qt's shader
+# caches, fontconfig's cache) and Qt's runtime folder (Qt would make
+# /tmp/runtime-<user> without one) go to a folder of its own, removed at the end.
+private=$(mktemp -d "${TMPDIR:-/tmp}/own-display.XXXXXX")
+mkdir -m 700 "$private/runtime"
+export XDG_CACHE_HOME=$private/cache XDG_RUNTIME_DIR=$private/runtime
+ready=$private/display
 # -displayfd: the server picks a free display number and writes it once it
 # accepts connections, so parallel starts never race for a number.
 Xvfb -displayfd 9 -screen 0 "1280x1024x$depth" -nolisten tcp 9>"$ready" >/dev/null 2>&1 &
@@ -16,7 +22,7 @@ xvfb_pid=$!
 cleanup() {
   kill "$xvfb_pid" 2>/dev/null || true
   wait "$xvfb_pid" 2>/dev/null || true
-  rm -f "$ready"
+  rm -rf "$private"
 }
 trap cleanup EXIT
 for _ in $(seq 1 300); do

@@ -208,7 +208,13 @@ TEST(FontLookup, RepeatedLookupsShareOneFace) {
 
 TEST(FontFaces, UnreadableFilesGiveNoFace) {
     auto lock = fonts::FontLock();
-    const std::string junk = ::testing::TempDir() + "/not_a_font.ttf";
+    std::string folder = ::testing::TempDir() + "/not-a-font-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const struct RemoveAtEnd {
+        std::string path;
+        ~RemoveAtEnd() { std::filesystem::remove_all(path); }
+    } removeAtEnd{folder};
+    const std::string junk = folder + "/not_a_font.ttf";
     std::ofstream(junk) << "this is not a font file";
     EXPECT_EQ(fonts::OpenFace(junk, 0), nullptr);
     EXPECT_EQ(fonts::OpenFace(junk, 0), nullptr);  // remembered, still refused
