@@ -51,11 +51,11 @@ void Compare(benchmark::State& state, bool alpha) {
     TRenderPort port(&owner);
     bench::SideBySide times;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const auto t0 = bench::Now();
         const bool ours = LoadOurs(port, alpha);
-        const auto t1 = Clock::now();
+        const auto t1 = bench::Now();
         const bool qt = LoadWithQt(alpha);
-        const auto t2 = Clock::now();
+        const auto t2 = bench::Now();
         if (!ours || !qt) {
             state.SkipWithError("earth.bmp could not be read");
             return;
@@ -65,37 +65,48 @@ void Compare(benchmark::State& state, bool alpha) {
     times.Report<std::milli>(state, "loader_ms", "qt_ms");
 }
 
-// The milliseconds one side's first call took in a fresh process, or < 0.
-double ColdCall(const char* side, bool alpha) {
+// The milliseconds of wall and CPU time one side's first call took in a
+// fresh process, or wall < 0.
+struct CallTime {
+    double wall = -1, cpu = -1;
+};
+CallTime ColdCall(const char* side, bool alpha) {
     QProcess process;
     process.start(QString::fromStdString(selfPath),
                   {QStringLiteral("--cold-call"), QString::fromLatin1(side),
                    alpha ? QStringLiteral("rgba") : QStringLiteral("rgb"),
                    QString::fromStdString(earthPath)});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) return -1;
-    bool ok = false;
-    const double ms = process.readAllStandardOutput().trimmed().toDouble(&ok);
-    return ok ? ms : -1;
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) return {};
+    const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
+    bool wallOk = false, cpuOk = false;
+    CallTime t;
+    if (fields.size() == 2) t = {fields[0].toDouble(&wallOk), fields[1].toDouble(&cpuOk)};
+    return wallOk && cpuOk ? t : CallTime{};
 }
 
 void CompareCold(benchmark::State& state, bool alpha) {
-    double ours = 0;
-    double qt = 0;
+    double ours = 0, qt = 0, oursCpu = 0, qtCpu = 0;
     for (auto _ : state) {
-        const double o = ColdCall("ours", alpha);
-        const double q = ColdCall("qt", alpha);
-        if (o < 0 || q < 0) {
+        const CallTime o = ColdCall("ours", alpha);
+        const CallTime q = ColdCall("qt", alpha);
+        if (o.wall < 0 || q.wall < 0) {
             state.SkipWithError("a fresh process could not read earth.bmp");
             return;
         }
-        ours += o;
-        qt += q;
-        state.SetIterationTime(o / 1000);
+        ours += o.wall;
+        qt += q.wall;
+        oursCpu += o.cpu;
+        qtCpu += q.cpu;
+        state.SetIterationTime(o.wall / 1000);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["loader_ms"] = ours / n;
     state.counters["qt_ms"] = qt / n;
     state.counters["ratio"] = ours / qt;
+    state.counters["ours_cpu"] = oursCpu / n;
+    state.counters["peer_cpu"] = qtCpu / n;
+    if (qtCpu > 0) state.counters["cpu_ratio"] = oursCpu / qtCpu;
+    bench::RecordConditions(state);
 }
 
 void BM_LoadBMPTextureRgbAgainstQt(benchmark::State& state) { Compare(state, false); }
@@ -121,11 +132,12 @@ int ColdCallMain(int argc, char** argv) {
     earthPath = argv[4];
     QWidget owner;
     TRenderPort port(&owner);
-    const auto t0 = Clock::now();
+    const bench::Stamp t0 = bench::Now();
     const bool read = std::strcmp(argv[2], "ours") == 0 ? LoadOurs(port, alpha) : LoadWithQt(alpha);
-    const auto t1 = Clock::now();
+    const bench::Stamp t1 = bench::Now();
     if (!read) return 1;
-    std::printf("%.4f\n", std::chrono::duration<double, std::milli>(t1 - t0).count());
+    std::printf("%.4f %.4f\n", std::chrono::duration<double, std::milli>(t1.wall - t0.wall).count(),
+                std::chrono::duration<double, std::milli>(t1.cpu - t0.cpu).count());
     return 0;
 }
 

@@ -9,9 +9,10 @@
 // Counters: ours_ms / ftgl_ms per build and ours_us / ftgl_us per drawn frame
 // (each frame finished with glFinish; one line of text as the scene draws it,
 // and fifty), ratio = ours / FTGL (goals: build at most 0.5, draw at most
-// 0.8), and the triangles each makes for "POLYVIEW" as the GL counts them
-// (ours including the few of GLU's face triangles whose corners lie in a
-// line; ours_drawn_triangles without). Run under a display (scripts/with-display.sh).
+// 0.8), with each side's CPU time, and the triangles each makes for
+// "POLYVIEW" as the GL hands them back in feedback mode (ours including the
+// few of GLU's face triangles whose corners lie in a line;
+// ours_drawn_triangles without, from the geometry). Run under a display (scripts/with-display.sh).
 #include <benchmark/benchmark.h>
 
 #include <FTGL/ftgl.h>
@@ -96,12 +97,12 @@ GLuint BuildOurs(HDC dc, std::vector<GLYPHMETRICSFLOAT>& metrics) {
     return base;
 }
 
-std::unique_ptr<FTExtrudeFont> BuildFtgl(const std::string& file) {
+std::unique_ptr<FTExtrudeFont> BuildFtgl(const std::string& file, bool lists = true) {
     auto font = std::make_unique<FTExtrudeFont>(file.c_str());
     if (font->Error()) return nullptr;
     font->FaceSize(kFtglSize);
     font->Depth(kExtrusion * kFtglSize);
-    font->UseDisplayList(true);
+    font->UseDisplayList(lists);
     font->Advance(AllCodes().c_str());  // makes every glyph and its list
     return font;
 }
@@ -154,34 +155,38 @@ void DrawFtgl(FTExtrudeFont& font, float width, int lines) {
     glFinish();
 }
 
-// Triangles the drawing makes, as the GL counts the primitives it generates
-// (GL 3.0 queries; -1 where the context has none).
+// Triangles the drawing makes, counted the same way for both sides from
+// the polygons the GL hands back in feedback mode: a polygon of n corners is
+// n - 2 triangles, so a quad counts as the two triangles it is (the count of
+// generated primitives takes a quad as one). -1 when the feedback buffer
+// overflows.
 template <typename Draw>
 double Triangles(Draw draw) {
-    using GenQueries = void (*)(GLsizei, GLuint*);
-    using BeginQuery = void (*)(GLenum, GLuint);
-    using EndQuery = void (*)(GLenum);
-    using GetQueryObject = void (*)(GLuint, GLenum, GLuint*);
-    auto proc = [](const char* name) {
-        return glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name));
-    };
-    auto gen = reinterpret_cast<GenQueries>(proc("glGenQueries"));
-    auto del = reinterpret_cast<GenQueries>(proc("glDeleteQueries"));
-    auto begin = reinterpret_cast<BeginQuery>(proc("glBeginQuery"));
-    auto end = reinterpret_cast<EndQuery>(proc("glEndQuery"));
-    auto get = reinterpret_cast<GetQueryObject>(proc("glGetQueryObjectuiv"));
-    if (!gen || !del || !begin || !end || !get) return -1;
-    constexpr GLenum kPrimitivesGenerated = 0x8C87;  // GL_PRIMITIVES_GENERATED
-    constexpr GLenum kQueryResult = 0x8866;          // GL_QUERY_RESULT
-    GLuint query = 0;
-    gen(1, &query);
-    begin(kPrimitivesGenerated, query);
+    std::vector<GLfloat> buffer(1 << 22);
+    glFeedbackBuffer(GLsizei(buffer.size()), GL_3D, buffer.data());
+    glRenderMode(GL_FEEDBACK);
     draw();
-    end(kPrimitivesGenerated);
-    GLuint count = 0;
-    get(query, kQueryResult, &count);
-    del(1, &query);
-    return glGetError() == GL_NO_ERROR ? double(count) : -1;
+    const GLint values = glRenderMode(GL_RENDER);
+    if (values < 0) return -1;
+    double triangles = 0;
+    for (GLint i = 0; i < values;) {
+        const auto token = GLint(buffer[std::size_t(i)]);
+        if (token == GL_POLYGON_TOKEN) {
+            const auto corners = GLint(buffer[std::size_t(i) + 1]);
+            triangles += corners - 2;
+            i += 2 + 3 * corners;
+        } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+            i += 1 + 2 * 3;
+        } else if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN ||
+                   token == GL_DRAW_PIXEL_TOKEN || token == GL_COPY_PIXEL_TOKEN) {
+            i += 1 + 3;
+        } else if (token == GL_PASS_THROUGH_TOKEN) {
+            i += 2;
+        } else {
+            return -1;
+        }
+    }
+    return triangles;
 }
 
 // Triangles of our "POLYVIEW" that cover some area, from the geometry: the GL
@@ -217,11 +222,11 @@ void BM_BuildOutlineFontAgainstFTGL(benchmark::State& state) {
     std::vector<GLYPHMETRICSFLOAT> metrics(kCount);
     bench::SideBySide times;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const auto t0 = bench::Now();
         const GLuint base = BuildOurs(window.dc(), metrics);
-        const auto t1 = Clock::now();
+        const auto t1 = bench::Now();
         auto font = BuildFtgl(file);
-        const auto t2 = Clock::now();
+        const auto t2 = bench::Now();
         if (!font) {
             state.SkipWithError("FTGL cannot open the font file");
             break;
@@ -253,7 +258,10 @@ void BM_DrawPolyviewAgainstFTGL(benchmark::State& state) {
     float width = 0;
     for (unsigned char c : kText) width += metrics[c - kFirst].gmfCellIncX;
     state.counters["ours_triangles"] = Triangles([&] { DrawOurs(base, width, 1); });
-    state.counters["ftgl_triangles"] = Triangles([&] { DrawFtgl(*font, width, 1); });
+    // FTGL's lists mix quad strips and triangles in one list, which Mesa's
+    // feedback replay crashes on; the same glyphs drawn without lists count.
+    if (auto direct = BuildFtgl(file, false))
+        state.counters["ftgl_triangles"] = Triangles([&] { DrawFtgl(*direct, width, 1); });
     state.counters["ours_drawn_triangles"] = OurDrawnTriangles();
     for (int i = 0; i < 10; ++i) {
         DrawOurs(base, width, lines);
@@ -262,11 +270,11 @@ void BM_DrawPolyviewAgainstFTGL(benchmark::State& state) {
 
     bench::SideBySide times;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const auto t0 = bench::Now();
         DrawOurs(base, width, lines);
-        const auto t1 = Clock::now();
+        const auto t1 = bench::Now();
         DrawFtgl(*font, width, lines);
-        const auto t2 = Clock::now();
+        const auto t2 = bench::Now();
         times.Add(state, t0, t1, t2);
     }
     times.Report<std::micro>(state, "ours_us", "ftgl_us");

@@ -1,4 +1,4 @@
-// Many scene windows at once: 1, 8, 32 and 48 windows of the program's own form
+// Many scene windows at once: 1, 8, 32, 48 and 64 windows of the program's own form
 // open in its MDI frame, every one animating (its timer asks for 10 frames a
 // second at the designed panel size, 278 x 242). The windows are laid side by
 // side at their designed size as far as the screen allows, then overlap.
@@ -32,6 +32,7 @@
 #include <string>
 
 #include "many_windows_scene.h"
+#include "side_by_side.h"
 
 namespace {
 
@@ -136,8 +137,7 @@ void BM_ManyWindows(benchmark::State& state) {
         state.counters["cpu_ms_per_frame"] =
             frames > 0 ? 1000.0 * (cpu + std::max(xcpu, 0.0)) / static_cast<double>(frames) : 0.0;
         state.counters["overlapped"] = overlapped;
-        double load[1] = {0.0};
-        if (getloadavg(load, 1) == 1) state.counters["load"] = load[0];
+        bench::RecordConditions(state);
         state.counters["panel_w"] = host.windows().front()->form->RenderPort1->Width();
         state.counters["panel_h"] = host.windows().front()->form->RenderPort1->Height();
     }
@@ -147,6 +147,7 @@ BENCHMARK(BM_ManyWindows)
     ->Arg(8)
     ->Arg(32)
     ->Arg(48)
+    ->Arg(64)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -12,7 +12,7 @@
 //
 // Counters, in MiB:
 //   BM_SceneWindows: one_window, per_window (each of the further windows, on
-//     average), per_window_trimmed, goal (12 MiB)
+//     average), per_window_trimmed, goal (8 MiB)
 //   BM_PanelParts/<part>: per_panel, per_panel_trimmed for part context (a
 //     panel with the scene's pixel format, no fonts), fonts (also the scene's
 //     outline and bitmap fonts), text (the fonts, and both texts drawn as the
@@ -43,6 +43,7 @@
 
 #include "many_windows_scene.h"
 #include "renderport_test_peer.h"
+#include "side_by_side.h"
 #include "startup_screen.h"
 
 using Peer = TRenderPortTestPeer;
@@ -51,7 +52,7 @@ namespace {
 
 constexpr int kFurtherWindows = 6;
 constexpr int kPanels = 6;
-constexpr double kGoalMiB = 12.0;
+constexpr double kGoalMiB = 8.0;
 
 double RssMiB() { return static_cast<double>(bench::ProcStatusKiB(getpid(), "VmRSS")) / 1024.0; }
 
@@ -260,6 +261,7 @@ void ReportProbe(benchmark::State& state, const std::string& probe) {
 void BM_SceneWindows(benchmark::State& state) {
     ReportProbe(state, "windows");
     state.counters["goal"] = kGoalMiB;
+    bench::RecordConditions(state);
 }
 BENCHMARK(BM_SceneWindows)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -46,14 +46,14 @@ void BM_SaveBitmapAgainstQt(benchmark::State& state) {
     const QString theirs = dir.filePath("qt.bmp");
     bench::SideBySide times;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const auto t0 = bench::Now();
         bitmap.SaveToFile(ours);
-        const auto t1 = Clock::now();
+        const auto t1 = bench::Now();
         if (!picture.save(theirs, "BMP")) {
             state.SkipWithError("Qt could not write the file");
             return;
         }
-        const auto t2 = Clock::now();
+        const auto t2 = bench::Now();
         times.Add(state, t0, t1, t2);
     }
     times.Report<std::micro>(state, "bitmap_us", "qt_us");
@@ -88,6 +88,7 @@ void BM_SaveRenderPortToFile(benchmark::State& state) {
     QTemporaryDir dir;
     const std::string name = dir.filePath("panel.bmp").toStdString();
     for (auto _ : state) panel->SaveRenderPortToFile(name);
+    bench::RecordConditions(state);
 }
 BENCHMARK(BM_SaveRenderPortToFile)
     ->Args({278, 242})

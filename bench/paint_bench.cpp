@@ -104,11 +104,11 @@ void BM_PanelPaintAgainstQOpenGLWidget(benchmark::State& state) {
     for (auto _ : state) {
         ++panelFrame;
         ++widget.frame;
-        const auto t0 = Clock::now();
+        const auto t0 = bench::Now();
         RoundTrip(display, panelShows, panelFrame, paintPanel);
-        const auto t1 = Clock::now();
+        const auto t1 = bench::Now();
         RoundTrip(display, widgetShows, widget.frame, paintWidget);
-        const auto t2 = Clock::now();
+        const auto t2 = bench::Now();
         times.Add(state, t0, t1, t2);
     }
     times.Report<std::micro>(state, "panel_us", "widget_us");

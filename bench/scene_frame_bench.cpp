@@ -27,6 +27,7 @@
 
 #include "many_windows_scene.h"
 #include "platform/platform.h"
+#include "side_by_side.h"
 
 // Last: Xlib's macros would clash with the toolkit's names.
 #include <X11/Xlib.h>
@@ -125,12 +126,16 @@ void TimeSceneFrames(benchmark::State& state, Text text) {
     panel.OnPaint = timedPaint;
 
     Clock::duration current{}, draw{}, swap{}, server{};
+    std::chrono::nanoseconds cpu{};
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const bench::Stamp s0 = bench::Now();
+        const auto t0 = s0.wall;
         panel.Repaint();
         const auto t1 = Clock::now();
         XSync(display, False);
-        const auto t2 = Clock::now();
+        const bench::Stamp s2 = bench::Now();
+        const auto t2 = s2.wall;
+        cpu += s2.cpu - s0.cpu;
         current += drawStart - t0;
         draw += drawEnd - drawStart;
         swap += t1 - drawEnd;
@@ -145,6 +150,8 @@ void TimeSceneFrames(benchmark::State& state, Text text) {
     state.counters["server_us"] = Micro(server) / frames;
     state.counters["surface_ok"] = surfaceOk ? 1 : 0;
     state.counters["primitives"] = primitives;
+    state.counters["cpu_us"] = Micro(cpu) / frames;
+    bench::RecordConditions(state);
 }
 
 void BM_SceneFrame(benchmark::State& state) { TimeSceneFrames(state, Text::Designed); }
