@@ -3,11 +3,22 @@
 the same run, the ratio and the goal, read from the Google Benchmark JSON in
 the results folder.
 
-    bench/report.py <results folder> <cores>
+    bench/report.py <results folder> <cores> [<pinned core list>]
+
+Exits 1 when a goal row is missed (or could not be measured), 0 otherwise.
 """
 import json, math, os, sys
 
 results, cores = sys.argv[1], sys.argv[2]
+pinned = sys.argv[3] if len(sys.argv) > 3 else "0,1"
+def count_cores(spec):
+    n = 0
+    for part in spec.split(","):
+        lo, _, hi = part.partition("-")
+        n += int(hi or lo) - int(lo) + 1
+    return n
+pinned_n = count_cores(pinned)
+pinned_label = f"{pinned_n} cores (taskset -c {pinned})"
 
 def load(name):
     path = os.path.join(results, name + ".json")
@@ -61,7 +72,28 @@ def fmt(s, unit="", digits=None):
         text += f" ±{sd:.{digits}f}"
     return text
 
-rows = []  # (section, what, ours, peer, ratio, goal, verdict)
+rows = []  # (section, what, ours, peer, ratio, goal, verdict, conditions)
+
+def conditions(runs, run, cpu_unit=""):
+    """Load, cores and, for side-by-side rows, each side's CPU time, as one text."""
+    parts = []
+    load = stat(runs, run, "load")
+    if load is not None:
+        parts.append(f"load {load[0]:.1f}")
+    n = stat(runs, run, "cores")
+    if n is not None:
+        parts.append(f"{n[0]:.0f} cores")
+    ours_cpu, peer_cpu = stat(runs, run, "ours_cpu"), stat(runs, run, "peer_cpu")
+    if ours_cpu is not None and peer_cpu is not None:
+        ratio = stat(runs, run, "cpu_ratio")
+        parts.append(f"CPU {fmt(ours_cpu, cpu_unit)} / {fmt(peer_cpu, cpu_unit)}"
+                     + (f" = {ratio[0]:.2f}" if ratio else ""))
+    return ", ".join(parts)
+
+def failed(err):
+    """The verdict of a goal row that has no figure: not run in a filtered run,
+    or a benchmark that failed, which fails the run like a missed goal."""
+    return "-" if err == "not run" else "FAILED"
 
 def verdict(s, limit, at_least=False):
     if s is None:
@@ -73,30 +105,32 @@ def compare(section, what, name, run, ours_key, peer_key, unit, goal=None, at_le
     runs = load(name)
     err = error(runs, run)
     if err:
-        rows.append((section, what, err, "", "", f"<= {goal}" if goal else "", "-"))
+        rows.append((section, what, err, "", "", f"<= {goal}" if goal else "",
+                     "-" if goal is None else failed(err), ""))
         return
     ratio = stat(runs, run, "ratio")
     rows.append((section, what, fmt(stat(runs, run, ours_key), unit),
                  fmt(stat(runs, run, peer_key), unit) if peer_key else "",
                  fmt(ratio, "", 2), f"<= {goal}" if goal is not None else "(report)",
-                 verdict(ratio, goal) if goal is not None else ""))
+                 verdict(ratio, goal) if goal is not None else "",
+                 conditions(runs, run, unit)))
 
 def single(section, what, name, run, key, unit, goal_text="(report)", check=None, digits=None):
     runs = load(name)
     err = error(runs, run)
     if err:
-        rows.append((section, what, err, "", "", goal_text, "-"))
+        rows.append((section, what, err, "", "", goal_text, failed(err) if check else "-", ""))
         return
     s = stat(runs, run, key)
     rows.append((section, what, fmt(s, unit, digits), "", "", goal_text,
-                 (verdict(s, *check) if check else "")))
+                 (verdict(s, *check) if check else ""), conditions(runs, run)))
 
 # The panel and its services against their peers.
 compare("paint", "panel paint round trip 278x242, lit sphere, vs QOpenGLWidget", "paint",
         "BM_PanelPaintAgainstQOpenGLWidget", "panel_us", "widget_us", " us", 0.45)
 compare("paint", "panel paint round trip 278x242, lit sphere, vs QOpenGLWidget, Wayland/EGL", "wayland_paint",
         "BM_PanelPaintAgainstQOpenGLWidgetOnWayland", "panel_us", "widget_us", " us", 1.0)
-compare("fonts", "build default outline font vs FTGL, 2 cores (taskset -c 0,1)", "fonts_2cores",
+compare("fonts", f"build default outline font vs FTGL, {pinned_label}", "fonts_2cores",
         "BM_BuildOutlineFontAgainstFTGL", "ours_ms", "ftgl_ms", " ms", 0.5)
 compare("fonts", f"build default outline font vs FTGL, {cores} cores", "fonts",
         "BM_BuildOutlineFontAgainstFTGL", "ours_ms", "ftgl_ms", " ms")
@@ -105,7 +139,7 @@ for lines in (1, 50):
             f"BM_DrawPolyviewAgainstFTGL/{lines}", "ours_us", "ftgl_us", " us", 0.8)
 fr = load("fonts")
 if "BM_DrawPolyviewAgainstFTGL/1" in fr and not error(fr, "BM_DrawPolyviewAgainstFTGL/1"):
-    rows.append(("fonts", "triangles for \"POLYVIEW\" (ours / FTGL)",
+    rows.append(("fonts", "triangles for \"POLYVIEW\", from feedback (ours / FTGL)",
                  fmt(stat(fr, "BM_DrawPolyviewAgainstFTGL/1", "ours_triangles"), "", 0),
                  fmt(stat(fr, "BM_DrawPolyviewAgainstFTGL/1", "ftgl_triangles"), "", 0), "", "(report)", ""))
 for kind in ("Rgb", "Rgba"):
@@ -127,7 +161,9 @@ def scene_rows(name, label, variants):
             steps = ", ".join(f"{k[:-3]} {fmt(stat(sf, run, k), '', 0)}"
                               for k in ("current_us", "draw_us", "swap_us", "server_us"))
             prims = fmt(stat(sf, run, "primitives"), "", 0)
-            rows.append(("scene", "  steps (us); primitives drawn", f"{steps}; {prims}", "", "", "", ""))
+            cpu = fmt(stat(sf, run, "cpu_us"), " us", 0)
+            rows.append(("scene", "  steps (us); primitives as the GL counts them; CPU per frame",
+                         f"{steps}; {prims}; {cpu}", "", "", "", ""))
             ok = stat(sf, run, "surface_ok")
             if ok is not None and ok[0] < 1:
                 rows.append(("scene", "  NOTE", "the drawing surface lagged the panel's size", "", "", "", ""))
@@ -138,21 +174,26 @@ scene_rows("scene_frame", f"{cores} cores", [
     ("BM_SceneFrameWithout3DText/278/242", "  what-if: 278x242 without the 3D text"),
     ("BM_SceneFrameCoarser3DText/278/242", "  what-if: 278x242, 3D text flattened to 0.005 em"),
 ])
-scene_rows("scene_frame_2cores", "2 cores", [
+scene_rows("scene_frame_2cores", pinned_label, [
     ("BM_SceneFrame/278/242", "one full frame 278x242"),
     ("BM_SceneFrameWithout3DText/278/242", "  what-if: without the 3D text"),
     ("BM_SceneFrameCoarser3DText/278/242", "  what-if: 3D text flattened to 0.005 em"),
 ])
 
-compare("start-up", "process start to first scene frame vs QMainWindow+QOpenGLWidget",
-        "startup", "BM_StartUpToFirstFrame", "ours_ms", "peer_ms", " ms", 1.3)
+compare("start-up", "process start to first scene frame vs the same scene with QOpenGLWidget+FTGL",
+        "startup", "BM_StartUpToFirstFrame", "ours_ms", "peer_ms", " ms", 1.0)
 st = load("startup")
-if "BM_StartUpToFirstFrame" in st and not error(st, "BM_StartUpToFirstFrame"):
-    rows.append(("start-up", "  CPU time up to the first frame; machine load (1 min)",
-                 fmt(stat(st, "BM_StartUpToFirstFrame", "ours_cpu_ms"), " ms"),
-                 fmt(stat(st, "BM_StartUpToFirstFrame", "peer_cpu_ms"), " ms"),
-                 fmt(stat(st, "BM_StartUpToFirstFrame", "cpu_ratio"), "", 2),
-                 "load " + fmt(stat(st, "BM_StartUpToFirstFrame", "load"), "", 1), ""))
+for run, goal in (("BM_StartUpToFirstFrame", 1.0), ("BM_StartUpAgainstMinimalPeer", None)):
+    if run not in st or error(st, run):
+        continue
+    if run == "BM_StartUpAgainstMinimalPeer":
+        compare("start-up", "  second figure: vs minimal QMainWindow+QOpenGLWidget (clears only)",
+                "startup", run, "ours_ms", "peer_ms", " ms")
+    cpu = stat(st, run, "cpu_ratio")
+    rows.append(("start-up", "  CPU time up to the first frame",
+                 fmt(stat(st, run, "ours_cpu_ms"), " ms"), fmt(stat(st, run, "peer_cpu_ms"), " ms"),
+                 fmt(cpu, "", 2), f"<= {goal}" if goal else "(report)",
+                 verdict(cpu, goal) if goal else "", conditions(st, run)))
 phases_file = os.path.join(results, "startup_phases.txt")
 if os.path.exists(phases_file):
     phases = {}
@@ -173,38 +214,37 @@ if os.path.exists(phases_file):
         values = sorted(phases[name_])
         med = values[len(values) // 2]
         sd = math.sqrt(sum((v - sum(values) / len(values)) ** 2 for v in values) / max(1, len(values) - 1))
-        rows.append(("start-up", f"  step: {name_}", fmt((med, sd), " ms", 1), "", "", "", ""))
+        rows.append(("start-up", f"  step: {name_}", fmt((med, sd), " ms", 1), "", "", "", "", ""))
 single("start-up", "resident memory at first frame (ours)", "startup",
        "BM_StartUpToFirstFrame", "ours_rss_mib", " MiB")
 single("start-up", "resident memory at first frame (peer)", "startup",
        "BM_StartUpToFirstFrame", "peer_rss_mib", " MiB")
 
-for name, label in (("many_windows", f"{cores} cores"), ("many_windows_2cores", "2 cores")):
+for name, label in (("many_windows", f"{cores} cores"), ("many_windows_2cores", pinned_label)):
     mw = load(name)
-    for n in (1, 8, 32, 48):
+    for n in (1, 8, 32, 48, 64):
         run = f"BM_ManyWindows/{n}"
         what = f"{n} scene window{'s' if n > 1 else ''} animating, {label}"
+        goal = ">= 9 fps each" if (n == 64 and name.endswith("2cores")) else "(report)"
         err = error(mw, run)
         if err:
-            rows.append(("windows", what, err, "", "", "", "-"))
+            rows.append(("windows", what, err, "", "", goal, failed(err) if goal != "(report)" else "-", ""))
             continue
         fps = stat(mw, run, "fps_min")
-        goal = ">= 9 fps each" if (n == 48 and name.endswith("2cores")) else "(report)"
         rows.append(("windows", what + ": frames/s, worst window",
                      fmt(fps, "", 1), "", "", goal,
-                     verdict(fps, 9.0, True) if goal != "(report)" else ""))
+                     verdict(fps, 9.0, True) if goal != "(report)" else "", conditions(mw, run)))
         rows.append(("windows", "  ticks drawn on time; CPU: program + X server (cores)",
                      f"{fmt(stat(mw, run, 'on_time'), '', 2)}; "
                      f"{fmt(stat(mw, run, 'cpu_cores'), '', 2)} + {fmt(stat(mw, run, 'x_cpu_cores'), '', 2)}",
-                     "", "", "", ""))
-        rows.append(("windows", "  CPU time per drawn frame; machine load (1 min)",
-                     f"{fmt(stat(mw, run, 'cpu_ms_per_frame'), ' ms', 1)}; "
-                     f"load {fmt(stat(mw, run, 'load'), '', 1)}", "", "", "", ""))
+                     "", "", "", "", ""))
+        rows.append(("windows", "  CPU time per drawn frame",
+                     f"{fmt(stat(mw, run, 'cpu_ms_per_frame'), ' ms', 1)}", "", "", "", "", ""))
 
 mem = load("memory")
 err = error(mem, "BM_SceneWindows")
 if err:
-    rows.append(("memory", "scene windows", err, "", "", "", "-"))
+    rows.append(("memory", "scene windows", err, "", "", "<= 8 MiB", failed(err), ""))
 else:
     single("memory", "resident, frame + one scene window", "memory", "BM_SceneWindows",
            "one_window", " MiB")
@@ -212,13 +252,13 @@ else:
     s = stat(mem, "BM_SceneWindows", "per_window")
     rows.append(("memory", "each further scene window", fmt(s, " MiB"), "", "",
                  f"<= {goal[0]:.0f} MiB" if goal else "",
-                 verdict(s, goal[0]) if goal and s else "-"))
+                 verdict(s, goal[0]) if goal and s else "MISSED", conditions(mem, "BM_SceneWindows")))
     single("memory", "  the same after malloc_trim", "memory", "BM_SceneWindows",
            "per_window_trimmed", " MiB")
 parts = {p: stat(mem, f"BM_PanelParts/{p}", "per_panel")
          for p in ("context", "fonts", "text", "text_coarser", "texture")}
 if parts["context"]:
-    rows.append(("memory", "  part: a bare panel's context (278x242)", fmt(parts["context"], " MiB"), "", "", "(report)", ""))
+    rows.append(("memory", "  part: a bare panel's context (278x242)", fmt(parts["context"], " MiB"), "", "", "(report)", "", ""))
     for p, base, label in (("fonts", "context", "the scene's two fonts built"),
                            ("text", "fonts", "both texts drawn once"),
                            ("text_coarser", "context",
@@ -226,10 +266,11 @@ if parts["context"]:
                            ("texture", "context", "the earth texture")):
         if parts[p] and parts[base]:
             rows.append(("memory", f"  part: {label}", fmt((parts[p][0] - parts[base][0], 0.0), " MiB"),
-                         "", "", "(report)", ""))
+                         "", "", "(report)", "", ""))
 
 # Print the table.
-headers = ("", "measured", "ours", "peer", "ratio", "goal", "")
+rows = [tuple(r) + ("",) * (8 - len(r)) for r in rows]
+headers = ("", "measured", "ours", "peer", "ratio", "goal", "", "load, cores, CPU ours / peer")
 widths = [max(len(str(r[i])) for r in rows + [headers]) for i in range(len(headers))]
 def line(r):
     return "  ".join(str(c).ljust(widths[i]) for i, c in enumerate(r)).rstrip()
@@ -246,3 +287,7 @@ print()
 print("Figures: median ±standard deviation over the repeated runs; ratio = ours / peer, "
       "taken side by side in each run.")
 print(f"Raw results: {results}")
+missed = [r for r in rows if r[6] in ("MISSED", "FAILED")]
+if missed:
+    print(f"{len(missed)} goal row(s) missed or failed.")
+sys.exit(1 if missed else 0)

@@ -239,6 +239,16 @@ inline bool ShowsScene(const WindowImage& image) {
     return lit > 200;
 }
 
+// The scene peer's frame: its window holds controls too, so this looks for
+// the aqua raster text ("Raster Text" in the object colour, unlit) anywhere
+// in it rather than in a fixed band.
+inline bool ShowsAquaText(const WindowImage& image) {
+    int aqua = 0;
+    for (const unsigned long p : image.pixels)
+        if (Green(p) > 120 && Blue(p) > 120 && Red(p) < 60) ++aqua;
+    return aqua > 40;
+}
+
 // The colour the peer clears to.
 constexpr float kPeerClear[3] = {0.2f, 0.4f, 0.6f};
 
