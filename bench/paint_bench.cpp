@@ -8,13 +8,22 @@
 // the server has that colour (events are processed while waiting, since Qt
 // presents its widget's frame from its event loop). Both sides pay the same
 // read. Counters: panel_us and widget_us per frame, ratio = panel / widget
-// (goal: at most 0.45). Run under a display (scripts/with-display.sh).
+// (goal: at most 0.45).
+//
+// The floor beside them, in the same iterations: a bare GLX loop drawing the
+// same frame into a plain window of its own (bind, draw, swap, release, the
+// same wait), once on the toolkit's X connection, which the panel uses, and
+// once on an X connection of its own: floor_qt_us, floor_own_us, and
+// floor_ratio = panel / the better floor (goal: at most 1.05).
+// Run under a display (scripts/with-display.sh).
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QWindow>
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <functional>
 
@@ -26,6 +35,7 @@
 #include "sphere_sides.h"
 
 // Last: Xlib's macros would clash with the toolkit's names.
+#include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -71,6 +81,53 @@ void RoundTrip(::Display* display, ::Window window, long frame, const std::funct
 
 using Clock = std::chrono::steady_clock;
 
+// The floor: the least a GLX program does for the same frame, in a plain
+// double-buffered window of its own on `display`, at (x, y).
+class BareGlxLoop {
+public:
+    BareGlxLoop(::Display* display, int x, int y) : display_(display) {
+        int attributes[] = {
+            GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8,   GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE,
+            8,        GLX_DEPTH_SIZE,   24,           None};
+        XVisualInfo* visual = glXChooseVisual(display_, DefaultScreen(display_), attributes);
+        if (visual == nullptr) return;
+        const ::Window root = RootWindow(display_, visual->screen);
+        XSetWindowAttributes a{};
+        a.colormap = colormap_ = XCreateColormap(display_, root, visual->visual, AllocNone);
+        a.override_redirect = True;  // placed where asked, beside the others
+        window_ = XCreateWindow(display_, root, x, y, kWidth, kHeight, 0, visual->depth,
+                                InputOutput, visual->visual, CWColormap | CWOverrideRedirect, &a);
+        context_ = glXCreateContext(display_, visual, nullptr, True);
+        XFree(visual);
+        XMapWindow(display_, window_);
+        XSync(display_, False);
+    }
+    ~BareGlxLoop() {
+        if (context_) glXDestroyContext(display_, context_);
+        if (window_) XDestroyWindow(display_, window_);
+        if (colormap_) XFreeColormap(display_, colormap_);
+        XSync(display_, False);
+    }
+    BareGlxLoop(const BareGlxLoop&) = delete;
+    BareGlxLoop& operator=(const BareGlxLoop&) = delete;
+
+    bool ready() const { return context_ != nullptr; }
+    ::Window window() const { return window_; }
+
+    void Paint(long frame) {
+        glXMakeCurrent(display_, window_, context_);
+        DrawLitSphere(frame);
+        glXSwapBuffers(display_, window_);
+        glXMakeCurrent(display_, None, nullptr);
+    }
+
+private:
+    ::Display* display_;
+    ::Window window_ = 0;
+    Colormap colormap_ = 0;
+    GLXContext context_ = nullptr;
+};
+
 void BM_PanelPaintAgainstQOpenGLWidget(benchmark::State& state) {
     SpherePanel sides;
     QWidget& panelWindow = sides.window;
@@ -89,29 +146,59 @@ void BM_PanelPaintAgainstQOpenGLWidget(benchmark::State& state) {
         state.SkipWithError("no OpenGL window on this display");
         return;
     }
-    const ::Window panelShows = DrawnWindow(display, panel->Handle());
-    const ::Window widgetShows = widget.winId();
-    auto paintPanel = [&] { panel->Repaint(); };
-    auto paintWidget = [&] { widget.repaint(); };
-    for (int i = 0; i < 20; ++i) {
-        ++panelFrame;
-        ++widget.frame;
-        RoundTrip(display, panelShows, panelFrame, paintPanel);
-        RoundTrip(display, widgetShows, widget.frame, paintWidget);
+    ::Display* own = XOpenDisplay(DisplayString(display));
+    if (own == nullptr) {
+        state.SkipWithError("no second X connection");
+        return;
     }
+    {
+        BareGlxLoop floorQt(display, 0, kHeight + 40), floorOwn(own, kWidth + 20, kHeight + 40);
+        if (!floorQt.ready() || !floorOwn.ready()) {
+            state.SkipWithError("no GLX visual for the bare loop");
+            return;
+        }
+        long floorFrame = 0;
+        const ::Window panelShows = DrawnWindow(display, panel->Handle());
+        const ::Window widgetShows = widget.winId();
+        auto paintPanel = [&] { panel->Repaint(); };
+        auto paintWidget = [&] { widget.repaint(); };
+        auto paintFloorQt = [&] { floorQt.Paint(floorFrame); };
+        auto paintFloorOwn = [&] { floorOwn.Paint(floorFrame); };
+        auto all = [&] {
+            ++panelFrame;
+            ++widget.frame;
+            ++floorFrame;
+            const auto t0 = bench::Now();
+            RoundTrip(display, panelShows, panelFrame, paintPanel);
+            const auto t1 = bench::Now();
+            RoundTrip(display, widgetShows, widget.frame, paintWidget);
+            const auto t2 = bench::Now();
+            RoundTrip(display, floorQt.window(), floorFrame, paintFloorQt);
+            const auto t3 = bench::Now();
+            RoundTrip(display, floorOwn.window(), floorFrame, paintFloorOwn);
+            const auto t4 = bench::Now();
+            return std::array<bench::Stamp, 5>{t0, t1, t2, t3, t4};
+        };
+        for (int i = 0; i < 20; ++i) all();
 
-    bench::SideBySide times;
-    for (auto _ : state) {
-        ++panelFrame;
-        ++widget.frame;
-        const auto t0 = bench::Now();
-        RoundTrip(display, panelShows, panelFrame, paintPanel);
-        const auto t1 = bench::Now();
-        RoundTrip(display, widgetShows, widget.frame, paintWidget);
-        const auto t2 = bench::Now();
-        times.Add(state, t0, t1, t2);
+        bench::SideBySide times;
+        std::chrono::nanoseconds floorQtTime{}, floorOwnTime{};
+        for (auto _ : state) {
+            const auto t = all();
+            times.Add(state, t[0], t[1], t[2]);
+            floorQtTime += t[3].wall - t[2].wall;
+            floorOwnTime += t[4].wall - t[3].wall;
+        }
+        times.Report<std::micro>(state, "panel_us", "widget_us");
+        const double n = static_cast<double>(state.iterations());
+        const double qt = std::chrono::duration<double, std::micro>(floorQtTime).count() / n;
+        const double ownUs = std::chrono::duration<double, std::micro>(floorOwnTime).count() / n;
+        state.counters["floor_qt_us"] = qt;
+        state.counters["floor_own_us"] = ownUs;
+        state.counters["floor_ratio"] = state.counters["panel_us"] / std::min(qt, ownUs);
+        state.counters["own_floor_vs_widget"] = ownUs / state.counters["widget_us"];
     }
-    times.Report<std::micro>(state, "panel_us", "widget_us");
+    XCloseDisplay(own);
 }
 BENCHMARK(BM_PanelPaintAgainstQOpenGLWidget)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -74,7 +74,7 @@ def fmt(s, unit="", digits=None):
 
 rows = []  # (section, what, ours, peer, ratio, goal, verdict, conditions)
 
-def conditions(runs, run, cpu_unit=""):
+def conditions(runs, run, cpu_unit="", cpu=True):
     """Load, cores and, for side-by-side rows, each side's CPU time, as one text."""
     parts = []
     load = stat(runs, run, "load")
@@ -84,7 +84,7 @@ def conditions(runs, run, cpu_unit=""):
     if n is not None:
         parts.append(f"{n[0]:.0f} cores")
     ours_cpu, peer_cpu = stat(runs, run, "ours_cpu"), stat(runs, run, "peer_cpu")
-    if ours_cpu is not None and peer_cpu is not None:
+    if cpu and ours_cpu is not None and peer_cpu is not None:
         ratio = stat(runs, run, "cpu_ratio")
         parts.append(f"CPU {fmt(ours_cpu, cpu_unit)} / {fmt(peer_cpu, cpu_unit)}"
                      + (f" = {ratio[0]:.2f}" if ratio else ""))
@@ -128,6 +128,17 @@ def single(section, what, name, run, key, unit, goal_text="(report)", check=None
 # The panel and its services against their peers.
 compare("paint", "panel paint round trip 278x242, lit sphere, vs QOpenGLWidget", "paint",
         "BM_PanelPaintAgainstQOpenGLWidget", "panel_us", "widget_us", " us", 0.45)
+pr = load("paint")
+run = "BM_PanelPaintAgainstQOpenGLWidget"
+if run in pr and not error(pr, run) and stat(pr, run, "floor_ratio"):
+    rows.append(("paint", "  floor: bare GLX loop on the toolkit's X connection / on one of its own",
+                 fmt(stat(pr, run, "floor_qt_us"), " us"), fmt(stat(pr, run, "floor_own_us"), " us"),
+                 "", "(report)", "", conditions(pr, run, cpu=False)))
+    floor = stat(pr, run, "floor_ratio")
+    rows.append(("paint", "  panel vs the better floor", fmt(stat(pr, run, "panel_us"), " us"), "",
+                 fmt(floor, "", 2), "<= 1.05", verdict(floor, 1.05), ""))
+    rows.append(("paint", "  the own-connection floor vs QOpenGLWidget", "", "",
+                 fmt(stat(pr, run, "own_floor_vs_widget"), "", 2), "(report)", "", ""))
 compare("paint", "panel paint round trip 278x242, lit sphere, vs QOpenGLWidget, Wayland/EGL", "wayland_paint",
         "BM_PanelPaintAgainstQOpenGLWidgetOnWayland", "panel_us", "widget_us", " us", 1.0)
 compare("fonts", f"build default outline font vs FTGL, {pinned_label}", "fonts_2cores",
