@@ -49,6 +49,7 @@ Table Latin1() {
 Table ConvertedTable(const char* codePage) {
     Table table = Latin1();
     iconv_t cd = iconv_open("UCS-4LE", codePage);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's documented failure value.
     if (cd == reinterpret_cast<iconv_t>(-1)) return table;
     for (unsigned c = 0x80; c < 256; ++c) {
         char in[1] = {char(c)};

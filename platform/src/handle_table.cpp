@@ -39,6 +39,7 @@ HANDLE AddHandle(std::unique_ptr<HandleObject> object) {
     const std::uintptr_t key = table.next;
     table.next += 16;
     table.entries.emplace(key, std::move(object));
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): a handle is the table's key, not an address.
     return reinterpret_cast<HANDLE>(key);
 }
 
@@ -84,6 +85,7 @@ void ForEachHandle(HandleKind kind, const std::function<void(HANDLE, HandleObjec
         Table& table = TheTable();
         std::lock_guard lock(table.mutex);
         for (const auto& [key, object] : table.entries)
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): a handle is the table's key.
             if (object->kind() == kind) handles.push_back(reinterpret_cast<HANDLE>(key));
     }
     for (HANDLE handle : handles)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -47,7 +48,7 @@ void ConvertThroughColormap(::Display* display, Colormap colormap, XImage* image
     XQueryColors(display, colormap, query.data(), static_cast<int>(query.size()));
     for (const XColor& c : query) colours[c.pixel] = c;
     for (int y = 0; y < image->height; ++y) {
-        unsigned char* row = out + y * stride;
+        unsigned char* row = out + std::ptrdiff_t{y} * stride;
         for (int x = 0; x < image->width; ++x) {
             const XColor& c = colours[XGetPixel(image, x, y)];
             row[x * 4 + 0] = static_cast<unsigned char>(c.red >> 8);
@@ -63,7 +64,7 @@ void ConvertThroughMasks(const Visual& visual, XImage* image, unsigned char* out
     const Channel green(visual.green_mask);
     const Channel blue(visual.blue_mask);
     for (int y = 0; y < image->height; ++y) {
-        unsigned char* row = out + y * stride;
+        unsigned char* row = out + std::ptrdiff_t{y} * stride;
         for (int x = 0; x < image->width; ++x) {
             const unsigned long pixel = XGetPixel(image, x, y);
             row[x * 4 + 0] = red(pixel);
@@ -109,7 +110,7 @@ bool X11Backend::ReadWindowPixels(HWND window, int width, int height, unsigned c
         return false;
     }
     const int stride = width * 4;
-    unsigned char* out = rgba + y0 * stride + x0 * 4;
+    unsigned char* out = rgba + std::ptrdiff_t{y0} * stride + std::ptrdiff_t{x0} * 4;
     const int visualClass = attributes.visual->c_class;
     if (visualClass == TrueColor || visualClass == DirectColor)
         ConvertThroughMasks(*attributes.visual, image, out, stride);

@@ -109,6 +109,7 @@ enum class Op {
 #undef PLATFORM_OP_ENUM
 };
 inline constexpr std::size_t kOperationCount = 0
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the expansions are terms of one sum.
 #define PLATFORM_OP_COUNT(result, name, parameters, arguments, failure) +1
     PLATFORM_OPERATIONS(PLATFORM_OP_COUNT);
 inline constexpr std::size_t kCallCount = kOperationCount PLATFORM_HOST_SERVICES(PLATFORM_OP_COUNT);
