@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "callback_scope.h"
 #include "glyph_lists.h"
 #include "glyph_text.h"
 #include "record_charsets.h"
@@ -22,6 +23,7 @@ void DestroyOpenGLFont2D(OpenGLFont2D* Font) {
 // As Create3DFont(): in this panel's own context, the lists another panel of
 // the share group built from the same properties are used again.
 void TRenderPort::Create2DFont() {
+    if (!renderport::OnGuiThread("Create2DFont")) return;
     if (FFont2D != nullptr) {
         shared_fonts::FreeDefault(FRenderContext, FFont2D, true);
         FFont2D = nullptr;

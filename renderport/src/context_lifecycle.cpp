@@ -1,5 +1,6 @@
 // TRenderPort: message routing, and the pixel format and rendering context
 // made with the window and released with it.
+#include "callback_scope.h"
 #include "renderport/RenderPort.h"
 
 #include <utility>
@@ -91,7 +92,10 @@ void TRenderPort::PrepareFont3D() {
 void TRenderPort::InitContext(bool Font3D, bool Font2D) {
     if (Font3D) Create3DFont();
     if (Font2D) Create2DFont();
-    if (OnInit) InvokeHandler([this] { OnInit(this); });
+    if (OnInit && !FDeletePending) {
+        const CallbackScope scope(*this);
+        InvokeHandler([this] { OnInit(this); });
+    }
 }
 
 void TRenderPort::WMDestroy(TMessage& /*Message*/) { DestroyGLContext(); }
@@ -110,6 +114,7 @@ void ReleaseWindowDC(HWND& window, HDC& dc) {
 }  // namespace
 
 bool TRenderPort::CreateGLContext() {
+    if (!renderport::OnGuiThread("CreateGLContext")) return false;
     PIXELFORMATDESCRIPTOR descriptor{};
     descriptor.nSize = sizeof(PIXELFORMATDESCRIPTOR);
     descriptor.nVersion = 1;
@@ -173,6 +178,7 @@ bool TRenderPort::CreateGLContext() {
 }
 
 void TRenderPort::DestroyGLContext() {
+    if (!renderport::OnGuiThread("DestroyGLContext")) return;
     FreeDefaultFonts();
     if (FRenderContext == nullptr) return;
     // The context is released as it goes; another panel's stays current.

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 
+#include "callback_scope.h"
 #include "classlib/Handlers.h"
 #include "current_context.h"
 #include "renderport/RenderPort.h"
@@ -50,6 +51,7 @@ bool HoldsListsBesides(std::initializer_list<ListRange> own) {
 }  // namespace
 
 bool TRenderPort::PanelShareLists(TRenderPort* Other) {
+    if (!renderport::OnGuiThread("PanelShareLists")) return false;
     // A missing panel has no context to share with; the binding refuses the
     // null context the same way.
     HGLRC target = Other != nullptr ? Other->FRenderContext : nullptr;
@@ -60,6 +62,7 @@ bool TRenderPort::PanelShareLists(TRenderPort* Other) {
 }
 
 void TRenderPort::ShareListsOnCreate(TRenderPort* Source) {
+    if (!renderport::OnGuiThread("ShareListsOnCreate")) return;
     FShareOnCreate = Source != nullptr ? Source->FRenderContext : nullptr;
 }
 
@@ -96,7 +99,10 @@ bool TRenderPort::RemakeContextSharing(HGLRC Source) {
     // and OnInit, then OnResize, each with the new context current.
     if (wglMakeCurrent(FWindowDC, FRenderContext)) {
         InitContext(font3D, font2D);
-        if (OnResize) InvokeHandler([this] { OnResize(this); });
+        if (OnResize && !FDeletePending) {
+            const renderport::CallbackScope scope(*this);
+            InvokeHandler([this] { OnResize(this); });
+        }
     }
     Invalidate();
     return true;

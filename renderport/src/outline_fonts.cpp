@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "callback_scope.h"
 #include "glyph_lists.h"
 #include "glyph_text.h"
 #include "record_charsets.h"
@@ -24,6 +25,7 @@ void DestroyOpenGLFont3D(OpenGLFont3D* Font) {
 // Built in this panel's own context, the font is the one another panel of the
 // share group built from the same properties, if there is one: the same lists.
 void TRenderPort::Create3DFont() {
+    if (!renderport::OnGuiThread("Create3DFont")) return;
     if (FFont3D != nullptr) {
         shared_fonts::FreeDefault(FRenderContext, FFont3D, true);
         FFont3D = nullptr;

@@ -1,5 +1,6 @@
 // TRenderPort: window styles, painting through OnPaint, resizing through
 // OnResize, the background, context currency and buffer swaps.
+#include "callback_scope.h"
 #include "classlib/Bitmaps.h"
 #include "classlib/Handlers.h"
 #include "failure_messages.h"
@@ -12,7 +13,10 @@ using namespace renderport;
 void TRenderPort::CreateParams(TCreateParams& Params) {
     // Runs before the window and its pixel format exist, so OnPreInit may
     // still change the properties the format is chosen from.
-    if (OnPreInit) OnPreInit(this);
+    if (OnPreInit && !FDeletePending) {
+        const renderport::CallbackScope scope(*this);
+        OnPreInit(this);
+    }
     TCustomPanel::CreateParams(Params);
     Params.Style |= WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     // A device context of its own, which FWindowDC holds for the window's life.
@@ -22,7 +26,8 @@ void TRenderPort::CreateParams(TCreateParams& Params) {
 // The inherited panel painting (bevels, caption) never runs: the OpenGL image
 // is all the panel shows.
 void TRenderPort::Paint() {
-    if (!OnPaint) return;
+    if (!OnPaint || FDeletePending) return;
+    const renderport::CallbackScope scope(*this, true);
     HPALETTE oldPalette = nullptr;
     if (FGLPalette != nullptr) {
         oldPalette = SelectPalette(FWindowDC, FGLPalette, kSelectAsForeground);
@@ -46,7 +51,8 @@ void TRenderPort::Paint() {
 // No viewport or projection is set here; the owner's OnResize does that.
 void TRenderPort::Resize() {
     TCustomPanel::Resize();
-    if (!OnResize) return;
+    if (!OnResize || FDeletePending) return;
+    const renderport::CallbackScope scope(*this);
     if (!wglMakeCurrent(FWindowDC, FRenderContext)) {
         ShowFailureWithCode("wglMakeCurrent:");
         return;
@@ -63,12 +69,17 @@ void TRenderPort::WMEraseBkgnd(TMessage& Message) {
 }
 
 void TRenderPort::MakeRenderPortCurrent() {
+    if (!renderport::OnGuiThread("MakeRenderPortCurrent")) return;
     if (!wglMakeCurrent(FWindowDC, FRenderContext)) ShowFailureWithCode("wglMakeCurrent:");
 }
 
-void TRenderPort::MakeRenderPortNotCurrent() { wglMakeCurrent(nullptr, nullptr); }
+void TRenderPort::MakeRenderPortNotCurrent() {
+    if (!renderport::OnGuiThread("MakeRenderPortNotCurrent")) return;
+    wglMakeCurrent(nullptr, nullptr);
+}
 
 // Needs no current context and ignores GLSwapBuffers.
 void TRenderPort::SwapBuffers() {
+    if (!renderport::OnGuiThread("SwapBuffers")) return;
     if (FDoubleBuffer) ::SwapBuffers(FWindowDC);
 }

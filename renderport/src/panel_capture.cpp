@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include "callback_scope.h"
 #include "classlib/Bitmaps.h"
 #include "renderport/RenderPort.h"
 
@@ -104,12 +105,14 @@ void TRenderPort::CaptureImage(TBitmap& Image) {
 }
 
 void TRenderPort::SaveRenderPortToFile(const AnsiString& FileName) {
+    if (!renderport::OnGuiThread("SaveRenderPortToFile")) return;
     TBitmap image;
     CaptureImage(image);
     image.SaveToFile(FileName);  // EFCreateError reaches the caller
 }
 
 QImage TRenderPort::GrabRenderPortImage() {
+    if (!renderport::OnGuiThread("GrabRenderPortImage")) return {};
     TBitmap image;
     image.SetPixelFormat(pf32bit);
     CaptureImage(image);

@@ -2,6 +2,7 @@
 // printer, at 0.18 inch from the printable area's top-left corner, sized by
 // PrintScale.
 #include "printing.h"
+#include "callback_scope.h"
 
 #include <cstdlib>
 #include <memory>
@@ -86,6 +87,7 @@ using Block = std::unique_ptr<void, BlockDeleter>;
 }  // namespace
 
 void TRenderPort::PrintRenderPort() {
+    if (!renderport::OnGuiThread("PrintRenderPort")) return;
     // The bitmap and the blocks are freed on every way out, also when the
     // printer object raises its error.
     TBitmap image;

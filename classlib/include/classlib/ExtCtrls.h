@@ -38,7 +38,7 @@ public:
     void setVisible(bool Visible) override;
     bool HandleAllocated() const;
     // Paints at once: Paint has run when this returns.
-    void Repaint();
+    virtual void Repaint();
     void Invalidate();
     void BringToFront();
     winapi::RECT ClientRect() const;

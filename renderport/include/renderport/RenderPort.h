@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <new>
 #include <string>
 
 #include <QFont>
@@ -91,6 +92,10 @@ public:
     Q_FLAG(Set)
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TPFDFlagBits::Set)
+
+namespace renderport {
+class CallbackScope;
+}
 
 class TRenderPort : public TCustomPanel {
     Q_OBJECT
@@ -176,6 +181,17 @@ public:
 
     explicit TRenderPort(TComponent* Owner);
     ~TRenderPort() override;
+    // Deleting a panel while one of its callbacks (OnPreInit, OnInit,
+    // OnResize, OnPaint) runs, also from inside the callback itself, defers
+    // its destruction: it runs no further callbacks and is destroyed by the
+    // event loop (deleteLater) once the outermost callback has returned. A
+    // panel deleted with its parent goes at once. (A destroying operator
+    // delete: the library is C++20, and the virtual destructor reaches it
+    // from code of any standard; subclasses defined in C++17 code destroy at
+    // once.)
+#ifdef __cpp_impl_destroying_delete
+    static void operator delete(TRenderPort* Panel, std::destroying_delete_t);
+#endif
 
     // ---- published properties (getter, setter)
     TPFDPixelTypes PixelType() const { return FPixelType; }
@@ -233,6 +249,19 @@ public:
     void MakeRenderPortCurrent();
     void MakeRenderPortNotCurrent();
     void SwapBuffers();
+    // Paints at once, as TCustomPanel::Repaint; asked for inside the panel's
+    // own OnPaint it queues one repaint for the event loop instead (further
+    // requests before it runs add none), so an OnPaint that always asks
+    // repaints once per turn of the loop rather than recursing.
+    //
+    // The panel's operations (Repaint, MakeRenderPortCurrent,
+    // MakeRenderPortNotCurrent, SwapBuffers, CreateGLContext,
+    // DestroyGLContext, PanelShareLists, ShareListsOnCreate, Create3DFont(),
+    // Create2DFont(), PrintRenderPort, SaveRenderPortToFile,
+    // GrabRenderPortImage) belong to the GUI thread: called from another
+    // thread they print one warning line and do nothing (false, null or an
+    // empty image where they answer).
+    void Repaint() override;
     // Makes Other's context share this panel's display lists (and texture
     // objects), as the window system shares them: one set of names for both.
     // It succeeds whenever Other's context holds no lists apart from Other's
@@ -355,6 +384,8 @@ private:
     // Tests reach the handles, the mirrored codes, the default font records
     // and ConstructPalette through this peer.
     friend class TRenderPortTestPeer;
+    // Counts the callbacks under way and hands over a deferred deletion.
+    friend class renderport::CallbackScope;
 
     // Builds the palette the granted format needs into FGLPalette (called by
     // CreateGLContext).
@@ -427,6 +458,13 @@ private:
     std::int32_t FFont2D_FirstGylph = 32;
     std::int32_t FFont2D_NumGylph = 96;
     OpenGLFont2D* FFont2D = nullptr;
+
+    // Callbacks under way (renderport::CallbackScope); whether OnPaint is one
+    // of them; a deletion deferred until they return; a repaint queued.
+    int FCallbackDepth = 0;
+    bool FPainting = false;
+    bool FDeletePending = false;
+    bool FRepaintQueued = false;
 };
 
 // Registers TRenderPort with the designer on the palette page "OpenGL_Qx".
