@@ -20,12 +20,19 @@ def count_cores(spec):
 pinned_n = count_cores(pinned)
 pinned_label = f"{pinned_n} cores (taskset -c {pinned})"
 
+class UnreadableResults(dict):
+    """The results of a program whose output file could not be read."""
+
 def load(name):
     path = os.path.join(results, name + ".json")
     if not os.path.exists(path):
         return {}
-    with open(path) as f:
-        data = json.load(f)
+    try:
+        with open(path) as f:
+            data = json.load(f)
+    except ValueError:
+        # A benchmark that ended abnormally leaves its file unfinished.
+        return UnreadableResults()
     runs = {}
     for b in data.get("benchmarks", []):
         run = b.get("run_name", b["name"]).replace("/manual_time", "")
@@ -56,6 +63,8 @@ def stat(runs, run, key):
     return med, (sd if sd is not None else 0.0)
 
 def error(runs, run):
+    if isinstance(runs, UnreadableResults):
+        return "failed (its results file is unfinished)"
     entry = runs.get(run)
     if entry is None:
         return "not run"

@@ -111,13 +111,19 @@ void Race(benchmark::State& state, const Program& peerProgram) {
     double load = 0.0;
     long round = 0;
     for (auto _ : state) {
+        // A round where either showed nothing is run again, at most twice: on a
+        // heavily loaded machine a start can miss the watch, and a run that
+        // stops early has fewer iterations than the others, which Google
+        // Benchmark cannot aggregate.
         StartUp o, p;
-        if (round++ % 2 == 0) {
-            o = TimeStartUp(display, kOurs);
-            p = TimeStartUp(display, peerProgram);
-        } else {
-            p = TimeStartUp(display, peerProgram);
-            o = TimeStartUp(display, kOurs);
+        for (int attempt = 0; attempt < 3 && !(o.shown && p.shown); ++attempt) {
+            if (round++ % 2 == 0) {
+                o = TimeStartUp(display, kOurs);
+                p = TimeStartUp(display, peerProgram);
+            } else {
+                p = TimeStartUp(display, peerProgram);
+                o = TimeStartUp(display, kOurs);
+            }
         }
         if (!o.shown || !p.shown) {
             state.SkipWithError(!o.shown ? "POLYVIEW showed no scene within 30 s"
