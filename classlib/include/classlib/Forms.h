@@ -17,7 +17,9 @@ class TApplication : public QApplication {
     Q_OBJECT
 
 public:
+    // Makes the application from the program's arguments, as QApplication does.
     TApplication(int& argc, char** argv);
     ~TApplication() override;
+    // Delivers an event, showing an exception that escapes its handler.
     bool notify(QObject* Receiver, QEvent* Event) override;
 };

@@ -37,35 +37,38 @@ class TBitmap;
 
 // The glyph lists and metrics of an outline font (Create3DFont).
 struct OpenGLFont3D {
-    std::int32_t FirstGlyph = 0;
-    std::int32_t NumGlyphs = 0;
-    std::uint32_t ListBase = 0;
-    float Extrusion = 0.0f;
+    std::int32_t FirstGlyph = 0;  // the code of the first glyph
+    std::int32_t NumGlyphs = 0;   // how many glyphs, one display list each
+    std::uint32_t ListBase = 0;   // the first glyph's list; code c is ListBase + c - FirstGlyph
+    float Extrusion = 0.0f;       // the depth of the glyphs, in em units
+    // NumGlyphs metrics in em units, owned by the record.
     winapi::GLYPHMETRICSFLOAT* GlyphMetrics = nullptr;
 };
 
 // The glyph lists of a bitmap font (Create2DFont).
 struct OpenGLFont2D {
-    std::int32_t FirstGlyph = 0;
-    std::int32_t NumGlyphs = 0;
-    std::uint32_t ListBase = 0;
+    std::int32_t FirstGlyph = 0;  // the code of the first glyph
+    std::int32_t NumGlyphs = 0;   // how many glyphs, one display list each
+    std::uint32_t ListBase = 0;   // the first glyph's list; code c is ListBase + c - FirstGlyph
 };
 
 // Pixels of a BMP file laid out for glTexImage2D (LoadBMPTexture): rows bottom
 // first, tightly packed, RGB or RGBA with opaque alpha. The caller owns it.
 struct BMPTexture {
-    std::int32_t Components = 0;
-    std::int32_t Width = 0;
-    std::int32_t Height = 0;
-    std::int32_t Format = 0;
-    std::int32_t Type = 0;
-    unsigned char* Data = nullptr;
+    std::int32_t Components = 0;    // 3 (RGB) or 4 (RGBA): glTexImage2D's internal format
+    std::int32_t Width = 0;         // in pixels
+    std::int32_t Height = 0;        // in pixels
+    std::int32_t Format = 0;        // GL_RGB or GL_RGBA
+    std::int32_t Type = 0;          // GL_UNSIGNED_BYTE
+    unsigned char* Data = nullptr;  // Width x Height pixels, owned by the record
 };
 
 // Frees a record and what it owns. The list deletions act on the OpenGL
 // context current at the time.
 void DestroyOpenGLFont3D(OpenGLFont3D* Font);
+// Frees a bitmap font record and its lists, in the context current at the time.
 void DestroyOpenGLFont2D(OpenGLFont2D* Font);
+// Frees a texture record and its pixels.
 void DestroyBMPTexture(BMPTexture* Texture);
 
 // PFDFlags as the property system carries it: the members of TPFDFlags as bits
@@ -75,6 +78,7 @@ class TPFDFlagBits {
     Q_GADGET
 
 public:
+    // One bit per member of TRenderPort::TPFDFlags.
     enum Member : std::uint16_t {
         f_PFD_DRAW_TO_WINDOW = 1u << 0,
         f_PFD_DRAW_TO_BITMAP = 1u << 1,
@@ -97,6 +101,9 @@ namespace renderport {
 class CallbackScope;
 }
 
+// The panel: a native window bound to an OpenGL rendering context, with the
+// font, texture, output and display services described at the top of this
+// file.
 class TRenderPort : public TCustomPanel {
     Q_OBJECT
     // Published properties, as form descriptions and the designer see them.
@@ -125,8 +132,10 @@ class TRenderPort : public TCustomPanel {
     Q_PROPERTY(int Font2D_NumGylph READ Font2D_NumGylph WRITE SetFont2D_NumGylph)
 
 public:
+    // The pixel type asked for: RGBA or colour index.
     enum TPFDPixelTypes : std::uint8_t { f_PFD_TYPE_RGBA, f_PFD_TYPE_COLORINDEX };
     Q_ENUM(TPFDPixelTypes)
+    // The pixel-format flags, one per PFD_ flag of the descriptor.
     enum TPFDFlags : std::uint8_t {
         f_PFD_DRAW_TO_WINDOW,
         f_PFD_DRAW_TO_BITMAP,
@@ -141,37 +150,50 @@ public:
         f_PFD_SWAP_LAYER_BUFFERS
     };
     Q_ENUM(TPFDFlags)
+    // Whether the panel swaps the buffers after OnPaint (Auto) or the owner
+    // calls SwapBuffers (Manual).
     enum TOpenGLSwapBuffers : std::uint8_t { Auto, Manual };
     Q_ENUM(TOpenGLSwapBuffers)
+    // How PrintRenderPort places the image on the page: at PixelsPerInch
+    // (pglNone), stretched to the page (pglPrintToFit) or as large as fits with
+    // its proportions (pglProportional).
     enum TOpenGLPrintScale : std::uint8_t { pglNone, pglPrintToFit, pglProportional };
     Q_ENUM(TOpenGLPrintScale)
+    // The outline fonts' glyphs as line loops or as filled polygons.
     enum TFont3DFormat : std::uint8_t { f_WGL_FONT_LINES, f_WGL_FONT_POLYGONS };
     Q_ENUM(TFont3DFormat)
 
     // A set of TPFDFlags in 16 bits: bit n is member n; bits 11 to 15 stay 0.
     class TPFDFlagSet {
     public:
-        constexpr TPFDFlagSet() = default;
+        constexpr TPFDFlagSet() = default;  // the empty set
+        // The set of the members listed.
         constexpr TPFDFlagSet(std::initializer_list<TPFDFlags> members) {
             for (TPFDFlags m : members) *this << m;
         }
+        // The set whose bit n is member n (bits 11 to 15 are dropped).
         static constexpr TPFDFlagSet FromBits(std::uint16_t bits) {
             TPFDFlagSet s;
             s.bits_ = bits & kAllBits;
             return s;
         }
+        // Whether the member is in the set.
         constexpr bool Contains(TPFDFlags m) const { return m <= 10 && (bits_ >> m) & 1u; }
+        // Adds a member (Include).
         constexpr TPFDFlagSet& operator<<(TPFDFlags m) {
             if (m <= 10) bits_ = static_cast<std::uint16_t>(bits_ | (1u << m));
             return *this;
         }
+        // Removes a member (Exclude).
         constexpr TPFDFlagSet& operator>>(TPFDFlags m) {
             if (m <= 10) bits_ = static_cast<std::uint16_t>(bits_ & ~(1u << m));
             return *this;
         }
-        constexpr std::uint16_t Bits() const { return bits_; }
-        constexpr bool Empty() const { return bits_ == 0; }
+        constexpr std::uint16_t Bits() const { return bits_; }  // bit n is member n
+        constexpr bool Empty() const { return bits_ == 0; }     // no member
+        // Whether both sets have the same members.
         constexpr bool operator==(const TPFDFlagSet& Other) const { return bits_ == Other.bits_; }
+        // Whether the sets differ in a member.
         constexpr bool operator!=(const TPFDFlagSet& Other) const { return bits_ != Other.bits_; }
 
     private:
@@ -179,6 +201,8 @@ public:
         std::uint16_t bits_ = 0;
     };
 
+    // A panel owned by Owner (may be null), with the published properties at
+    // their stored defaults and no window or context yet.
     explicit TRenderPort(TComponent* Owner);
     ~TRenderPort() override;
     // Deleting a panel while one of its callbacks (OnPreInit, OnInit,
@@ -194,60 +218,92 @@ public:
 #endif
 
     // ---- published properties (getter, setter)
+    // The pixel type asked for (PixelType; default RGBA). Like every pixel-format
+    // property, read when the window is created.
     TPFDPixelTypes PixelType() const { return FPixelType; }
-    void SetPFDPixelType(TPFDPixelTypes Value);
+    void SetPFDPixelType(TPFDPixelTypes Value);  // sets PixelType
+    // The pixel-format flags asked for (PFDFlags; default draw to window,
+    // support OpenGL, double buffer).
     TPFDFlagSet PFDFlags() const { return FPFDFlags; }
-    void SetPFDFlags(TPFDFlagSet Value);
+    void SetPFDFlags(TPFDFlagSet Value);  // sets PFDFlags
+    // The colour bits asked for (cColorBits; default 32).
     std::uint8_t cColorBits() const { return FcColorBits; }
-    void SetPFDNumColorBits(std::uint8_t Value);
+    void SetPFDNumColorBits(std::uint8_t Value);  // sets cColorBits
+    // The depth-buffer bits asked for (cDepthBits; default 32).
     std::uint8_t cDepthBits() const { return FcDepthBits; }
-    void SetPFDNumDepthBits(std::uint8_t Value);
+    void SetPFDNumDepthBits(std::uint8_t Value);  // sets cDepthBits
+    // Who swaps the buffers after a paint (GLSwapBuffers; default Auto).
     TOpenGLSwapBuffers GLSwapBuffers() const { return FGLSwapBuffers; }
-    void SetGLSwapBuffers(TOpenGLSwapBuffers Value) { FGLSwapBuffers = Value; }
+    void SetGLSwapBuffers(TOpenGLSwapBuffers Value) {
+        FGLSwapBuffers = Value;
+    }  // sets GLSwapBuffers
+    // The pixels per inch the image is printed at with pglNone (PixelsPerInch; default 96).
     std::int32_t PixelsPerInch() const { return FPixelsPerInch; }
-    void SetOpenGLPixelsPerInch(std::int32_t Value);
+    void SetOpenGLPixelsPerInch(std::int32_t Value);  // sets PixelsPerInch
+    // How the image is placed on the printed page (PrintScale; default pglProportional).
     TOpenGLPrintScale PrintScale() const { return FPrintScale; }
-    void SetOpenGLPrintScale(TOpenGLPrintScale Value);
+    void SetOpenGLPrintScale(TOpenGLPrintScale Value);  // sets PrintScale
 
+    // Whether the default outline font is built before OnInit (Font3D_Enabled).
     bool Font3D_Enabled() const { return FFont3D_Enabled; }
-    void SetFont3D_Enabled(bool Value) { FFont3D_Enabled = Value; }
+    void SetFont3D_Enabled(bool Value) { FFont3D_Enabled = Value; }  // sets Font3D_Enabled
+    // The description of the default outline font, owned by the panel (Font3D_Type).
     TFont* Font3D_Type() const { return FFont3D_Type; }
-    void SetFont3DType(const TFont* Value);
+    void SetFont3DType(const TFont* Value);  // copies Value into Font3D_Type
+    // The first code of the default outline font (Font3D_FirstGylph; default 32).
     std::int32_t Font3D_FirstGylph() const { return FFont3D_FirstGylph; }
-    void SetFont3D_FirstGylph(std::int32_t Value) { FFont3D_FirstGylph = Value; }
+    void SetFont3D_FirstGylph(std::int32_t Value) { FFont3D_FirstGylph = Value; }  // sets it
+    // How many codes the default outline font holds (Font3D_NumGylph; default 96).
     std::int32_t Font3D_NumGylph() const { return FFont3D_NumGylph; }
-    void SetFont3D_NumGylph(std::int32_t Value) { FFont3D_NumGylph = Value; }
+    void SetFont3D_NumGylph(std::int32_t Value) { FFont3D_NumGylph = Value; }  // sets it
+    // The chordal deviation of the default outline font's curves, in em units
+    // (Font3D_MaxDeviation; 0: one font unit).
     float Font3D_MaxDeviation() const { return FFont3D_MaxDeviation; }
-    void SetFont3D_MaxDeviation(float Value) { FFont3D_MaxDeviation = Value; }
+    void SetFont3D_MaxDeviation(float Value) { FFont3D_MaxDeviation = Value; }  // sets it
+    // The depth of the default outline font's glyphs, in em units (Font3D_Extrustion).
     float Font3D_Extrustion() const { return FFont3D_Extrustion; }
-    void SetFont3D_Extrustion(float Value) { FFont3D_Extrustion = Value; }
+    void SetFont3D_Extrustion(float Value) { FFont3D_Extrustion = Value; }  // sets it
+    // Lines or polygons for the default outline font (Font3D_Format).
     TFont3DFormat Font3D_Format() const { return FFont3D_Format; }
-    void SetFont3DFormat(TFont3DFormat Value);
+    void SetFont3DFormat(TFont3DFormat Value);  // sets Font3D_Format
 
+    // Whether the default bitmap font is built before OnInit (Font2D_Enabled).
     bool Font2D_Enabled() const { return FFont2D_Enabled; }
-    void SetFont2D_Enabled(bool Value) { FFont2D_Enabled = Value; }
+    void SetFont2D_Enabled(bool Value) { FFont2D_Enabled = Value; }  // sets Font2D_Enabled
+    // The description of the default bitmap font, owned by the panel (Font2D_Type).
     TFont* Font2D_Type() const { return FFont2D_Type; }
-    void SetFont(const TFont* Value);
+    void SetFont(const TFont* Value);  // copies Value into Font2D_Type
+    // The first code of the default bitmap font (Font2D_FirstGylph; default 32).
     std::int32_t Font2D_FirstGylph() const { return FFont2D_FirstGylph; }
-    void SetFont2D_FirstGylph(std::int32_t Value) { FFont2D_FirstGylph = Value; }
+    void SetFont2D_FirstGylph(std::int32_t Value) { FFont2D_FirstGylph = Value; }  // sets it
+    // How many codes the default bitmap font holds (Font2D_NumGylph; default 96).
     std::int32_t Font2D_NumGylph() const { return FFont2D_NumGylph; }
-    void SetFont2D_NumGylph(std::int32_t Value) { FFont2D_NumGylph = Value; }
+    void SetFont2D_NumGylph(std::int32_t Value) { FFont2D_NumGylph = Value; }  // sets it
 
-    // ---- published events
+    // Called every paint with the context current; the buffers are swapped after it.
     TNotifyEvent OnPaint;
+    // Called after every resize with the context current (no swap).
     TNotifyEvent OnResize;
+    // Called once the context exists, with it current and the default fonts built.
     TNotifyEvent OnInit;
+    // Called before the window exists, with no context: the last moment to set
+    // the pixel-format properties.
     TNotifyEvent OnPreInit;
 
-    // ---- context lifecycle and currency
+    // Chooses and sets the pixel format and makes the rendering context (and
+    // palette); done when the window is created. False on failure, with a message.
     bool CreateGLContext();
     // Frees the default fonts' lists with this panel's context current (every
     // context numbers its lists from 1), makes current again what was current
     // before, then deletes the context: another panel's lists and context
     // stay as they were.
     void DestroyGLContext();
+    // Makes the panel's context current (and realises its palette), for
+    // OpenGL calls outside the callbacks.
     void MakeRenderPortCurrent();
+    // Makes no context current (and puts back the previous palette).
     void MakeRenderPortNotCurrent();
+    // Shows the back buffer (with GLSwapBuffers Manual).
     void SwapBuffers();
     // Paints at once, as TCustomPanel::Repaint; asked for inside the panel's
     // own OnPaint it queues one repaint for the event loop instead (further
@@ -302,31 +358,55 @@ public:
     // ANSI and DEFAULT, and for a record this panel did not build), and a
     // character the set lacks becomes the set's default character '?'; the
     // codes then draw and measure as an AnsiString does.
+    //
+    // Create3DFont() builds the default outline font from the Font3D_
+    // properties, in the current context.
     void Create3DFont();
+    // Builds an outline font of Font's face in the current context: the lists
+    // of the codes FirstGlyph .. FirstGlyph + NumGlyphs - 1 (see above), flattened
+    // to MaxDeviation and extruded by Extrusion (em units), as lines or polygons
+    // (Format: WGL_FONT_LINES or WGL_FONT_POLYGONS). Null when the build fails.
     OpenGLFont3D* Create3DFont(TFont* Font, std::int32_t FirstGlyph, std::int32_t NumGlyphs,
                                float MaxDeviation, float Extrusion, std::int32_t Format);
+    // Measures Text in Font3D (the default outline font without it) into
+    // Size[0..2]: width, height and depth in em units.
+    // @{
     void Get3DTextSize(const AnsiString& Text, double* Size);
     void Get3DTextSize(const OpenGLFont3D* Font3D, const AnsiString& Text, double* Size);
     void Get3DTextSize(const char* Text, double* Size);
     void Get3DTextSize(const OpenGLFont3D* Font3D, const char* Text, double* Size);
     void Get3DTextSize(const QString& Text, double* Size);
     void Get3DTextSize(const OpenGLFont3D* Font3D, const QString& Text, double* Size);
+    // @}
+    // Draws Text in Font3D (the default outline font without it) from the
+    // current origin, in em units, in the current context.
+    // @{
     void Draw3DText(const AnsiString& Text);
     void Draw3DText(const OpenGLFont3D* Font3D, const AnsiString& Text);
     void Draw3DText(const char* Text);
     void Draw3DText(const OpenGLFont3D* Font3D, const char* Text);
     void Draw3DText(const QString& Text);
     void Draw3DText(const OpenGLFont3D* Font3D, const QString& Text);
+    // @}
 
     // ---- bitmap fonts (texts as for outline fonts)
+    // Builds the default bitmap font from the Font2D_ properties, in the
+    // current context.
     void Create2DFont();
+    // Builds a bitmap font of Font's face and height in the current context:
+    // the lists of the codes FirstGlyph .. FirstGlyph + NumGlyphs - 1. Null
+    // when the build fails.
     OpenGLFont2D* Create2DFont(TFont* Font, std::int32_t FirstGlyph, std::int32_t NumGlyphs);
+    // Draws Text in Font2D (the default bitmap font without it) at the current
+    // raster position, in the current context.
+    // @{
     void Draw2DText(const AnsiString& Text);
     void Draw2DText(const OpenGLFont2D* Font2D, const AnsiString& Text);
     void Draw2DText(const char* Text);
     void Draw2DText(const OpenGLFont2D* Font2D, const char* Text);
     void Draw2DText(const QString& Text);
     void Draw2DText(const OpenGLFont2D* Font2D, const QString& Text);
+    // @}
 
     // ---- textures, output and display services
     // The pixels of a BMP file of any depth; null when the file cannot be
@@ -334,7 +414,10 @@ public:
     // TBitmap::MaxLoadBytes / 4 (8192 x 8192 is the largest square): one
     // limit for every depth and both the RGB and the RGBA layout.
     BMPTexture* LoadBMPTexture(const AnsiString& FileName, bool Alpha);
+    // Prints the panel's image on the current printer (Printer()), placed by
+    // PrintScale and PixelsPerInch.
     void PrintRenderPort();
+    // Writes the panel's image as a BMP file of the display's depth.
     void SaveRenderPortToFile(const AnsiString& FileName);
     // The panel's current image, painted afresh and read back as
     // SaveRenderPortToFile and PrintRenderPort take it: DeviceWidth x
@@ -342,8 +425,11 @@ public:
     // display's depth, with the panel's device pixel ratio. A null image for a
     // panel of no size.
     QImage GrabRenderPortImage();
+    // Whether the panel's OpenGL offers the extension of that name.
     bool QueryOpenGLExtention(AnsiString Extension);
+    // The display's bits per pixel.
     int GetDisplayBPP();
+    // Changes the display's bits per pixel; false when it cannot.
     bool SetDisplayBPP(int BitsPerPixel);
 
 signals:
@@ -356,6 +442,7 @@ signals:
     // current where the event has it; a handler the event held already is
     // called first. Assigning the event in code afterwards takes it over from
     // the signal; disconnecting leaves the event assigned.
+    // @{
     void painted(TObject* Sender);
     void resized(TObject* Sender);
     void initialized(TObject* Sender);
@@ -365,10 +452,15 @@ signals:
     void mousePressed(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void mouseMoved(TObject* Sender, TShiftState Shift, int X, int Y);
     void mouseReleased(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // @}
 
 protected:
+    // Assigns the event a signal stands for when the signal is connected.
     void connectNotify(const QMetaMethod& Signal) override;
 
+    // The base control's hooks and the window messages the panel handles, for
+    // a class derived from it.
+    // @{
     void Dispatch(void* Message) override;
     void CreateParams(TCreateParams& Params) override;
     void Paint() override;
@@ -379,6 +471,7 @@ protected:
     void WMEraseBkgnd(TMessage& Message);
     void WMQueryNewPalette(TMessage& Message);
     void WMPaletteChanged(TMessage& Message);
+    // @}
 
 private:
     // Tests reach the handles, the mirrored codes, the default font records
