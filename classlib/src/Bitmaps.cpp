@@ -28,6 +28,27 @@ TPixelFormat resolve(TPixelFormat format) {
     return pf1bit;
 }
 
+// Copies the pixels of `old` (already at `next`'s depth) that fit into the
+// white image `next`; an indexed image takes over the old colour table and
+// is filled with its entry nearest to white first.
+void KeepPixels(const QImage& old, QImage& next) {
+    const int rows = std::min(next.height(), old.height());
+    const int columns = std::min(next.width(), old.width());
+    if (old.format() == QImage::Format_Indexed8) {
+        next.setColorTable(old.colorTable());
+        next.fill(static_cast<uint>(NearestIndex(old.colorTable(), qRgb(255, 255, 255))));
+    }
+    if (old.format() == next.format() && old.depth() >= 8) {
+        const std::size_t bytes = std::size_t(columns) * (old.depth() / 8);
+        for (int y = 0; y < rows; ++y) std::memcpy(next.scanLine(y), old.constScanLine(y), bytes);
+        return;
+    }
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x)
+            next.setPixel(x, y,
+                          static_cast<uint>(NearestIndex(next.colorTable(), old.pixel(x, y))));
+}
+
 // A new image of `format`'s storage, all white.
 QImage blankImage(int width, int height, TPixelFormat format) {
     const int bits = BitsOf(format);
@@ -117,26 +138,7 @@ void TBitmap::reformat(int Width, int Height, TPixelFormat Format) {
         if (next.isNull())
             throw Exception("Out of memory for a bitmap of " + std::to_string(Width) + " x " +
                             std::to_string(Height) + " pixels");
-        if (!image_.isNull()) {
-            const QImage old = dib::ConvertForDepth(image_, BitsOf(Format));
-            const int rows = std::min(Height, old.height());
-            const int columns = std::min(Width, old.width());
-            if (old.format() == QImage::Format_Indexed8) {
-                next.setColorTable(old.colorTable());
-                next.fill(static_cast<uint>(NearestIndex(old.colorTable(), qRgb(255, 255, 255))));
-            }
-            if (old.format() == next.format() && old.depth() >= 8) {
-                const std::size_t bytes = std::size_t(columns) * (old.depth() / 8);
-                for (int y = 0; y < rows; ++y)
-                    std::memcpy(next.scanLine(y), old.constScanLine(y), bytes);
-            } else {
-                for (int y = 0; y < rows; ++y)
-                    for (int x = 0; x < columns; ++x)
-                        next.setPixel(
-                            x, y,
-                            static_cast<uint>(NearestIndex(next.colorTable(), old.pixel(x, y))));
-            }
-        }
+        if (!image_.isNull()) KeepPixels(dib::ConvertForDepth(image_, BitsOf(Format)), next);
     }
     releasePalette();
     image_ = next;

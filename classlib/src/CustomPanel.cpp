@@ -407,7 +407,8 @@ void TCustomPanel::paintHostFrame() {
     }
     // The frame is in device pixels; Qt places it on the panel's logical area.
     // The image wraps the binding's frame (setting its ratio copies no pixels).
-    QImage image(frame.rgba, frame.width, frame.height, frame.width * 4, QImage::Format_RGBA8888);
+    QImage image(frame.rgba, frame.width, frame.height, qsizetype{frame.width} * 4,
+                 QImage::Format_RGBA8888);
     image.setDevicePixelRatio(devicePixelRatioF());
     painter.drawImage(0, 0, image);
 }

@@ -13,7 +13,8 @@ inline TColor ToColor(QRgb rgb) {
 }
 inline QRgb ToRgb(TColor color) {
     const auto c = static_cast<std::uint32_t>(ColorToRGB(color));
-    return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    return qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                static_cast<int>((c >> 16) & 0xFF));
 }
 
 // The entry of `table` nearest to `rgb` (squared distance); 0 for an empty table.

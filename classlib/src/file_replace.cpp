@@ -125,7 +125,12 @@ int CreateBeside(const std::string& target, std::string& made) {
         (slash == std::string::npos ? target : target.substr(slash + 1)).substr(0, 200);
     thread_local std::minstd_rand random(std::random_device{}());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        made = folder + "." + base + "." + std::to_string(random() % 1000000000) + ".part";
+        made = folder;
+        made += '.';
+        made += base;
+        made += '.';
+        made += std::to_string(random() % 1000000000);
+        made += ".part";
         const int fd =
             ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;

@@ -29,6 +29,7 @@ bool renderport::ExtensionStringHasToken(const char* Extensions, const AnsiStrin
 
 // Answers for whichever context is current; without one there is no
 // extension string and the answer is false.
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the published signature takes a copy.
 bool TRenderPort::QueryOpenGLExtention(AnsiString Extension) {
     const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     return ExtensionStringHasToken(extensions, Extension);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "classlib/System.h"
 
@@ -12,9 +11,8 @@ namespace renderport {
 
 // The number of characters of `Text` before its first zero byte.
 inline std::size_t GlyphTextLength(const AnsiString& Text) {
-    const void* zero = std::memchr(Text.data(), 0, Text.size());
-    return zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - Text.data())
-                           : Text.size();
+    const std::size_t zero = Text.find('\0');
+    return zero != AnsiString::npos ? zero : Text.size();
 }
 
 // The code of the character at `Index`, read as unsigned.

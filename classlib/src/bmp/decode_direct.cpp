@@ -18,7 +18,7 @@ constexpr std::int64_t kHeadersSize = 14 + 40;
 // Rows are read in blocks of about this size: small enough to stay in the
 // cache while they are converted and to come from the heap without being
 // mapped afresh on every call.
-constexpr std::int64_t kBlockBytes = 64 * 1024;
+constexpr std::int64_t kBlockBytes = std::int64_t{64} * 1024;
 
 std::uint32_t Get16(const unsigned char* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8;
@@ -50,6 +50,36 @@ void ConvertRow(const unsigned char* in, unsigned char* out, std::int64_t width)
     }
 }
 
+// The rows of an uncompressed 24- or 32-bit file with a 40-byte header.
+struct DirectLayout {
+    std::int64_t pixelOffset = 0;
+    std::int64_t width = 0;
+    std::int64_t storedHeight = 0;  // positive: the bottom row first
+    std::int64_t height = 0;
+    std::uint32_t bits = 0;
+    std::int64_t fileRow = 0;  // bytes a row takes in the file
+};
+
+// Reads the headers of a file of `fileSize` bytes; false unless it is such a
+// file, within `maxBytes` and long enough for its rows.
+bool ReadLayout(int fd, std::int64_t fileSize, std::int64_t maxBytes, DirectLayout& layout) {
+    unsigned char head[kHeadersSize];
+    if (fileSize < kHeadersSize || !ReadAt(fd, head, kHeadersSize, 0)) return false;
+    if (head[0] != 'B' || head[1] != 'M' || Get32(head + 14) != 40) return false;
+    layout.pixelOffset = Get32(head + 10);
+    layout.width = static_cast<std::int32_t>(Get32(head + 18));
+    layout.storedHeight = static_cast<std::int32_t>(Get32(head + 22));
+    layout.bits = Get16(head + 28);
+    if (Get16(head + 26) != 1 || (layout.bits != 24 && layout.bits != 32) || Get32(head + 30) != 0)
+        return false;
+    layout.height = layout.storedHeight < 0 ? -layout.storedHeight : layout.storedHeight;
+    if (layout.width <= 0 || layout.height == 0 || layout.width * layout.height > maxBytes / 4)
+        return false;
+    layout.fileRow = (layout.width * layout.bits + 31) / 32 * 4;
+    return layout.pixelOffset >= kHeadersSize &&
+           layout.pixelOffset + layout.fileRow * layout.height <= fileSize;
+}
+
 }  // namespace
 
 bool DecodeDirect(const std::string& fileName, bool alpha, std::int64_t maxBytes,
@@ -58,19 +88,9 @@ bool DecodeDirect(const std::string& fileName, bool alpha, std::int64_t maxBytes
     const files::Descriptor file = files::OpenRegularFile(fileName);
     struct stat st {};
     if (file.get() < 0 || ::fstat(file.get(), &st) != 0) return false;
-
-    unsigned char head[kHeadersSize];
-    if (st.st_size < kHeadersSize || !ReadAt(file.get(), head, kHeadersSize, 0)) return false;
-    if (head[0] != 'B' || head[1] != 'M' || Get32(head + 14) != 40) return false;
-    const std::int64_t pixelOffset = Get32(head + 10);
-    const std::int64_t width = static_cast<std::int32_t>(Get32(head + 18));
-    const std::int64_t storedHeight = static_cast<std::int32_t>(Get32(head + 22));
-    const std::uint32_t bits = Get16(head + 28);
-    if (Get16(head + 26) != 1 || (bits != 24 && bits != 32) || Get32(head + 30) != 0) return false;
-    const std::int64_t height = storedHeight < 0 ? -storedHeight : storedHeight;
-    if (width <= 0 || height == 0 || width * height > maxBytes / 4) return false;
-    const std::int64_t fileRow = (width * bits + 31) / 32 * 4;
-    if (pixelOffset < kHeadersSize || pixelOffset + fileRow * height > st.st_size) return false;
+    DirectLayout layout;
+    if (!ReadLayout(file.get(), st.st_size, maxBytes, layout)) return false;
+    const auto [pixelOffset, width, storedHeight, height, bits, fileRow] = layout;
 
     const std::int64_t textureRow = width * (alpha ? 4 : 3);
     std::unique_ptr<unsigned char[]> data(new unsigned char[std::size_t(textureRow * height)]);

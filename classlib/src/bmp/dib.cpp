@@ -121,8 +121,10 @@ QImage ConvertForDepth(const QImage& image, int bitsPerPixel) {
     }
 }
 
-void EncodeDib(const QImage& image, const DibLayout& layout, void* info, void* bits) {
-    auto* out = static_cast<unsigned char*>(info);
+namespace {
+
+// The information header, then the colour table or the channel masks.
+void WriteInfo(const QImage& image, const DibLayout& layout, unsigned char* out) {
     std::memset(out, 0, layout.infoSize);
     put32(out + 0, kInfoHeaderSize);
     put32(out + 4, static_cast<std::uint32_t>(layout.width));
@@ -150,48 +152,62 @@ void EncodeDib(const QImage& image, const DibLayout& layout, void* info, void* b
         put32(after + 4, fiveFiveFive ? 0x03E0u : 0x07E0u);
         put32(after + 8, 0x001Fu);
     }
+}
 
-    auto* rows = static_cast<unsigned char*>(bits);
-    const int width = layout.width;
-    for (int y = 0; y < layout.height; ++y) {
-        const uchar* src = image.constScanLine(layout.height - 1 - y);
-        unsigned char* dst = rows + std::size_t(y) * layout.rowBytes;
-        std::size_t used = 0;
-        switch (layout.bitsPerPixel) {
-            case 1:
-                used = (std::size_t(width) + 7) / 8;
-                std::memcpy(dst, src, used);
-                break;
-            case 4:
-                used = (std::size_t(width) + 1) / 2;
-                for (int x = 0; x < width; x += 2) {
-                    unsigned hi = src[x] & 0x0F;
-                    unsigned lo = x + 1 < width ? (src[x + 1] & 0x0F) : 0;
-                    dst[x / 2] = static_cast<unsigned char>((hi << 4) | lo);
-                }
-                break;
-            case 8:
-            case 16:
-            case 24:
-                used = std::size_t(width) * (layout.bitsPerPixel / 8);
-                std::memcpy(dst, src, used);
-                break;
-            case 32: {
-                // The fourth byte of a 32-bit BI_RGB pixel is unused: written 0.
-                used = std::size_t(width) * 4;
-                const auto* in = reinterpret_cast<const std::uint32_t*>(src);
-                if constexpr (std::endian::native == std::endian::little) {
-                    for (int x = 0; x < width; ++x) {
-                        const std::uint32_t pixel = in[x] & 0x00FFFFFFu;
-                        std::memcpy(dst + 4 * x, &pixel, 4);
-                    }
-                } else {
-                    for (int x = 0; x < width; ++x) put32(dst + 4 * x, in[x] & 0x00FFFFFFu);
-                }
-                break;
-            }
-            default: break;
+// Packs four-bit indices (one a byte in the image) two a byte.
+std::size_t PackNibbles(const uchar* src, unsigned char* dst, int width) {
+    for (int x = 0; x < width; x += 2) {
+        const unsigned hi = src[x] & 0x0F;
+        const unsigned lo = x + 1 < width ? (src[x + 1] & 0x0F) : 0;
+        dst[x / 2] = static_cast<unsigned char>((hi << 4) | lo);
+    }
+    return (std::size_t(width) + 1) / 2;
+}
+
+// The fourth byte of a 32-bit BI_RGB pixel is unused: written 0.
+std::size_t CopyWithoutAlpha(const uchar* src, unsigned char* dst, int width) {
+    const auto* in = reinterpret_cast<const std::uint32_t*>(src);
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t pixel = in[x] & 0x00FFFFFFu;
+        unsigned char* at = dst + std::size_t(x) * 4;
+        if constexpr (std::endian::native == std::endian::little)
+            std::memcpy(at, &pixel, 4);
+        else
+            put32(at, pixel);
+    }
+    return std::size_t(width) * 4;
+}
+
+// One image row in the file's form; the number of bytes written.
+std::size_t EncodeRow(const uchar* src, unsigned char* dst, int width, int bitsPerPixel) {
+    switch (bitsPerPixel) {
+        case 1: {
+            const std::size_t used = (std::size_t(width) + 7) / 8;
+            std::memcpy(dst, src, used);
+            return used;
         }
+        case 4: return PackNibbles(src, dst, width);
+        case 8:
+        case 16:
+        case 24: {
+            const std::size_t used = std::size_t(width) * std::size_t(bitsPerPixel / 8);
+            std::memcpy(dst, src, used);
+            return used;
+        }
+        case 32: return CopyWithoutAlpha(src, dst, width);
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+void EncodeDib(const QImage& image, const DibLayout& layout, void* info, void* bits) {
+    WriteInfo(image, layout, static_cast<unsigned char*>(info));
+    auto* rows = static_cast<unsigned char*>(bits);
+    for (int y = 0; y < layout.height; ++y) {
+        unsigned char* dst = rows + std::size_t(y) * layout.rowBytes;
+        const std::size_t used = EncodeRow(image.constScanLine(layout.height - 1 - y), dst,
+                                           layout.width, layout.bitsPerPixel);
         std::memset(dst + used, 0, layout.rowBytes - used);
     }
 }
