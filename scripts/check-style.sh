@@ -44,14 +44,20 @@ mapfile -t library_files < <(git ls-files -- \
   'glyphs/*.cpp' 'platform/*.cpp' 'classlib/*.cpp' 'renderport/*.cpp' \
   'scene/*.cpp' 'app/*.cpp' 'designer/*.cpp')
 # One file per process; a file's findings are printed together when it ends.
+# The compiler's own warnings are the build's concern: with warnings as errors
+# (and GCC's options clang does not know) they would stop clang-tidy here.
 # clang-tidy's count of warnings hidden in other people's headers is noise.
 findings=$(mktemp -d)
 trap 'rm -rf "$findings"' EXIT
-printf '%s\n' "${library_files[@]}" |
-  xargs -P "$jobs" -I{} sh -c \
-    'out=$(mktemp -p "$2"); "$1" -p "$3" --quiet --warnings-as-errors="*" "$4" >"$out" 2>&1 ||
-       { echo "$4" >>"$2/failed"; }; grep -v -E "^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$" "$out"; rm -f "$out"' \
-    _ "$clang_tidy" "$findings" "$build" {}
+tidy_one() {
+  local out
+  out=$("$clang_tidy" -p "$build" --quiet --warnings-as-errors='*' --extra-arg=-Wno-error \
+    --extra-arg=-Wno-unknown-warning-option "$1" 2>&1) || echo "$1" >>"$findings/failed"
+  printf '%s' "$out" | grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$'
+}
+export -f tidy_one
+export clang_tidy build findings
+printf '%s\n' "${library_files[@]}" | xargs -P "$jobs" -I{} bash -c 'tidy_one "$1"' _ {}
 if [[ -s $findings/failed ]]; then
   echo "check-style: clang-tidy findings in $(wc -l <"$findings/failed") file(s)" >&2
   status=1

@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libbenchmark-dev libftgl-dev
   xvfb xauth x11-utils xdotool openbox weston qt6-wayland imagemagick xplanet-images poppler-utils desktop-file-utils
   appstream doxygen
-  clang libclang-rt-14-dev python3-fonttools
+  clang libclang-rt-14-dev clang-format clang-tidy python3-fonttools
 )
 
 missing=()

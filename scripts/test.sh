@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the project with warnings as errors and runs every test under an X
-# display; then fuzzes the loaders of outside input for a bounded time
-# (scripts/fuzz.sh) and runs the whole suite again built with
-# AddressSanitizer and UndefinedBehaviorSanitizer (scripts/sanitize.sh). Ends
-# with one verdict line: the suites, the tests passed, failed and skipped, and
-# why each skip was (the lines above it name every failed and skipped test).
+# display; checks the house style (scripts/check-style.sh); then fuzzes the
+# loaders of outside input for a bounded time (scripts/fuzz.sh) and runs the
+# whole suite again built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (scripts/sanitize.sh). Ends with one verdict line: the suites, the tests
+# passed, failed and skipped, and why each skip was (the lines above it name
+# every failed and skipped test).
 # Fails when any suite failed.
 #
 # TEST_SANITIZED=0 skips the fuzzing and the sanitized run (a quick local run).
@@ -28,6 +29,11 @@ run_suite() {
 status=0
 ( run_suite ) || status=$?
 suites+=("tests=$status=$junit")
+
+echo "== style: clang-format and clang-tidy"
+status=0
+BUILD_DIR=$build bash "$root/scripts/check-style.sh" || status=$?
+suites+=("style=$status")
 
 if [[ ${TEST_SANITIZED:-1} != 0 ]]; then
   echo "== fuzzing"
