@@ -4,15 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <future>
 #include <initializer_list>
 #include <map>
 #include <string>
-#include <system_error>
-#include <tuple>
 #include <vector>
 
 #include "glyphs/font_faces.h"
+#include "glyphs/work_ahead.h"
 #include "leak_check_pause.h"
 
 #include FT_TRUETYPE_TABLES_H
@@ -124,8 +122,8 @@ FcConfig* LoadConfig() {
 // The configuration being loaded ahead, when it is. Set and taken under
 // FontLock, so the first lookup either finds it or loads the configuration
 // itself.
-std::future<FcConfig*>& Loading() {
-    static std::future<FcConfig*> loading;
+WorkAhead<FcConfig*>& Loading() {
+    static WorkAhead<FcConfig*> loading;
     return loading;
 }
 
@@ -138,7 +136,7 @@ bool loadStarted = false;  // guarded by FontLock
 FcConfig* Config() {
     static FcConfig* config = [] {
         loadStarted = true;
-        return Loading().valid() ? Loading().get() : LoadConfig();
+        return Loading().Valid() ? Loading().Take() : LoadConfig();
     }();
     return config;
 }
@@ -227,11 +225,7 @@ void LoadConfigurationAhead() {
     auto lock = FontLock();
     if (loadStarted) return;
     loadStarted = true;
-    try {
-        Loading() = std::async(std::launch::async, LoadConfig);
-    } catch (const std::system_error&) {
-        // No thread to spare: the first lookup loads it.
-    }
+    Loading() = WorkAhead<FcConfig*>(LoadConfig);
 }
 
 FontRequest RequestFor(const LOGFONTA& font) {
@@ -246,14 +240,17 @@ FontRequest RequestFor(const LOGFONTA& font) {
     return request;
 }
 
+FaceKey FaceKeyOf(const LOGFONTA& font) {
+    const FontRequest request = RequestFor(font);
+    return FaceKey{Lower(request.family), request.generic, request.weight, request.italic};
+}
+
 FontChoice LookupFont(const LOGFONTA& font) {
     auto lock = FontLock();
-    const FontRequest request = RequestFor(font);
-    using Key = std::tuple<std::string, std::string, int, bool>;
-    static std::map<Key, FontChoice> cache;
-    Key key{Lower(request.family), request.generic, request.weight, request.italic};
+    static std::map<FaceKey, FontChoice> cache;
+    FaceKey key = FaceKeyOf(font);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    FontChoice choice = Match(request);
+    FontChoice choice = Match(RequestFor(font));
     cache.emplace(std::move(key), choice);
     return choice;
 }

@@ -1,31 +1,19 @@
 #include "glyphs/glyph_outline_batch.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
-#include <future>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
+
+#include "glyphs/work_ahead.h"
 
 namespace glyphs {
 namespace {
 
 constexpr std::size_t kMaxWorkers = 8;
 constexpr std::size_t kMinGlyphsPerWorker = 4;
-
-// Processors this thread may run on: those of its affinity mask (a process
-// pinned to two cores gains nothing from more workers), else the machine's.
-std::size_t UsableProcessors() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::size_t(CPU_COUNT(&set));
-    return std::thread::hardware_concurrency();
-}
 
 // The glyphs shared by the workers and the calling thread. Glyphs are taken
 // one at a time in order, so the calling thread, which hands them on in
@@ -100,23 +88,23 @@ void BuildInOrder(std::vector<OutlineGlyph>& glyphs, double extrusion,
     // One worker fewer than processors: the calling thread, compiling, is busy too.
     const std::size_t processors = std::max<std::size_t>(UsableProcessors(), 1);
     const std::size_t workers = std::min({kMaxWorkers, processors - 1, n / kMinGlyphsPerWorker});
-    std::vector<std::future<void>> work;
-    for (std::size_t k = 0; k < workers; ++k) {
-        try {
-            work.push_back(std::async(std::launch::async, &Batch::Work, &batch));
-        } catch (const std::system_error&) {
-            break;  // no more threads: those started and this one fill the rest
-        }
-    }
-    // The workers finish before the glyphs they fill go away, also on a throw.
+    // Workers no thread has started by the time the glyphs are all filled
+    // never run; those running finish before the glyphs go away, also on a
+    // throw.
     struct Join {
         Batch& batch;
-        std::vector<std::future<void>>& work;
+        std::vector<WorkAhead<bool>> work;
         ~Join() {
             batch.Stop();
-            for (auto& w : work) w.wait();
+            work.clear();
         }
-    } join{batch, work};
+    } join{batch, {}};
+    join.work.reserve(workers);
+    for (std::size_t k = 0; k < workers; ++k)
+        join.work.emplace_back([&batch] {
+            batch.Work();
+            return true;
+        });
     for (std::size_t i = 0; i < n; ++i) {
         batch.WaitFor(i);
         ready(i);

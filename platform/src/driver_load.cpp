@@ -1,6 +1,6 @@
 // The OpenGL driver is loaded once per process, and loading it (the library,
 // its code generator) is the longest single step of a program's start-up. It
-// is loaded on a thread of its own by initialising the EGL display the EGL
+// is loaded ahead (glyphs/work_ahead.h) by initialising the EGL display the EGL
 // binding draws with (Mesa's surfaceless one), which needs no window system:
 // the driver is the same one GLX loads for its connection, which then finds
 // it in memory.
@@ -8,10 +8,8 @@
 
 #include <EGL/egl.h>
 
-#include <future>
-#include <system_error>
-
 #include "egl_backend.h"
+#include "glyphs/work_ahead.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -19,8 +17,8 @@ namespace {
 
 // The display the driver was loaded with (EGL_NO_DISPLAY when it could not
 // be), until it is waited for.
-std::future<EGLDisplay>& Loading() {
-    static std::future<EGLDisplay> loading;
+glyphs::WorkAhead<EGLDisplay>& Loading() {
+    static glyphs::WorkAhead<EGLDisplay> loading;
     return loading;
 }
 
@@ -40,17 +38,13 @@ void LoadDriverAhead() {
             return EGL_NO_DISPLAY;
         return display;
     };
-    try {
-        Loading() = std::async(std::launch::async, load);
-    } catch (const std::system_error&) {
-        // No thread to spare: the first call that needs the driver loads it.
-    }
+    Loading() = glyphs::WorkAhead<EGLDisplay>(load);
 }
 
 namespace driver {
 
 void WaitUntilLoaded() {
-    if (Loading().valid()) loaded = Loading().get();
+    if (Loading().Valid()) loaded = Loading().Take();
 }
 
 void ReleaseLoadedDisplay() {

@@ -8,7 +8,6 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <new>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "glyphs/font_faces.h"
 #include "glyphs/font_lookup.h"
 #include "glyphs/glyph_bitmap.h"
+#include "glyphs/glyph_block_key.h"
 #include "glyphs/glyph_gl_lists.h"
 #include "glyphs/glyph_outline_batch.h"
 #include "glyphs/glyph_outline_builder.h"
@@ -92,13 +92,14 @@ BOOL UseFontOutlines(bool contextCurrent, HDC dc, DWORD first, DWORD count, DWOR
     LOGFONTA font;
     if (DWORD error = CheckCall(contextCurrent, dc, first, count, listBase, &font))
         return Fail(error);
-    if (!(deviation >= 0.0f) || !std::isfinite(deviation) || !(extrusion >= 0.0f) ||
-        !std::isfinite(extrusion) || (format != WGL_FONT_LINES && format != WGL_FONT_POLYGONS))
+    if (!glyphs::OutlineArgumentsValid(first, count, deviation, extrusion, format))
         return Fail(ERROR_INVALID_PARAMETER);
 
     const bool polygons = format == WGL_FONT_POLYGONS;
     if (polygons) {
-        if (auto prepared = TakePreparedOutlines(font, first, count, deviation, extrusion))
+        const glyphs::GlyphBlockKey key =
+            glyphs::OutlineBlockKey(font, first, count, deviation, extrusion, format);
+        if (auto prepared = TakePreparedOutlines(key))
             return CompilePrepared(*prepared, listBase, metrics);
     }
 

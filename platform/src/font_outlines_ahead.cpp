@@ -1,52 +1,26 @@
 #include "font_outlines_ahead.h"
 
-#include <cmath>
 #include <cstdint>
-#include <future>
 #include <mutex>
 #include <new>
 #include <optional>
-#include <string>
-#include <system_error>
 #include <utility>
 
 #include "glyphs/font_charset.h"
 #include "glyphs/font_faces.h"
 #include "glyphs/font_lookup.h"
 #include "glyphs/glyph_outline_batch.h"
+#include "glyphs/work_ahead.h"
 #include "platform/platform.h"
 
 namespace platform::fonts {
 namespace {
 
-// What decides the glyphs: the face the lookup picks (it reads the request
-// only), the character set mapping the codes, the block and the build
-// arguments.
-struct Key {
-    std::string family;
-    std::string generic;
-    int weight = 0;
-    bool italic = false;
-    BYTE charSet = 0;
-    DWORD first = 0;
-    DWORD count = 0;
-    FLOAT deviation = 0;
-    FLOAT extrusion = 0;
-
-    bool operator==(const Key&) const = default;
-};
-
-Key KeyOf(const LOGFONTA& font, DWORD first, DWORD count, FLOAT deviation, FLOAT extrusion) {
-    const glyphs::FontRequest request = glyphs::RequestFor(font);
-    return Key{request.family, request.generic, request.weight, request.italic, font.lfCharSet,
-               first,          count,           deviation,      extrusion};
-}
-
 // The geometry as wglUseFontOutlinesA builds it with polygons: the glyphs
 // read from the face under FontLock, then filled by the batch's workers.
 // Null when memory ran out.
-std::unique_ptr<PreparedOutlines> Build(LOGFONTA font, DWORD first, DWORD count, FLOAT deviation,
-                                        FLOAT extrusion) {
+std::unique_ptr<PreparedOutlines> Build(const LOGFONTA& font, DWORD first, DWORD count,
+                                        FLOAT deviation, FLOAT extrusion) {
     try {
         auto prepared = std::make_unique<PreparedOutlines>();
         prepared->found.assign(count, false);
@@ -70,8 +44,9 @@ std::unique_ptr<PreparedOutlines> Build(LOGFONTA font, DWORD first, DWORD count,
 }
 
 struct Preparation {
-    Key key;
-    std::future<std::unique_ptr<PreparedOutlines>> building;
+    unsigned long long id = 0;
+    glyphs::GlyphBlockKey key;
+    glyphs::WorkAhead<std::unique_ptr<PreparedOutlines>> building;
 };
 
 std::mutex& Mutex() {
@@ -79,9 +54,21 @@ std::mutex& Mutex() {
     return mutex;
 }
 
+// The one preparation not taken yet, guarded by Mutex().
 std::optional<Preparation>& Slot() {
     static std::optional<Preparation> slot;
     return slot;
+}
+
+unsigned long long lastId = 0;  // guarded by Mutex()
+
+// Takes the preparation out of the slot when `matches` it; it is dropped or
+// taken by the caller, outside the lock.
+template <typename Matches>
+std::optional<Preparation> TakeSlotIf(Matches matches) {
+    const std::lock_guard lock(Mutex());
+    if (!Slot() || !matches(*Slot())) return std::nullopt;
+    return std::exchange(Slot(), std::nullopt);
 }
 
 }  // namespace
@@ -93,50 +80,57 @@ bool LoadCodeGlyph(const glyphs::ResolvedFace& resolved, BYTE charSet, DWORD cod
            glyphs::LoadOutlineGlyph(resolved.face, index, deviation, resolved.style, out);
 }
 
-std::unique_ptr<PreparedOutlines> TakePreparedOutlines(const LOGFONTA& font, DWORD first,
-                                                       DWORD count, FLOAT deviation,
-                                                       FLOAT extrusion) {
-    std::optional<Preparation> taken;
-    {
-        const std::lock_guard lock(Mutex());
-        if (!Slot() || !(Slot()->key == KeyOf(font, first, count, deviation, extrusion)))
-            return nullptr;
-        taken = std::exchange(Slot(), std::nullopt);
-    }
-    return taken->building.get();
+std::unique_ptr<PreparedOutlines> TakePreparedOutlines(const glyphs::GlyphBlockKey& key) {
+    std::optional<Preparation> taken =
+        TakeSlotIf([&](const Preparation& p) { return p.key == key; });
+    return taken ? taken->building.Take() : nullptr;
 }
 
 }  // namespace platform::fonts
 
 namespace platform {
 
-void PrepareFontOutlines(const LOGFONTA& font, DWORD first, DWORD count, FLOAT deviation,
-                         FLOAT extrusion) {
-    // The arguments a call would refuse, or a block the call builds in parts,
-    // are left to the call.
-    if (count == 0 || count > 256 || std::uint64_t(first) + count - 1 > UINT32_MAX ||
-        !(deviation >= 0.0f) || !std::isfinite(deviation) || !(extrusion >= 0.0f) ||
-        !std::isfinite(extrusion))
-        return;
-    ForgetPreparedFontOutlines();
-    fonts::Preparation preparation{fonts::KeyOf(font, first, count, deviation, extrusion), {}};
-    try {
-        preparation.building =
-            std::async(std::launch::async, fonts::Build, font, first, count, deviation, extrusion);
-    } catch (const std::system_error&) {
-        return;  // no thread to spare: the call builds them
-    }
-    const std::lock_guard lock(fonts::Mutex());
-    fonts::Slot() = std::move(preparation);
-}
-
-void ForgetPreparedFontOutlines() {
-    std::optional<fonts::Preparation> dropped;
+PreparedFontOutlines PrepareFontOutlines(const LOGFONTA& font, DWORD first, DWORD count,
+                                         FLOAT deviation, FLOAT extrusion, int format) {
+    // What the call would refuse, lines (made by the call alone) and a block
+    // the call builds in parts are left to the call.
+    if (!glyphs::OutlineArgumentsValid(first, count, deviation, extrusion, format) ||
+        format != WGL_FONT_POLYGONS || count > 256)
+        return PreparedFontOutlines();
+    fonts::Preparation preparation;
+    preparation.key = glyphs::OutlineBlockKey(font, first, count, deviation, extrusion, format);
+    preparation.building = glyphs::WorkAhead<std::unique_ptr<fonts::PreparedOutlines>>(
+        [font, first, count, deviation, extrusion] {
+            return fonts::Build(font, first, count, deviation, extrusion);
+        });
+    std::optional<fonts::Preparation> replaced;
+    unsigned long long id = 0;
     {
         const std::lock_guard lock(fonts::Mutex());
-        dropped = std::exchange(fonts::Slot(), std::nullopt);
+        id = preparation.id = ++fonts::lastId;
+        replaced = std::exchange(fonts::Slot(), std::move(preparation));
     }
-    // Its building ends here, outside the lock.
+    return PreparedFontOutlines(id);  // `replaced` is dropped here, outside the lock
+}
+
+PreparedFontOutlines::PreparedFontOutlines(PreparedFontOutlines&& other) noexcept
+    : id_(std::exchange(other.id_, 0)) {}
+
+PreparedFontOutlines& PreparedFontOutlines::operator=(PreparedFontOutlines&& other) noexcept {
+    if (this != &other) {
+        Drop();
+        id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+}
+
+PreparedFontOutlines::~PreparedFontOutlines() { Drop(); }
+
+void PreparedFontOutlines::Drop() noexcept {
+    if (id_ == 0) return;
+    const unsigned long long id = std::exchange(id_, 0);
+    // Its building, when it has started, ends here, outside the lock.
+    fonts::TakeSlotIf([&](const fonts::Preparation& p) { return p.id == id; });
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "glyphs/font_lookup.h"
+#include "glyphs/glyph_block_key.h"
 #include "glyphs/glyph_outline_builder.h"
 #include "platform/winapi.h"
 
@@ -28,11 +29,9 @@ struct PreparedOutlines {
 bool LoadCodeGlyph(const glyphs::ResolvedFace& resolved, BYTE charSet, DWORD code, FLOAT deviation,
                    glyphs::OutlineGlyph* out);
 
-// The glyphs prepared for exactly these arguments (polygons), waiting for
-// them to be built; null when none were prepared for them or building them
-// failed. Taken once.
-std::unique_ptr<PreparedOutlines> TakePreparedOutlines(const LOGFONTA& font, DWORD first,
-                                                       DWORD count, FLOAT deviation,
-                                                       FLOAT extrusion);
+// The glyphs prepared for the block `key` names, waiting for them to be
+// built (or building them here when no thread has started yet); null when
+// none were prepared for it or building them failed. Taken once.
+std::unique_ptr<PreparedOutlines> TakePreparedOutlines(const glyphs::GlyphBlockKey& key);
 
 }  // namespace platform::fonts

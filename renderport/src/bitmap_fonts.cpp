@@ -2,6 +2,7 @@
 #include <GL/gl.h>
 
 #include <new>
+#include <optional>
 
 #include "callback_scope.h"
 #include "glyph_lists.h"
@@ -29,14 +30,13 @@ void TRenderPort::Create2DFont() {
         FFont2D = nullptr;
     }
     const bool own = FRenderContext != nullptr && wglGetCurrentContext() == FRenderContext;
-    const std::string key =
-        own && FFont2D_Type != nullptr
-            ? shared_fonts::KeyOf(*FFont2D_Type, FFont2D_FirstGylph, FFont2D_NumGylph, 0.0f, 0.0f,
-                                  0, DevicePixelRatio())
-            : std::string();
-    if (!key.empty() && (FFont2D = shared_fonts::Adopt2D(FRenderContext, key)) != nullptr) return;
+    std::optional<platform::GlyphBlockKey> key;
+    if (own && FFont2D_Type != nullptr)
+        key = shared_fonts::BitmapKey(*FFont2D_Type, FFont2D_FirstGylph, FFont2D_NumGylph,
+                                      DevicePixelRatio());
+    if (key && (FFont2D = shared_fonts::Adopt2D(FRenderContext, *key)) != nullptr) return;
     FFont2D = Create2DFont(FFont2D_Type, FFont2D_FirstGylph, FFont2D_NumGylph);
-    if (!key.empty() && FFont2D != nullptr) shared_fonts::Register(FRenderContext, key, *FFont2D);
+    if (key && FFont2D != nullptr) shared_fonts::Register(FRenderContext, *key, *FFont2D);
 }
 
 OpenGLFont2D* TRenderPort::Create2DFont(TFont* Font, std::int32_t FirstGlyph,

@@ -9,6 +9,7 @@
 #include "classlib/Handlers.h"
 #include "current_context.h"
 #include "failure_messages.h"
+#include "glyph_lists.h"
 #include "glyph_text.h"
 #include "palette_select.h"
 #include "platform/platform.h"
@@ -59,32 +60,33 @@ void TRenderPort::Dispatch(void* Message) {
 }
 
 // The message result is left as preset: the window's creation goes on with or
-// without a context.
+// without a context. A preparation of the outline font the set-up did not
+// take is dropped as it ends.
 void TRenderPort::WMCreate(TMessage& /*Message*/) {
-    if (OnInit && FFont3D_Enabled) PrepareFont3D();
+    platform::PreparedFontOutlines prepared =
+        OnInit && FFont3D_Enabled ? PrepareFont3D() : platform::PreparedFontOutlines();
     if (!CreateGLContext()) {
-        platform::ForgetPreparedFontOutlines();
+        prepared = {};  // before the box's own event loop
         ShowMessage("Open GL Context Create Failed");
         return;
     }
     if (!OnInit) return;
     if (!wglMakeCurrent(FWindowDC, FRenderContext)) ShowFailureWithCode("wglMakeCurrent:");
     InitContext(FFont3D_Enabled, FFont2D_Enabled);
-    platform::ForgetPreparedFontOutlines();
     wglMakeCurrent(nullptr, nullptr);
 }
 
 // The outline font's geometry is built while the context is made, unless the
 // context will share the lists another panel built for it.
-void TRenderPort::PrepareFont3D() {
-    if (FFont3D_Type == nullptr || FWGLFontFormat != WGL_FONT_POLYGONS) return;
+platform::PreparedFontOutlines TRenderPort::PrepareFont3D() {
     std::int32_t first = FFont3D_FirstGylph, count = FFont3D_NumGylph;
-    if (!ClipBlockToCodes(first, count)) return;
-    if (FShareOnCreate != nullptr && shared_fonts::Holds3D(FShareOnCreate, Font3DKey())) return;
-    LOGFONTA description{};
-    GetObjectA(FFont3D_Type->Handle(), sizeof(LOGFONTA), &description);
-    platform::PrepareFontOutlines(description, static_cast<DWORD>(first), static_cast<DWORD>(count),
-                                  FFont3D_MaxDeviation, FFont3D_Extrustion);
+    if (FFont3D_Type == nullptr || !ClipBlockToCodes(first, count)) return {};
+    if (FShareOnCreate != nullptr &&
+        shared_fonts::Holds(FShareOnCreate, shared_fonts::DefaultOutlineKey(*this)))
+        return {};
+    return platform::PrepareFontOutlines(FontDescription(*FFont3D_Type), static_cast<DWORD>(first),
+                                         static_cast<DWORD>(count), FFont3D_MaxDeviation,
+                                         FFont3D_Extrustion, FWGLFontFormat);
 }
 
 // What OnInit raises ends in the application's error box, so the caller goes

@@ -9,6 +9,10 @@ using namespace winapi;
 
 namespace renderport {
 
+// The window-system description of `Font`'s handle, its height times
+// `HeightScale`.
+LOGFONTA FontDescription(const TFont& Font, double HeightScale = 1.0);
+
 // A window-system font of its own, made from `Font`'s handle and selected into
 // `DC`, its height times `HeightScale`; the description and its handle stay
 // untouched. The caller deletes it once the glyph lists are generated.

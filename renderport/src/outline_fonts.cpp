@@ -2,6 +2,7 @@
 #include <GL/gl.h>
 
 #include <new>
+#include <optional>
 
 #include "callback_scope.h"
 #include "glyph_lists.h"
@@ -31,16 +32,12 @@ void TRenderPort::Create3DFont() {
         FFont3D = nullptr;
     }
     const bool own = FRenderContext != nullptr && wglGetCurrentContext() == FRenderContext;
-    const std::string key = own && FFont3D_Type != nullptr ? Font3DKey() : std::string();
-    if (!key.empty() && (FFont3D = shared_fonts::Adopt3D(FRenderContext, key)) != nullptr) return;
+    std::optional<platform::GlyphBlockKey> key;
+    if (own && FFont3D_Type != nullptr) key = shared_fonts::DefaultOutlineKey(*this);
+    if (key && (FFont3D = shared_fonts::Adopt3D(FRenderContext, *key)) != nullptr) return;
     FFont3D = Create3DFont(FFont3D_Type, FFont3D_FirstGylph, FFont3D_NumGylph, FFont3D_MaxDeviation,
                            FFont3D_Extrustion, FWGLFontFormat);
-    if (!key.empty() && FFont3D != nullptr) shared_fonts::Register(FRenderContext, key, *FFont3D);
-}
-
-std::string TRenderPort::Font3DKey() const {
-    return shared_fonts::KeyOf(*FFont3D_Type, FFont3D_FirstGylph, FFont3D_NumGylph,
-                               FFont3D_MaxDeviation, FFont3D_Extrustion, FWGLFontFormat, 1.0);
+    if (key && FFont3D != nullptr) shared_fonts::Register(FRenderContext, *key, *FFont3D);
 }
 
 OpenGLFont3D* TRenderPort::Create3DFont(TFont* Font, std::int32_t FirstGlyph,

@@ -2,12 +2,13 @@
 #include "shared_default_fonts.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "glyph_lists.h"
+#include "glyph_text.h"
 #include "record_charsets.h"
 
 namespace renderport::shared_fonts {
@@ -18,8 +19,7 @@ struct Group {};
 
 struct Block {
     std::shared_ptr<Group> group;
-    std::string key;
-    bool outline = false;
+    platform::GlyphBlockKey key;
     std::int32_t firstGlyph = 0;
     std::int32_t numGlyphs = 0;
     GLuint listBase = 0;
@@ -46,23 +46,24 @@ const std::shared_ptr<Group>& GroupOf(winapi::HGLRC Context) {
     return group;
 }
 
-Block* Find(winapi::HGLRC Context, const std::string& Key, bool Outline) {
+Block* Find(winapi::HGLRC Context, const platform::GlyphBlockKey& Key) {
     const auto it = Groups().find(Context);
     if (it == Groups().end()) return nullptr;
     for (Block& block : Blocks())
-        if (block.group == it->second && block.outline == Outline && block.key == Key)
-            return &block;
+        if (block.group == it->second && block.key == Key) return &block;
     return nullptr;
 }
 
-template <typename T>
-void Append(std::string& Key, const T& Value) {
-    Key.append(reinterpret_cast<const char*>(&Value), sizeof Value);
+// The block of codes the builders make of FirstGlyph and NumGlyphs; empty
+// when they build none (the key is then never used).
+std::pair<std::uint32_t, std::uint32_t> Codes(std::int32_t FirstGlyph, std::int32_t NumGlyphs) {
+    if (!ClipBlockToCodes(FirstGlyph, NumGlyphs)) return {0, 0};
+    return {static_cast<std::uint32_t>(FirstGlyph), static_cast<std::uint32_t>(NumGlyphs)};
 }
 
 // A block of `Font`'s lists, just built in `Context`, with its one user.
 template <typename FontRecord>
-Block NewBlock(winapi::HGLRC Context, const std::string& Key, const FontRecord& Font) {
+Block NewBlock(winapi::HGLRC Context, const platform::GlyphBlockKey& Key, const FontRecord& Font) {
     Block block;
     block.group = GroupOf(Context);
     block.key = Key;
@@ -102,24 +103,30 @@ void JoinGroup(winapi::HGLRC Context, winapi::HGLRC Source) { Groups()[Context] 
 
 void LeaveGroup(winapi::HGLRC Context) { Groups().erase(Context); }
 
-std::string KeyOf(const TFont& Font, std::int32_t FirstGlyph, std::int32_t NumGlyphs,
-                  float MaxDeviation, float Extrusion, std::int32_t Format, double HeightScale) {
-    std::string key = Font.Name();
-    key.push_back('\0');
-    Append(key, Font.Height());
-    Append(key, Font.Style().Bits());
-    Append(key, Font.Charset());
-    Append(key, FirstGlyph);
-    Append(key, NumGlyphs);
-    Append(key, MaxDeviation);
-    Append(key, Extrusion);
-    Append(key, Format);
-    Append(key, HeightScale);
-    return key;
+platform::GlyphBlockKey OutlineKey(const TFont& Font, std::int32_t FirstGlyph,
+                                   std::int32_t NumGlyphs, float MaxDeviation, float Extrusion,
+                                   std::int32_t Format) {
+    const auto [first, count] = Codes(FirstGlyph, NumGlyphs);
+    return platform::OutlineBlockKey(FontDescription(Font), first, count, MaxDeviation, Extrusion,
+                                     Format);
 }
 
-OpenGLFont3D* Adopt3D(winapi::HGLRC Context, const std::string& Key) {
-    Block* block = Find(Context, Key, true);
+platform::GlyphBlockKey BitmapKey(const TFont& Font, std::int32_t FirstGlyph,
+                                  std::int32_t NumGlyphs, double HeightScale) {
+    const auto [first, count] = Codes(FirstGlyph, NumGlyphs);
+    return platform::BitmapBlockKey(FontDescription(Font, HeightScale), first, count);
+}
+
+platform::GlyphBlockKey DefaultOutlineKey(const TRenderPort& Panel) {
+    const int format = Panel.Font3D_Format() == TRenderPort::f_WGL_FONT_LINES
+                           ? winapi::WGL_FONT_LINES
+                           : winapi::WGL_FONT_POLYGONS;
+    return OutlineKey(*Panel.Font3D_Type(), Panel.Font3D_FirstGylph(), Panel.Font3D_NumGylph(),
+                      Panel.Font3D_MaxDeviation(), Panel.Font3D_Extrustion(), format);
+}
+
+OpenGLFont3D* Adopt3D(winapi::HGLRC Context, const platform::GlyphBlockKey& Key) {
+    Block* block = Find(Context, Key);
     if (block == nullptr) return nullptr;
     auto* record = new (std::nothrow) OpenGLFont3D;
     auto* metrics = new (std::nothrow) winapi::GLYPHMETRICSFLOAT[block->metrics.size()];
@@ -139,12 +146,12 @@ OpenGLFont3D* Adopt3D(winapi::HGLRC Context, const std::string& Key) {
     return record;
 }
 
-bool Holds3D(winapi::HGLRC Context, const std::string& Key) {
-    return Find(Context, Key, true) != nullptr;
+bool Holds(winapi::HGLRC Context, const platform::GlyphBlockKey& Key) {
+    return Find(Context, Key) != nullptr;
 }
 
-OpenGLFont2D* Adopt2D(winapi::HGLRC Context, const std::string& Key) {
-    Block* block = Find(Context, Key, false);
+OpenGLFont2D* Adopt2D(winapi::HGLRC Context, const platform::GlyphBlockKey& Key) {
+    Block* block = Find(Context, Key);
     if (block == nullptr) return nullptr;
     auto* record = new (std::nothrow) OpenGLFont2D;
     if (record == nullptr) return nullptr;
@@ -156,9 +163,8 @@ OpenGLFont2D* Adopt2D(winapi::HGLRC Context, const std::string& Key) {
     return record;
 }
 
-void Register(winapi::HGLRC Context, const std::string& Key, const OpenGLFont3D& Font) {
+void Register(winapi::HGLRC Context, const platform::GlyphBlockKey& Key, const OpenGLFont3D& Font) {
     Block block = NewBlock(Context, Key, Font);
-    block.outline = true;
     block.extrusion = Font.Extrusion;
     if (Font.GlyphMetrics != nullptr)
         block.metrics.assign(Font.GlyphMetrics, Font.GlyphMetrics + Font.NumGlyphs);
@@ -167,7 +173,7 @@ void Register(winapi::HGLRC Context, const std::string& Key, const OpenGLFont3D&
     Blocks().push_back(std::move(block));
 }
 
-void Register(winapi::HGLRC Context, const std::string& Key, const OpenGLFont2D& Font) {
+void Register(winapi::HGLRC Context, const platform::GlyphBlockKey& Key, const OpenGLFont2D& Font) {
     Blocks().push_back(NewBlock(Context, Key, Font));
 }
 

@@ -7,9 +7,10 @@
 
 #include <GL/gl.h>
 
-#include <string>
+#include <cstdint>
 
 #include "classlib/Graphics.h"
+#include "platform/glyph_blocks.h"
 #include "platform/winapi.h"
 #include "renderport/RenderPort.h"
 
@@ -20,19 +21,26 @@ void JoinGroup(winapi::HGLRC Context, winapi::HGLRC Source);
 // `Context` is about to be deleted.
 void LeaveGroup(winapi::HGLRC Context);
 
-// What decides a default font's lists: the description, the block and the
-// build arguments.
-std::string KeyOf(const TFont& Font, std::int32_t FirstGlyph, std::int32_t NumGlyphs,
-                  float MaxDeviation, float Extrusion, std::int32_t Format, double HeightScale);
+// What decides the lists Create3DFont(Font, ...) and Create2DFont(Font, ...)
+// build (the block narrowed to the 8-bit codes; bitmap glyphs `HeightScale`
+// times the font's height, as they are built).
+platform::GlyphBlockKey OutlineKey(const TFont& Font, std::int32_t FirstGlyph,
+                                   std::int32_t NumGlyphs, float MaxDeviation, float Extrusion,
+                                   std::int32_t Format);
+platform::GlyphBlockKey BitmapKey(const TFont& Font, std::int32_t FirstGlyph,
+                                  std::int32_t NumGlyphs, double HeightScale);
+
+// The key of the default outline font `Panel`'s properties describe.
+platform::GlyphBlockKey DefaultOutlineKey(const TRenderPort& Panel);
 
 // A new record using the lists built in `Context`'s group for `Key`, or null.
-OpenGLFont3D* Adopt3D(winapi::HGLRC Context, const std::string& Key);
-OpenGLFont2D* Adopt2D(winapi::HGLRC Context, const std::string& Key);
-// Whether `Context`'s group holds the outline lists built for `Key`.
-bool Holds3D(winapi::HGLRC Context, const std::string& Key);
+OpenGLFont3D* Adopt3D(winapi::HGLRC Context, const platform::GlyphBlockKey& Key);
+OpenGLFont2D* Adopt2D(winapi::HGLRC Context, const platform::GlyphBlockKey& Key);
+// Whether `Context`'s group holds the lists built for `Key`.
+bool Holds(winapi::HGLRC Context, const platform::GlyphBlockKey& Key);
 // Records `Font`, just built in `Context`, for others of its group to adopt.
-void Register(winapi::HGLRC Context, const std::string& Key, const OpenGLFont3D& Font);
-void Register(winapi::HGLRC Context, const std::string& Key, const OpenGLFont2D& Font);
+void Register(winapi::HGLRC Context, const platform::GlyphBlockKey& Key, const OpenGLFont3D& Font);
+void Register(winapi::HGLRC Context, const platform::GlyphBlockKey& Key, const OpenGLFont2D& Font);
 // A record built or adopted in `Context` is given up: whether its lists are
 // no longer used by any other record (the caller deletes them then).
 bool ReleaseLists(winapi::HGLRC Context, GLuint ListBase);

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <new>
-#include <system_error>
 
 #include "classlib/Bitmaps.h"
 
@@ -52,15 +51,11 @@ TextureAhead::TextureAhead(TRenderPort& Panel, std::string FileName, bool Alpha)
         }
         return rows;
     };
-    try {
-        decoding_ = std::async(std::launch::async, decode);
-    } catch (const std::system_error&) {
-        // No thread to spare: the set-up loads the file.
-    }
+    decoding_ = glyphs::WorkAhead<classlib::bmp::DirectRows>(decode);
 }
 
 TextureAhead::~TextureAhead() {
-    if (decoding_.valid()) decoding_.wait();
+    decoding_.Drop();
     if (watch_ >= 0) ::close(watch_);
 }
 
@@ -74,8 +69,8 @@ bool TextureAhead::StillTheFileDecoded() const {
 }
 
 BMPTexture* TextureAhead::Take() {
-    if (decoding_.valid()) {
-        classlib::bmp::DirectRows rows = decoding_.get();
+    if (decoding_.Valid()) {
+        classlib::bmp::DirectRows rows = decoding_.Take();
         if (rows.data && StillTheFileDecoded()) {
             // The record LoadBMPTexture makes of the rows it decodes directly.
             auto* texture = new (std::nothrow) BMPTexture;

@@ -1,4 +1,4 @@
-// A scene window's texture file decoded ahead, on a thread of its own, from
+// A scene window's texture file decoded ahead (glyphs/work_ahead.h), from
 // the moment its form is built, so that decoding overlaps the making of the
 // panel's context and fonts. Only the common file that LoadBMPTexture decodes
 // straight into the texture's rows (classlib/bmp_direct.h) is decoded ahead:
@@ -14,10 +14,10 @@
 
 #include <sys/stat.h>
 
-#include <future>
 #include <string>
 
 #include "classlib/bmp_direct.h"
+#include "glyphs/work_ahead.h"
 #include "renderport/RenderPort.h"
 
 namespace scene_texture {
@@ -27,7 +27,7 @@ public:
     // Starts decoding `FileName` as `Panel`.LoadBMPTexture(FileName, Alpha)
     // would; nothing when the file is not there or cannot be watched.
     TextureAhead(TRenderPort& Panel, std::string FileName, bool Alpha);
-    // Waits for the decoding.
+    // Drops the decoding, or waits for it when it has started.
     ~TextureAhead();
     TextureAhead(const TextureAhead&) = delete;
     TextureAhead& operator=(const TextureAhead&) = delete;
@@ -45,7 +45,7 @@ private:
     bool alpha_;
     int watch_ = -1;  // the inotify descriptor watching the file
     struct stat decoded_ {};
-    std::future<classlib::bmp::DirectRows> decoding_;  // no data: not decoded
+    glyphs::WorkAhead<classlib::bmp::DirectRows> decoding_;  // no data: not decoded
 };
 
 }  // namespace scene_texture

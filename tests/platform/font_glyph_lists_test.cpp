@@ -165,14 +165,16 @@ TEST_F(OutlineText, GlyphsPreparedAheadGiveTheSameListsAndMetrics) {
     const GLuint own = base_;
     for (const float preparedExtrusion : {0.1f, 0.3f}) {
         SCOPED_TRACE(preparedExtrusion);
-        platform::PrepareFontOutlines(Describe("Arial", -9, FW_BOLD), kFirst, kCount, 0.0f,
-                                      preparedExtrusion);
         GLYPHMETRICSFLOAT metrics[kCount]{};
         const GLuint lists = glGenLists(kCount);
         ASSERT_NE(lists, 0u);
-        ASSERT_TRUE(wglUseFontOutlinesA(window_.dc(), kFirst, kCount, lists, 0.0f, 0.1f,
-                                        WGL_FONT_POLYGONS, metrics));
-        platform::ForgetPreparedFontOutlines();
+        {
+            const platform::PreparedFontOutlines prepared =
+                platform::PrepareFontOutlines(Describe("Arial", -9, FW_BOLD), kFirst, kCount, 0.0f,
+                                              preparedExtrusion, WGL_FONT_POLYGONS);
+            ASSERT_TRUE(wglUseFontOutlinesA(window_.dc(), kFirst, kCount, lists, 0.0f, 0.1f,
+                                            WGL_FONT_POLYGONS, metrics));
+        }
         EXPECT_EQ(std::memcmp(metrics, metrics_, sizeof metrics), 0);
         base_ = lists;
         EXPECT_TRUE(Draw(0) == front);

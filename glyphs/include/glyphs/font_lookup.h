@@ -18,6 +18,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <compare>
 #include <string>
 
 #include "glyphs/font_records.h"
@@ -43,8 +44,20 @@ struct FontRequest {
 };
 FontRequest RequestFor(const LOGFONTA& font);
 
+// What decides the face a description gets: the request, its face name
+// folded to lower case in ASCII (the lookup ignores case).
+struct FaceKey {
+    std::string family;
+    std::string generic;
+    int weight = 0;
+    bool italic = false;
+
+    auto operator<=>(const FaceKey&) const = default;
+};
+FaceKey FaceKeyOf(const LOGFONTA& font);
+
 // Starts loading the configuration the lookups use (the system's, read from
-// its files, and the look-alike rules) on a thread of its own, so that it
+// its files, and the look-alike rules) ahead (work_ahead.h), so that it
 // loads while the host builds its windows; the first lookup waits for it.
 // Without it, the first lookup loads it. Later calls do nothing.
 void LoadConfigurationAhead();

@@ -35,7 +35,8 @@ Binding BindingFor(const char* toolkitPlatform);
 void SelectBinding(Binding binding);
 Binding SelectedBinding();
 
-// Starts loading the OpenGL driver on a thread of its own: the driver is the
+// Starts loading the OpenGL driver ahead, on the threads the process shares
+// for start-up work (glyphs/work_ahead.h): the driver is the
 // longest single step of a start-up, and loads while the host builds its
 // windows. The first call that needs it waits for it. Both bindings use it;
 // it needs no binding chosen and no connection. Without it, the first such
@@ -43,21 +44,39 @@ Binding SelectedBinding();
 void LoadDriverAhead();
 
 // Starts loading the font configuration the glyph-list calls look faces up
-// with (wglUseFontOutlinesA, wglUseFontBitmapsA) on a thread of its own; the
+// with (wglUseFontOutlinesA, wglUseFontBitmapsA) ahead, likewise; the
 // first such call waits for it. Needs no binding and no connection; later
 // calls do nothing. Without it, the first such call loads it.
 void LoadFontsAhead();
 
-// Starts building, on a thread of its own, the outline glyphs that
-// wglUseFontOutlinesA(dc, first, count, base, deviation, extrusion,
-// WGL_FONT_POLYGONS, metrics) will be asked for with `font` selected into
-// dc: their geometry needs no context, so it is built while the context is
-// made. That call then only compiles the lists; it gives what it gives
-// without this. Arguments it would refuse prepare nothing. One preparation
-// at a time: a new one, or ForgetPreparedFontOutlines, drops one not taken.
-void PrepareFontOutlines(const LOGFONTA& font, DWORD first, DWORD count, FLOAT deviation,
-                         FLOAT extrusion);
-void ForgetPreparedFontOutlines();
+// A preparation of PrepareFontOutlines. Destroying it drops the glyphs when
+// no call took them (building them stops, or never starts).
+class PreparedFontOutlines {
+public:
+    PreparedFontOutlines() = default;  // nothing prepared
+    PreparedFontOutlines(PreparedFontOutlines&& other) noexcept;
+    PreparedFontOutlines& operator=(PreparedFontOutlines&& other) noexcept;
+    PreparedFontOutlines(const PreparedFontOutlines&) = delete;
+    PreparedFontOutlines& operator=(const PreparedFontOutlines&) = delete;
+    ~PreparedFontOutlines();
+
+private:
+    friend PreparedFontOutlines PrepareFontOutlines(const LOGFONTA&, DWORD, DWORD, FLOAT, FLOAT,
+                                                    int);
+    explicit PreparedFontOutlines(unsigned long long id) : id_(id) {}
+    void Drop() noexcept;
+    unsigned long long id_ = 0;
+};
+
+// Starts building, ahead, the outline glyphs that wglUseFontOutlinesA(dc,
+// first, count, base, deviation, extrusion, format, metrics) will be asked
+// for with `font` selected into dc: their geometry needs no context, so it is
+// built while the context is made. That call then only compiles the lists; it
+// gives what it gives without this. Arguments it would refuse, and lines,
+// prepare nothing. One preparation at a time: a new one drops one not taken.
+[[nodiscard]] PreparedFontOutlines PrepareFontOutlines(const LOGFONTA& font, DWORD first,
+                                                       DWORD count, FLOAT deviation,
+                                                       FLOAT extrusion, int format);
 
 // The X connection (an Xlib Display*) every call uses. A host toolkit passes
 // its own so that windows, contexts and events share one connection; without

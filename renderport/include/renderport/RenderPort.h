@@ -34,6 +34,9 @@
 #include "platform/winapi.h"
 
 class TBitmap;
+namespace platform {
+class PreparedFontOutlines;
+}
 
 // The glyph lists and metrics of an outline font (Create3DFont).
 struct OpenGLFont3D {
@@ -487,10 +490,8 @@ private:
     // OnInit, as a new context is set up (WMCreate, RemakeContextSharing).
     void InitContext(bool Font3D, bool Font2D);
     // Before the context is made: has the default outline font's geometry
-    // built meanwhile (WMCreate).
-    void PrepareFont3D();
-    // What decides the default outline font's lists (shared_default_fonts.h).
-    std::string Font3DKey() const;
+    // built meanwhile (WMCreate), until the preparation is destroyed.
+    platform::PreparedFontOutlines PrepareFont3D();
     void FreeDefaultFonts();
     bool RemakeContextSharing(winapi::HGLRC Source);
     // Sizes Image to DeviceWidth x DeviceHeight (keeping its pixel format: the
