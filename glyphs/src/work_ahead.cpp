@@ -23,8 +23,10 @@ void ShareOneArenaUnderAnAddressLimit() {
         mallopt(M_ARENA_MAX, 1);
 }
 
-// The threads and their queue. Made on first use and never destroyed: idle
-// threads wait on it until the process ends.
+// The threads and their queue. A thread serves the queue until it is empty
+// and then ends, so that no thread, stack or arena is held while there is
+// nothing to do (an ended thread's arena goes to the next thread). Made on
+// first use and never destroyed.
 class Threads {
 public:
     Threads() : most_(WorkAheadThreads()) { ShareOneArenaUnderAnAddressLimit(); }
@@ -32,31 +34,30 @@ public:
     bool Enqueue(const std::shared_ptr<work_ahead::Job>& job) {
         const std::lock_guard lock(mutex_);
         queue_.push_back(job);
-        // A thread more when the idle ones cannot take every queued job.
-        if (queue_.size() > idle_ && started_ < most_) {
+        if (running_ < most_) {
             try {
                 std::thread([this] { Serve(); }).detach();
-                ++started_;
+                ++running_;
             } catch (const std::system_error&) {
-                if (started_ == 0) {
+                if (running_ == 0) {
                     queue_.pop_back();
                     return false;
                 }
             }
         }
-        ready_.notify_one();
         return true;
     }
 
 private:
-    [[noreturn]] void Serve() {
+    void Serve() {
         for (;;) {
             std::shared_ptr<work_ahead::Job> job;
             {
-                std::unique_lock lock(mutex_);
-                ++idle_;
-                ready_.wait(lock, [&] { return !queue_.empty(); });
-                --idle_;
+                const std::lock_guard lock(mutex_);
+                if (queue_.empty()) {
+                    --running_;
+                    return;
+                }
                 job = std::move(queue_.front());
                 queue_.pop_front();
             }
@@ -66,10 +67,8 @@ private:
 
     const std::size_t most_;
     std::mutex mutex_;
-    std::condition_variable ready_;
     std::deque<std::shared_ptr<work_ahead::Job>> queue_;  // guarded by mutex_
-    std::size_t started_ = 0;                             // guarded by mutex_
-    std::size_t idle_ = 0;                                // guarded by mutex_
+    std::size_t running_ = 0;                             // guarded by mutex_
 };
 
 Threads& TheThreads() {
