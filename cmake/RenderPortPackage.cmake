@@ -87,7 +87,8 @@ file(RELATIVE_PATH RENDERPORT_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgco
 # The installed headers need Qt alone and a user's program calls OpenGL and
 # GLU; what else the libraries use is only needed to link them statically.
 set(RENDERPORT_PC_REQUIRES "Qt6Widgets Qt6PrintSupport gl glu")
-set(RENDERPORT_PC_PRIVATE "glx egl x11 x11-xcb xcb fontconfig freetype2")
+set(RENDERPORT_PC_PRIVATE 
+    "glx egl x11 x11-xcb xcb fontconfig freetype2 wayland-client wayland-egl")
 if(NOT BUILD_SHARED_LIBS)
   string(APPEND RENDERPORT_PC_REQUIRES " ${RENDERPORT_PC_PRIVATE}")
   set(RENDERPORT_PC_PRIVATE "")

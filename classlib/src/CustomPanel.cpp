@@ -22,6 +22,7 @@
 // escaping a hook stops that operation and is shown without unwinding Qt.
 #include "classlib/ExtCtrls.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
@@ -76,6 +77,10 @@ private:
     bool wasSet_;
 };
 
+// Paint events of panels in progress: a swapped frame is not shown by a
+// nested synchronous repaint then, but at the next event-loop turn.
+int panelPaints = 0;
+
 HWND NewHostWindowId() {
     static HWND next = 0x40000000ul;
     return next++;
@@ -83,10 +88,20 @@ HWND NewHostWindowId() {
 
 }  // namespace
 
-void TCustomPanel::repaintRequested(HWND Window) {
+void TCustomPanel::repaintRequested(HWND Window, platform::FrameChange Change) {
     const auto found = HostPaintedPanels().find(Window);
     if (found == HostPaintedPanels().end() || found->second->hostPainting_) return;
-    found->second->update();
+    TCustomPanel& panel = *found->second;
+    switch (Change) {
+        case platform::FrameChange::Invalidated: panel.Invalidate(); break;
+        case platform::FrameChange::Swapped:
+            if (panelPaints == 0)
+                panel.presentFrame();
+            else
+                panel.presentLater();
+            break;
+        case platform::FrameChange::Drawing: panel.presentLater(); break;
+    }
 }
 
 TCustomPanel::TCustomPanel(TComponent* Owner)
@@ -178,7 +193,33 @@ bool TCustomPanel::HandleAllocated() const {
 
 void TCustomPanel::Repaint() { repaint(); }
 
-void TCustomPanel::Invalidate() { update(); }
+void TCustomPanel::Invalidate() {
+    invalidated_ = true;
+    update();
+}
+
+void TCustomPanel::presentFrame() {
+    // Before its first paint the panel has no frame of its own to show; the
+    // paint to come shows it.
+    if (window_ == 0 || !isVisible() || !framePainted_) return;
+    if (invalidated_) return;  // the repaint asked for shows it
+    struct Presenting {
+        bool& flag;
+        ~Presenting() { flag = false; }
+    } presenting{presentingOnly_ = true};
+    repaint();
+}
+
+void TCustomPanel::presentLater() {
+    if (std::exchange(presentQueued_, true)) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            presentQueued_ = false;
+            presentFrame();
+        },
+        Qt::QueuedConnection);
+}
 
 void TCustomPanel::BringToFront() { raise(); }
 
@@ -254,6 +295,7 @@ void TCustomPanel::windowDestroyed() {
     // Cleared first: a handler that throws must not see it twice.
     destroying_ = std::exchange(window_, 0);
     erasePending_ = false;
+    framePainted_ = false;
     struct Sent {
         HWND& window;
         ~Sent() { window = 0; }
@@ -369,6 +411,15 @@ QPaintEngine* TCustomPanel::paintEngine() const {
 }
 
 void TCustomPanel::paintEvent(QPaintEvent*) {
+    struct Painting {
+        Painting() { ++panelPaints; }
+        ~Painting() { --panelPaints; }
+    } painting;
+    if (paintsForeignDevice() && !paintsDesignSurface()) {
+        // Drawn into another device (QWidget::grab, render): the frame on show.
+        paintShownFrame();
+        return;
+    }
     if (paintsDesignSurface()) {
         paintDesignSurface();
         return;
@@ -391,24 +442,62 @@ void TCustomPanel::paintWindow() {
 
 void TCustomPanel::paintHostFrame() {
     if (window_ == 0) Handle();
-    {
+    // A frame swapped or drawn outside a paint is shown as it is, as a window
+    // system shows it; any other paint paints anew.
+    platform::FrameView frame;
+    const bool frameOnly = presentingOnly_ && framePainted_ && !invalidated_ && window_ != 0 &&
+                           platform::ShownFrame(window_, &frame) && frame.width == DeviceWidth() &&
+                           frame.height == DeviceHeight();
+    invalidated_ = false;
+    if (!frameOnly) {
         // Swaps during the paint hand over the frame painted below.
         struct Painting {
             bool& flag;
             ~Painting() { flag = false; }
         } painting{hostPainting_ = true};
         paintWindow();
+        framePainted_ = window_ != 0;
     }
+    paintShownFrame();
+}
+
+QImage TCustomPanel::shownFrame() {
+    if (window_ == 0) return QImage();
+    if (hostPaints_) {
+        platform::FrameView frame;
+        if (!platform::ShownFrame(window_, &frame)) return QImage();
+        // A copy: the view is valid only until the binding's next call.
+        return QImage(frame.rgba, frame.width, frame.height, qsizetype{frame.width} * 4,
+                      QImage::Format_RGBA8888)
+            .copy();
+    }
+    // What the X server shows of the window, where it is on screen.
+    QImage image(DeviceWidth(), DeviceHeight(), QImage::Format_RGBA8888);
+    if (image.isNull() ||
+        !platform::ReadWindowPixels(window_, image.width(), image.height(), image.bits()))
+        return QImage();
+    return image;
+}
+
+bool TCustomPanel::paintsForeignDevice() const {
+    // Qt paints a widget into its window's backing store (or, painting on
+    // screen, into no device of its own) by redirecting it; grab and render
+    // redirect it to their target.
+    QPoint offset;
+    const QPaintDevice* target = redirected(&offset);
+    if (target == nullptr) return false;
+    QBackingStore* store = window()->backingStore();
+    return store == nullptr || target != store->paintDevice();
+}
+
+void TCustomPanel::paintShownFrame() {
     QPainter painter(this);
-    platform::FrameView frame;
-    if (window_ == 0 || !platform::ShownFrame(window_, &frame)) {
+    QImage image = shownFrame();
+    if (image.isNull()) {
         painter.fillRect(rect(), Qt::black);
         return;
     }
     // The frame is in device pixels; Qt places it on the panel's logical area.
-    // The image wraps the binding's frame (setting its ratio copies no pixels).
-    QImage image(frame.rgba, frame.width, frame.height, qsizetype{frame.width} * 4,
-                 QImage::Format_RGBA8888);
     image.setDevicePixelRatio(devicePixelRatioF());
     painter.drawImage(0, 0, image);
 }

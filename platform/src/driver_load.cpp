@@ -1,9 +1,8 @@
 // The OpenGL driver is loaded once per process, and loading it (the library,
 // its code generator) is the longest single step of a program's start-up. It
-// is loaded ahead (glyphs/work_ahead.h) by initialising the EGL display the EGL
-// binding draws with (Mesa's surfaceless one), which needs no window system:
-// the driver is the same one GLX loads for its connection, which then finds
-// it in memory.
+// is loaded ahead (glyphs/work_ahead.h) by initialising Mesa's surfaceless EGL
+// display, which needs no window system: the driver is the same one GLX and
+// the EGL binding's own display load, which then find it in memory.
 #include "driver_load.h"
 
 #include <EGL/egl.h>

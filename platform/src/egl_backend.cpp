@@ -32,8 +32,8 @@ bool Available() { return !shutDown && Connection() != EGL_NO_DISPLAY; }
 }  // namespace
 
 namespace egl {
-void RequestRepaint(HWND window) {
-    if (repaint && window != 0) repaint(window);
+void RequestRepaint(HWND window, FrameChange change) {
+    if (repaint && window != 0) repaint(window, change);
 }
 }  // namespace egl
 
@@ -84,11 +84,12 @@ BOOL EglBackend::InvalidateRect(HWND window, const RECT* rect, BOOL) {
     if (!Available()) return Fail(ERROR_NOT_SUPPORTED, 0);
     if (rect && (rect->right <= rect->left || rect->bottom <= rect->top)) return 1;
     if (window == 0) {
-        ForEachSurface([](Surface& surface) { RequestRepaint(surface.window); });
+        ForEachSurface(
+            [](Surface& surface) { RequestRepaint(surface.window, FrameChange::Invalidated); });
         return 1;
     }
     if (IsGone(window)) return Fail(ERROR_INVALID_WINDOW_HANDLE, 0);
-    RequestRepaint(window);
+    RequestRepaint(window, FrameChange::Invalidated);
     return 1;
 }
 
@@ -120,8 +121,8 @@ void EglBackend::WindowGone(HWND window) {
 bool EglBackend::ShownFrame(HWND window, FrameView* frame) {
     Surface* surface = egl::FindSurface(window);
     if (!surface || !frame || !Available()) return false;
-    // What a single buffer holds is on show as it is drawn.
-    if (!(surface->pixelFormat->descriptor.dwFlags & PFD_DOUBLEBUFFER)) CaptureFrame(*surface);
+    // What a single buffer or the front buffer holds is on show as it is drawn.
+    RefreshShown(*surface);
     if (surface->shown.empty()) return false;
     frame->width = surface->shownWidth;
     frame->height = surface->shownHeight;

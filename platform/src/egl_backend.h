@@ -2,20 +2,26 @@
 // offscreen and painted by the host (platform.h, HostPaintsFrames). Its
 // pieces, one file per concern:
 //   egl_display.cpp    the EGL display and its configurations as pixel formats
-//   egl_surfaces.cpp   the drawing surfaces of windows (pbuffers of the window's
-//                      size in device pixels) and the frames they show
+//   egl_surfaces.cpp   the drawing surfaces of windows (of the window's size in
+//                      device pixels), their swaps and the frames they show
 //   egl_context.cpp    rendering contexts, binding, list sharing, swaps
 //   egl_backend.cpp    which windows device contexts can be made for, the
 //                      screen, the pixel-format hooks, palettes, repaints and
 //                      the host services
+//   egl_native.cpp     the unshown native windows double-buffered surfaces
+//                      are drawn on
 //
-// The display is Mesa's surfaceless platform where there is one (no window
-// system needed: the same on Wayland and X11), else EGL's default display.
-// Frames are drawn into pbuffers (double buffering: SwapBuffers reads the
-// finished frame back as the one on show), so that the owner's OpenGL calls
-// (glDrawBuffer(GL_BACK), glReadBuffer) mean what they mean on a window.
-// Contexts are OpenGL compatibility-profile contexts (eglBindAPI
-// EGL_OPENGL_API), so fixed-function code and display lists work unchanged.
+// The display is the session's window system (Wayland, else X11) on a
+// connection of the binding's own, so that double-buffered formats are window
+// surfaces with a real front and back buffer (GL_DOUBLEBUFFER 1) on native
+// windows that are never shown; where neither can be reached, Mesa's
+// surfaceless display, whose pbuffers have one buffer. SwapBuffers copies the
+// back buffer to the front buffer, as a window system's swap shows the back
+// buffer; the host shows what the front buffer holds (ShownFrame), so drawing
+// to GL_FRONT shows too. Single-buffered formats draw on pbuffers where the
+// display has them. Contexts are OpenGL compatibility-profile contexts
+// (eglBindAPI EGL_OPENGL_API), so fixed-function code and display lists work
+// unchanged.
 #pragma once
 
 #include <EGL/egl.h>
@@ -81,10 +87,35 @@ void EndConnection();
 // that can draw offscreen, once double-buffered and once single-buffered.
 struct Format : FormatTraits {
     EGLConfig config = nullptr;
+    // Drawn on a window surface (front and back buffer) rather than a pbuffer.
+    bool windowSurface = false;
 };
 // The formats, numbered from 1, read once.
 const std::vector<Format>& Formats();
 const Format* FormatAt(int index);
+
+// ------------------------------------------------------------ native windows
+
+// A window of the binding's own connection that a window surface draws on.
+struct NativeWindow {
+    void* surface = nullptr;    // wl_surface
+    void* eglWindow = nullptr;  // wl_egl_window
+    unsigned long xWindow = 0;
+    unsigned long colormap = 0;
+};
+
+// The EGL display of the session's window system (Wayland, else X11) on a
+// connection of its own, initialised; EGL_NO_DISPLAY when neither is there.
+EGLDisplay OpenNativeDisplay();
+void CloseNativeConnection();
+// Whether OpenNativeDisplay's connection is open, and to a Wayland compositor.
+bool HasNativeWindows();
+bool NativeIsWayland();
+// A window surface of `config` on a new unshown native window of the size;
+// EGL_NO_SURFACE (and no window) on failure.
+EGLSurface MakeNativeWindow(EGLDisplay display, EGLConfig config, int width, int height,
+                            NativeWindow* window);
+void FreeNativeWindow(NativeWindow& window);
 
 // ------------------------------------------------------------ surfaces
 
@@ -92,7 +123,8 @@ struct Surface {
     HWND window = 0;
     int format = 0;
     const Format* pixelFormat = nullptr;
-    EGLSurface pbuffer = EGL_NO_SURFACE;
+    EGLSurface drawable = EGL_NO_SURFACE;  // a window surface or a pbuffer
+    NativeWindow native;
     int width = 1;  // device pixels
     int height = 1;
     HGLRC lastContext = nullptr;
@@ -100,14 +132,25 @@ struct Surface {
     std::vector<unsigned char> shown;  // the frame on show, R G B A rows top first
     int shownWidth = 0;
     int shownHeight = 0;
+    // The buffer on show may have changed since it was last read into `shown`:
+    // a context was made current on the surface, or a swap copied a frame.
+    bool showStale = false;
+    bool unthrottled = false;  // swap interval 0 set on the drawable
 };
 
 Surface* FindSurface(HWND window);
+// Makes `context` current on the surface's drawable.
+bool Bind(Surface& surface, EGLContext context);
 // Gives `window` a surface of `format` and that size; ERROR_SUCCESS or the
 // last-error code.
 DWORD CreateSurface(HWND window, int format, int width, int height);
-// A new pbuffer of the size; what is drawn on it is drawn anew by the next paint.
+// A new drawable of the size; what is drawn on it is drawn anew by the next paint.
 void ResizeSurface(Surface& surface, int width, int height);
+// Whether the surface has a front buffer apart from its back buffer, and
+// whether what is drawn on it shows without a swap (a single buffer, a front
+// buffer).
+bool HasFrontBuffer(const Surface& surface);
+bool ShowsDrawing(const Surface& surface);
 // Whether the host said `window` is gone, and saying so.
 bool IsGone(HWND window);
 void MarkGone(HWND window);
@@ -117,9 +160,16 @@ void ForEachSurface(void (*visit)(Surface&));
 void ReapSurfaces();
 // Frees every surface (Shutdown).
 void FreeAllSurfaces();
-// Reads what the surface's buffer holds into its shown frame, with a context
-// of its format (the one current when it is bound to the surface).
+// Reads the buffer on show (the front buffer where there is one, else the one
+// buffer) into the surface's shown frame, with a context of its format (the
+// one current when it is bound to the surface).
 bool CaptureFrame(Surface& surface);
+// The swap of a double-buffered surface: the back buffer becomes the frame on
+// show (copied to the front buffer where there is one) and is read into the
+// shown frame.
+bool SwapFrame(Surface& surface);
+// Reads the buffer on show into the shown frame when it may have changed.
+void RefreshShown(Surface& surface);
 
 // ------------------------------------------------------------ contexts
 
@@ -144,7 +194,7 @@ void DestroyAllContexts();
 ContextObject* ContextFor(const Surface& surface);
 
 // The host's repaint request for `window`, if it set one.
-void RequestRepaint(HWND window);
+void RequestRepaint(HWND window, FrameChange change);
 
 }  // namespace egl
 }  // namespace platform

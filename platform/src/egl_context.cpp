@@ -1,5 +1,5 @@
 // Rendering contexts under EGL: compatibility-profile OpenGL contexts made for
-// a window's pixel format, bound to its pbuffer, shared and swapped.
+// a window's pixel format, bound to its drawing surface, shared and swapped.
 #include <memory>
 
 #include "dc_object.h"
@@ -95,13 +95,15 @@ BOOL EglBackend::wglMakeCurrent(HDC dc, HGLRC handle) {
         ReleaseCurrent();
         return Fail(ERROR_INVALID_WINDOW_HANDLE, 0);
     }
-    if (context->context == EGL_NO_CONTEXT ||
-        !eglMakeCurrent(Connection(), surface->pbuffer, surface->pbuffer, context->context)) {
+    if (context->context == EGL_NO_CONTEXT || !Bind(*surface, context->context)) {
         ReleaseCurrent();
         return Fail(ERROR_INVALID_HANDLE, 0);
     }
     context->everCurrent = true;
     surface->lastContext = handle;
+    // The owner may draw on what the window shows (a single buffer, GL_FRONT).
+    surface->showStale = true;
+    if (ShowsDrawing(*surface)) RequestRepaint(surface->window, FrameChange::Drawing);
     return 1;
 }
 
@@ -141,8 +143,8 @@ BOOL EglBackend::SwapBuffers(HDC dc) {
     if (!(surface->pixelFormat->descriptor.dwFlags & PFD_DOUBLEBUFFER)) return 1;
     if (IsGone(surface->window)) return Fail(ERROR_INVALID_WINDOW_HANDLE, 0);
     // The finished frame becomes the one on show; the host paints it.
-    if (!CaptureFrame(*surface)) return Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
-    RequestRepaint(surface->window);
+    if (!SwapFrame(*surface)) return Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
+    RequestRepaint(surface->window, FrameChange::Swapped);
     return 1;
 }
 

@@ -25,10 +25,13 @@ bool HasClientExtension(const char* name) {
     return false;
 }
 
-// Mesa's surfaceless platform needs no window system at all, so the frames are
-// made the same way under Wayland and X11; EGL's default display otherwise.
+// The session's window system gives window surfaces, whose front and back
+// buffers are real; Mesa's surfaceless platform (pbuffers only) and EGL's
+// default display are what is left without one.
 EGLDisplay OpenDisplay() {
-    EGLDisplay found = SurfacelessDisplay();
+    EGLDisplay found = OpenNativeDisplay();
+    if (found != EGL_NO_DISPLAY) return found;
+    found = SurfacelessDisplay();
     EGLint major = 0;
     EGLint minor = 0;
     if (found != EGL_NO_DISPLAY && eglInitialize(found, &major, &minor)) return found;
@@ -82,14 +85,29 @@ std::vector<Format> ReadFormats() {
     std::vector<EGLConfig> configs(static_cast<std::size_t>(count));
     eglGetConfigs(display, configs.data(), count, &count);
     configs.resize(static_cast<std::size_t>(std::max(count, 0)));
+    const bool windows = HasNativeWindows();
     for (bool doubleBuffered : {true, false})
         for (EGLConfig config : configs) {
             if (!(Attribute(config, EGL_RENDERABLE_TYPE) & EGL_OPENGL_BIT) ||
-                !(Attribute(config, EGL_SURFACE_TYPE) & EGL_PBUFFER_BIT) ||
                 Attribute(config, EGL_COLOR_BUFFER_TYPE) != EGL_RGB_BUFFER)
                 continue;
+            const EGLint types = Attribute(config, EGL_SURFACE_TYPE);
+            // A native window needs a visual of the window system (X11 lists
+            // configurations without one).
+            const bool window = windows && (types & EGL_WINDOW_BIT) &&
+                                (NativeIsWayland() || Attribute(config, EGL_NATIVE_VISUAL_ID) != 0);
+            const bool pbuffer = types & EGL_PBUFFER_BIT;
+            // Double buffering needs a window surface where there are any;
+            // one buffer is a pbuffer where the display has them.
+            bool onWindow = false;
+            if (doubleBuffered && windows)
+                onWindow = true;
+            else if (!doubleBuffered && !pbuffer)
+                onWindow = true;
+            if (onWindow ? !window : !pbuffer) continue;
             Format format;
             format.config = config;
+            format.windowSurface = onWindow;
             format.descriptor = Describe(config, doubleBuffered);
             format.samples = Attribute(config, EGL_SAMPLES);
             format.caveat = Attribute(config, EGL_CONFIG_CAVEAT) != EGL_NONE;
@@ -129,6 +147,7 @@ void EndConnection() {
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglTerminate(display);
     }
+    CloseNativeConnection();
     display = EGL_NO_DISPLAY;
 }
 

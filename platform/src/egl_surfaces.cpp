@@ -1,5 +1,7 @@
-// The drawing surfaces of windows under EGL: a pbuffer of the window's size in
-// device pixels, and the frame it shows, read back for the host to paint.
+// The drawing surfaces of windows under EGL: a window surface on an unshown
+// native window (double-buffered formats) or a pbuffer of the window's size
+// in device pixels, their swaps, and the frame each shows, read back for the
+// host to paint.
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -27,29 +29,76 @@ std::unordered_set<HWND>& GoneWindows() {
     return *gone;
 }
 
-EGLSurface MakePbuffer(const Format& format, int width, int height) {
-    const EGLint attributes[] = {EGL_WIDTH, std::max(width, 1), EGL_HEIGHT, std::max(height, 1),
-                                 EGL_NONE};
+bool DoubleBuffered(const Surface& s) {
+    return (s.pixelFormat->descriptor.dwFlags & PFD_DOUBLEBUFFER) != 0;
+}
+
+// A window surface on an unshown native window, or a pbuffer.
+EGLSurface MakeDrawable(const Format& format, int width, int height, NativeWindow* native) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (format.windowSurface)
+        return MakeNativeWindow(Connection(), format.config, width, height, native);
+    const EGLint attributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
     return eglCreatePbufferSurface(Connection(), format.config, attributes);
 }
 
-// Reads the colour buffer bound for drawing into `surface.shown`, leaving the
-// owner's pixel-store, pixel-transfer, read-buffer and buffer bindings as
-// they were.
-void ReadBound(Surface& surface) {
+void FreeDrawable(EGLSurface drawable, NativeWindow& native) {
+    EGLDisplay display = Connection();
+    if (drawable != EGL_NO_SURFACE && display != EGL_NO_DISPLAY) {
+        if (eglGetCurrentSurface(EGL_DRAW) == drawable) ReleaseCurrent();
+        eglDestroySurface(display, drawable);
+    }
+    FreeNativeWindow(native);
+}
+
+bool Bound(const Surface& s) {
+    return s.drawable != EGL_NO_SURFACE && eglGetCurrentSurface(EGL_DRAW) == s.drawable;
+}
+
+// The buffer the surface shows: its front buffer where it has one apart from
+// the back buffer, else its one buffer (GL_BACK on a pbuffer).
+GLenum ShownBuffer(const Surface& s) { return HasFrontBuffer(s) ? GL_FRONT : GL_BACK; }
+
+// Runs `step` with the surface bound: in the context current on it, or in a
+// context of its format borrowed for the step. False when none can be bound.
+template <typename Step>
+bool WithBound(Surface& s, Step step) {
+    EGLDisplay display = Connection();
+    if (display == EGL_NO_DISPLAY || s.drawable == EGL_NO_SURFACE) return false;
+    if (Bound(s)) {
+        step();
+        return true;
+    }
+    ContextObject* context = ContextFor(s);
+    if (!context) return false;
+    const EGLContext previous = eglGetCurrentContext();
+    const EGLSurface previousDraw = eglGetCurrentSurface(EGL_DRAW);
+    const EGLSurface previousRead = eglGetCurrentSurface(EGL_READ);
+    if (!Bind(s, context->context)) return false;
+    step();
+    eglMakeCurrent(display, previousDraw, previousRead, previous);
+    return true;
+}
+
+// Reads `buffer` of the default framebuffer into `surface.shown`, leaving the
+// owner's pixel-store, pixel-transfer and buffer bindings, and the read
+// buffers of the default framebuffer and of the owner's framebuffer object,
+// as they were.
+void ReadBound(Surface& surface, GLenum buffer) {
     const int width = surface.width;
     const int height = surface.height;
     std::vector<unsigned char> bottomUp(std::size_t(width) * std::size_t(height) * 4);
-    GLint readBuffer = 0;
     GLint readFramebuffer = 0;
     GLint packBuffer = 0;
-    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
     glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPushAttrib(GL_PIXEL_MODE_BIT);
+    // The read buffer is state of each framebuffer: the default one's is
+    // saved once it is bound.
     if (readFramebuffer) glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     if (packBuffer) glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPushAttrib(GL_PIXEL_MODE_BIT);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glPixelStorei(GL_PACK_SKIP_ROWS, 0);
@@ -60,10 +109,9 @@ void ReadBound(Surface& surface) {
         glPixelTransferf(scale, 1.0f);
     for (GLenum bias : {GL_RED_BIAS, GL_GREEN_BIAS, GL_BLUE_BIAS}) glPixelTransferf(bias, 0.0f);
     glPixelTransferf(GL_ALPHA_BIAS, 1.0f);  // what is shown is opaque
-    glReadBuffer(GL_BACK);
+    glReadBuffer(buffer);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    glReadBuffer(static_cast<GLenum>(readBuffer));
-    glPopAttrib();
+    glPopAttrib();  // the default framebuffer's read buffer with the pixel mode
     glPopClientAttrib();
     if (packBuffer) glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(packBuffer));
     if (readFramebuffer)
@@ -77,12 +125,28 @@ void ReadBound(Surface& surface) {
     surface.shownHeight = height;
 }
 
-void FreePbuffer(Surface& s) {
-    EGLDisplay display = Connection();
-    if (s.pbuffer == EGL_NO_SURFACE || display == EGL_NO_DISPLAY) return;
-    if (eglGetCurrentSurface(EGL_DRAW) == s.pbuffer) ReleaseCurrent();
-    eglDestroySurface(display, s.pbuffer);
-    s.pbuffer = EGL_NO_SURFACE;
+// Copies the default framebuffer's back buffer to its front buffer, leaving
+// the owner's framebuffer bindings, draw and read buffers, scissor and masks
+// as they were.
+void CopyBackToFront(const Surface& surface) {
+    GLint drawFramebuffer = 0;
+    GLint readFramebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    if (drawFramebuffer) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    if (readFramebuffer) glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_PIXEL_MODE_BIT | GL_SCISSOR_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glReadBuffer(GL_BACK);
+    glDrawBuffer(GL_FRONT);
+    glBlitFramebuffer(0, 0, surface.width, surface.height, 0, 0, surface.width, surface.height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glPopAttrib();
+    if (drawFramebuffer)
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
+    if (readFramebuffer)
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
 }
 
 }  // namespace
@@ -99,6 +163,17 @@ void MarkGone(HWND window) {
     if (window != 0) GoneWindows().insert(window);
 }
 
+bool Bind(Surface& s, EGLContext context) {
+    EGLDisplay display = Connection();
+    if (!eglMakeCurrent(display, s.drawable, s.drawable, context)) return false;
+    // A window surface is never shown: nothing may wait for the window system
+    // to show one of its frames.
+    if (s.pixelFormat->windowSurface && !s.unthrottled) s.unthrottled = eglSwapInterval(display, 0);
+    return true;
+}
+
+bool HasFrontBuffer(const Surface& s) { return s.pixelFormat->windowSurface && DoubleBuffered(s); }
+
 DWORD CreateSurface(HWND window, int format, int width, int height) {
     const Format* pixelFormat = FormatAt(format);
     if (!pixelFormat || Connection() == EGL_NO_DISPLAY) return ERROR_INVALID_PIXEL_FORMAT;
@@ -108,8 +183,8 @@ DWORD CreateSurface(HWND window, int format, int width, int height) {
     s.pixelFormat = pixelFormat;
     s.width = std::max(width, 1);
     s.height = std::max(height, 1);
-    s.pbuffer = MakePbuffer(*pixelFormat, s.width, s.height);
-    if (s.pbuffer == EGL_NO_SURFACE) return ERROR_INVALID_PIXEL_FORMAT;
+    s.drawable = MakeDrawable(*pixelFormat, s.width, s.height, &s.native);
+    if (s.drawable == EGL_NO_SURFACE) return ERROR_INVALID_PIXEL_FORMAT;
     Surfaces()[window] = std::move(s);
     return ERROR_SUCCESS;
 }
@@ -118,35 +193,45 @@ void ResizeSurface(Surface& s, int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     if (width == s.width && height == s.height) return;
-    EGLSurface replacement = MakePbuffer(*s.pixelFormat, width, height);
+    NativeWindow native;
+    EGLSurface replacement = MakeDrawable(*s.pixelFormat, width, height, &native);
     if (replacement == EGL_NO_SURFACE) return;
-    EGLDisplay display = Connection();
     // A context drawing on the old buffer goes on drawing on the new one.
-    const bool bound = eglGetCurrentSurface(EGL_DRAW) == s.pbuffer;
+    const bool bound = Bound(s);
     const EGLContext current = eglGetCurrentContext();
-    if (bound) eglMakeCurrent(display, replacement, replacement, current);
-    eglDestroySurface(display, s.pbuffer);
-    s.pbuffer = replacement;
+    const EGLSurface old = s.drawable;
+    NativeWindow oldNative = s.native;
+    s.drawable = replacement;
+    s.native = native;
+    s.unthrottled = false;
     s.width = width;
     s.height = height;
+    if (bound) Bind(s, current);
+    FreeDrawable(old, oldNative);
 }
 
 bool CaptureFrame(Surface& s) {
-    EGLDisplay display = Connection();
-    if (display == EGL_NO_DISPLAY || s.pbuffer == EGL_NO_SURFACE) return false;
-    if (eglGetCurrentSurface(EGL_DRAW) == s.pbuffer) {
-        ReadBound(s);
-        return true;
-    }
-    ContextObject* context = ContextFor(s);
-    if (!context) return false;
-    const EGLContext previous = eglGetCurrentContext();
-    const EGLSurface previousDraw = eglGetCurrentSurface(EGL_DRAW);
-    const EGLSurface previousRead = eglGetCurrentSurface(EGL_READ);
-    if (!eglMakeCurrent(display, s.pbuffer, s.pbuffer, context->context)) return false;
-    ReadBound(s);
-    eglMakeCurrent(display, previousDraw, previousRead, previous);
-    return true;
+    return WithBound(s, [&s] { ReadBound(s, ShownBuffer(s)); });
+}
+
+bool SwapFrame(Surface& s) {
+    return WithBound(s, [&s] {
+        if (HasFrontBuffer(s)) CopyBackToFront(s);
+        ReadBound(s, ShownBuffer(s));
+        // What is drawn to the front buffer from now on shows too.
+        s.showStale = Bound(s) && HasFrontBuffer(s);
+    });
+}
+
+bool ShowsDrawing(const Surface& s) { return HasFrontBuffer(s) || !DoubleBuffered(s); }
+
+void RefreshShown(Surface& s) {
+    // A double-buffered pbuffer shows only what its swaps read.
+    if (!ShowsDrawing(s)) return;
+    const bool bound = Bound(s);
+    if (!s.showStale && !bound) return;
+    // While a context is bound the owner may still draw: the next look reads again.
+    if (CaptureFrame(s) && !bound) s.showStale = false;
 }
 
 void ReapSurfaces() {
@@ -154,13 +239,14 @@ void ReapSurfaces() {
     for (auto& [window, s] : Surfaces())
         if (IsGone(window) && !HasDeviceContext(window)) reaped.push_back(window);
     for (HWND window : reaped) {
-        FreePbuffer(Surfaces()[window]);
+        Surface& s = Surfaces()[window];
+        FreeDrawable(s.drawable, s.native);
         Surfaces().erase(window);
     }
 }
 
 void FreeAllSurfaces() {
-    for (auto& entry : Surfaces()) FreePbuffer(entry.second);
+    for (auto& entry : Surfaces()) FreeDrawable(entry.second.drawable, entry.second.native);
     Surfaces().clear();
 }
 

@@ -10,6 +10,9 @@
 
 class TCanvas;
 class QWindow;
+namespace platform {
+enum class FrameChange;
+}
 
 // A native window control. The window's life reaches Dispatch as messages:
 // WM_CREATE once the native window exists, WM_DESTROY before
@@ -105,7 +108,16 @@ private:
     // Erase when asked, bring the surface to the panel's size, paint.
     void paintWindow();
     void paintHostFrame();
-    static void repaintRequested(winapi::HWND Window);
+    // The frame on show, in device pixels; null when there is none.
+    QImage shownFrame();
+    void paintShownFrame();
+    // The paint under way draws into a device other than the window (grab, render).
+    bool paintsForeignDevice() const;
+    // Shows the frame on show again without painting anew: now, or at the
+    // next event-loop turn.
+    void presentFrame();
+    void presentLater();
+    static void repaintRequested(winapi::HWND Window, platform::FrameChange Change);
     void windowDestroyed();
     void windowIdChanged();
     void recreateWindow();
@@ -125,6 +137,12 @@ private:
     // The binding's frames are painted by the panel (no native window).
     const bool hostPaints_;
     bool hostPainting_ = false;
+    // The repaint under way only shows the frame on show.
+    bool presentingOnly_ = false;
+    bool presentQueued_ = false;
+    // Paint has run for the window; Invalidate asked for a paint to come.
+    bool framePainted_ = false;
+    bool invalidated_ = false;
     // Between ParentAboutToChange and ParentChange: Qt moves the same X window.
     bool reparenting_ = false;
     bool recreateAfterReparent_ = false;

@@ -7,10 +7,12 @@
 // Two bindings carry the calls out (backend.h lists them all):
 //   - GLX, on X11: a window whose pixel format is set draws on a child X window
 //     of the format's visual; the X server shows and clips it.
-//   - EGL: the frame is drawn offscreen (a pbuffer of the format), and the
-//     host paints the finished frame into its widget (HostPaintsFrames), so
-//     that the toolkit's clipping, stacking and scaling apply to it. Used on
-//     Wayland and, when RENDERPORT_BINDING=egl is set, on X11.
+//   - EGL: the frame is drawn on a surface that is never shown (a window
+//     surface on an unshown native window for double-buffered formats, a
+//     pbuffer for single-buffered ones), and the host paints the frame on show
+//     into its widget (HostPaintsFrames), so that the toolkit's clipping,
+//     stacking and scaling apply to it. Used on Wayland and, when
+//     RENDERPORT_BINDING=egl is set, on X11.
 #pragma once
 
 #include <cstddef>
@@ -156,9 +158,16 @@ bool ShownFrame(HWND window, FrameView* frame);
 // Under EGL, the frame the window shows (ShownFrame).
 bool ReadWindowPixels(HWND window, int width, int height, unsigned char* rgba);
 
-// Called when a window should be painted again: its frame changed outside a
-// paint (a swap, InvalidateRect). A host that paints frames sets one.
-using RepaintHandler = void (*)(HWND window);
+// Called when a window should be shown again, with why. A host that paints
+// frames sets one. A frame swapped or drawn is shown as it is (ShownFrame), as
+// a window system shows a swap or a single buffer, without painting anew.
+enum class FrameChange {
+    Invalidated,  // InvalidateRect: the window is painted anew
+    Swapped,      // SwapBuffers: the frame on show is new, show it now
+    Drawing,      // a context was made current on it: what is drawn on a single
+                  // buffer or the front buffer shows by the next event-loop turn
+};
+using RepaintHandler = void (*)(HWND window, FrameChange change);
 void SetRepaintHandler(RepaintHandler handler);
 
 // Number of drawing surfaces the binding keeps for windows whose pixel format
