@@ -5,7 +5,9 @@
 
 # configure_sanitized BUILD "COMPILE FLAGS" [CMAKE ARGS...]
 # Configures BUILD once (a later run keeps its cache) with clang, the compile
-# flags (the -fsanitize= set) for C and C++, and the sanitizers linked in.
+# flags (the -fsanitize= set) for C and C++, the sanitizers linked in, and
+# warnings as errors, as the test command's other build (a cache made before
+# that option is configured again with it).
 # Frame pointers give LeakSanitizer's fast unwinder whole stacks through our
 # code. -Wno-unknown-warning-option: the warning set is written for GCC.
 configure_sanitized() {
@@ -15,7 +17,9 @@ configure_sanitized() {
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-      -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" "$@"
+      -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DPOLYVIEW_WARNINGS_AS_ERRORS=ON "$@"
+  elif ! grep -q '^POLYVIEW_WARNINGS_AS_ERRORS:BOOL=ON$' "$build/CMakeCache.txt"; then
+    cmake -S "$root" -B "$build" -DPOLYVIEW_WARNINGS_AS_ERRORS=ON >/dev/null
   fi
 }
 
