@@ -7,6 +7,7 @@
 #include <X11/X.h>  // the visual classes
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,10 @@ struct Case {
     int expected;  // the number chosen, from 1; 0 for none
 };
 
-// "Shortfall loses, then the fewest extra bits": for one field, a format
-// short of the request, one far above it and one just above it.
+// A failing row is named by its name, not by its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// The rows, grouped by the step of the rule that decides them.
 const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
         // Requirements.
@@ -125,7 +128,8 @@ const std::vector<Case>& Cases() {
          {{.visualClass = DirectColor}, {.nativeDepth = false}},
          {},
          2},
-        // 3. Each bit count closest to the request, in order.
+        // 3. Each bit count closest to the request, in order: of a format short
+        // of the request, one far above it and one just above it, the last wins.
         {"ColourBits", {{.colour = 8}, {.colour = 32}, {.colour = 24}}, {.colour = 16}, 3},
         {"AlphaBits", {{.alpha = 0}, {.alpha = 24}, {.alpha = 16}}, {.alpha = 8}, 3},
         {"DepthBits", {{.depth = 8}, {.depth = 32}, {.depth = 24}}, {.depth = 16}, 3},
