@@ -34,6 +34,7 @@
 
 #include "binding_setup.h"
 #include "classlib/Bitmaps.h"  // the complete TCanvas, for canvas_'s deleter
+#include "classlib/Dialogs.h"
 #include "classlib/Handlers.h"
 #include "platform/platform.h"
 #include "qt_workarounds/frame_callback_wait.h"
@@ -287,6 +288,9 @@ void TCustomPanel::windowCreated(HWND Window) {
     // so that the subclass's changes still reach the drawing surface.
     if (!paramsPrepared_) prepareParams();
     paramsPrepared_ = false;
+    // The window is made inside Qt's own showing or reparenting: what the
+    // handlers report is shown once that has returned.
+    const TDeferredMessageBoxes boxesAfterwards;
     send(WM_CREATE);
 }
 
@@ -519,5 +523,7 @@ void TCustomPanel::resizeEvent(QResizeEvent* Event) {
     if (window_ == 0) return;  // no window yet: it is made at the new size
     // The toolkit knows the new size before the X server does.
     platform::SetSurfaceSize(Handle(), DeviceWidth(), DeviceHeight());
+    // The first size arrives inside Qt's showing of the parent.
+    const TDeferredMessageBoxes boxesAfterwards;
     InvokeHandler([this] { Resize(); });
 }

@@ -4,7 +4,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include "classlib/Dialogs.h"
 #include "message_collector.h"
@@ -99,6 +101,52 @@ TEST(ModalBoxes, TextEndsAtTheFirstZeroByteAndKeepsEveryOtherByte) {
     EXPECT_EQ(latin1.format, Qt::PlainText);  // shown as given, never as markup
     const ShownBox utf8 = showAndClose(ShowMessage, "caf\xC3\xA9");
     EXPECT_EQ(utf8.text, QString::fromUtf8("caf\u00E9"));
+}
+
+// Boxes held back while a TDeferredMessageBoxes lives: none opens inside it;
+// they open from the event loop afterwards, in the order asked and one at a
+// time, and a box asked for outside while some wait comes after them.
+TEST(ModalBoxes, HeldBackBoxesOpenLaterInOrderOneAtATime) {
+    QStringList shown;
+    int mostOpen = 0;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        int open = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(widget) != nullptr && widget->isVisible()) ++open;
+        mostOpen = std::max(mostOpen, open);
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown << box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    closer.start();
+    const TMessageSink saved = SetMessageSink({});  // the real boxes
+
+    {
+        const TDeferredMessageBoxes outer;
+        ShowMessage("ChoosePixelFormat:2000");
+        {
+            const TDeferredMessageBoxes inner;
+            ShowErrorBox("raised in OnInit");
+        }
+        ShowMessage("Open GL Context Create Failed");
+        EXPECT_TRUE(shown.isEmpty());
+    }
+    EXPECT_TRUE(shown.isEmpty()) << "shown before the event loop ran";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.size() == 3; }));
+
+    {
+        const TDeferredMessageBoxes held;
+        ShowMessage("held");
+    }
+    ShowMessage("asked afterwards");  // returns once both were answered
+    SetMessageSink(saved);
+
+    EXPECT_EQ(shown, (QStringList{"ChoosePixelFormat:2000", "raised in OnInit",
+                                  "Open GL Context Create Failed", "held", "asked afterwards"}));
+    EXPECT_EQ(mostOpen, 1);
 }
 
 }  // namespace

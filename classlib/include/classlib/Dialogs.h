@@ -18,3 +18,18 @@ using TMessageSink = std::function<void(TMessageKind Kind, const AnsiString& Tex
 // Routes every following box to `Sink`; an empty sink restores the modal boxes.
 // Returns the sink that was installed before.
 TMessageSink SetMessageSink(TMessageSink Sink);
+
+// While one of these lives, the modal boxes asked for wait: they are shown, in
+// the order asked and one after the other, from the event loop once the last
+// of them has gone. For code that runs inside the toolkit's own work (a window
+// made while its parent is being shown): a box's modal loop there would run
+// events that free what the toolkit is still walking. An installed sink still
+// gets every text at once. A box asked for outside, while some wait, comes
+// after them.
+class TDeferredMessageBoxes {
+public:
+    TDeferredMessageBoxes();
+    ~TDeferredMessageBoxes();
+    TDeferredMessageBoxes(const TDeferredMessageBoxes&) = delete;
+    TDeferredMessageBoxes& operator=(const TDeferredMessageBoxes&) = delete;
+};
