@@ -1,7 +1,9 @@
 // The free functions of winapi.h and of platform.h's host services: each
 // forwards to the installed backend. And the choice of the real backend.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "egl_backend.h"
 #include "platform/backend.h"
@@ -42,12 +44,24 @@ bool OpNamed(std::string_view name, Op* op) {
 }
 
 Binding BindingFor(const char* toolkitPlatform) {
-    // RENDERPORT_BINDING: "egl" or "glx"; anything else says nothing.
-    const char* asked = std::getenv("RENDERPORT_BINDING");
-    if (asked && std::strcmp(asked, "egl") == 0) return Binding::Egl;
-    if (asked && std::strcmp(asked, "glx") == 0) return Binding::Glx;
     const bool x11 = toolkitPlatform && std::strcmp(toolkitPlatform, "xcb") == 0;
-    return x11 ? Binding::Glx : Binding::Egl;
+    const Binding platformDefault = x11 ? Binding::Glx : Binding::Egl;
+    // RENDERPORT_BINDING: "egl" or "glx"; unset or empty leaves the default.
+    const char* asked = std::getenv("RENDERPORT_BINDING");
+    if (asked == nullptr || *asked == '\0') return platformDefault;
+    if (std::strcmp(asked, "egl") == 0) return Binding::Egl;
+    if (std::strcmp(asked, "glx") == 0) return Binding::Glx;
+    // Any other value is a mistake worth one line, kept on one line whatever
+    // it holds.
+    std::string shown(asked);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    std::fprintf(
+        stderr,
+        "RENDERPORT_BINDING=\"%s\" is neither \"egl\" nor \"glx\": using %s, the default on %s\n",
+        shown.c_str(), platformDefault == Binding::Glx ? "GLX" : "EGL",
+        toolkitPlatform != nullptr && *toolkitPlatform != '\0' ? toolkitPlatform : "this platform");
+    return platformDefault;
 }
 
 void SelectBinding(Binding binding) {

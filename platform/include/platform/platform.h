@@ -29,7 +29,9 @@ enum class Binding { Glx, Egl };
 
 // The binding for a toolkit platform ("xcb", "wayland", ...): GLX on xcb
 // unless the environment variable RENDERPORT_BINDING is "egl"; EGL on every
-// other platform. RENDERPORT_BINDING=glx asks for GLX anywhere.
+// other platform. RENDERPORT_BINDING=glx asks for GLX anywhere. Any other
+// non-empty value is named in one line on standard error, and the platform's
+// default is used.
 Binding BindingFor(const char* toolkitPlatform);
 
 // Chooses the binding every call uses; must come before the first call, or
