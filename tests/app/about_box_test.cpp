@@ -62,8 +62,7 @@ TEST_F(AboutBox, SameInstanceEachTimeAndEnterClosesWithOk) {
 TEST_F(AboutBox, EscapeLeavesItOpen) {
     bool openAfterEscape = false;
     WhenModalOpens([&](QWidget* modal) {
-        QTest::keyClick(modal, Qt::Key_Escape);
-        QTest::qWait(50);
+        QTest::keyClick(modal, Qt::Key_Escape);  // handled before it returns
         openAfterEscape = modal->isVisible();
         QTest::keyClick(modal, Qt::Key_Enter);
     });
@@ -95,7 +94,7 @@ TEST_F(AboutBox, AnimationGoesOnWhileItIsOpen) {
         const QRect file = frame_->MainMenu1->actionGeometry(frame_->MainMenu1->actions().first());
         QTest::mouseClick(frame_->windowHandle(), Qt::LeftButton, {},
                           frame_->MainMenu1->mapTo(frame_.data(), file.center()));
-        QTest::qWait(50);
+        QCoreApplication::processEvents();  // a menu would open on the press itself
         menuUsable = QApplication::activePopupWidget() != nullptr;
         QTest::keyClick(modal, Qt::Key_Return);
     });

@@ -3,24 +3,18 @@
 // server gone while the program shuts down. The program shows the panel's
 // messages or ends with an exit code; it never crashes, and what it holds is
 // freed as usual.
-#include <errno.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <QElapsedTimer>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
-#include <optional>
 #include <string>
 
 #include "app_fixture.h"
 #include "churn_probes.h"
 #include "fault_backend.h"
 #include "platform/platform.h"
+#include "program_driver.h"
 
 // After Qt's headers: Xlib's macros would clash with them.
 #include <X11/Xlib.h>
@@ -36,12 +30,27 @@ using Peer = TRenderPortTestPeer;
 
 namespace {
 
+// Counts the paint events a widget gets.
+struct PaintCount : QObject {
+    explicit PaintCount(QWidget* Watched) { Watched->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+    int count = 0;
+};
+
 class SceneWindowFaults : public ProgramTest {
 protected:
     TChild* Open() {
         frame_->New1->trigger();
         if (SceneWindows().isEmpty()) return nullptr;
         return qobject_cast<TChild*>(SceneWindows().last()->widget());
+    }
+    // Waits for `ticks` more turns of the scene's animation.
+    static bool Animated(TChild* scene, int ticks) {
+        const float until = scene->AngleY + 5.0f * static_cast<float>(ticks);
+        return WaitFor([scene, until] { return scene->AngleY >= until; });
     }
     static bool HasContext(TChild* scene) {
         return WaitFor([scene] { return Peer::RenderContext(*scene->RenderPort1) != nullptr; });
@@ -82,9 +91,11 @@ TEST_F(SceneWindowFaults, ContextThatCannotBeMadeIsReportedAndTheWindowStillClos
         faults.failNext(Op::wglCreateContext, ERROR_INVALID_PIXEL_FORMAT);
         TChild* scene = Open();
         ASSERT_NE(scene, nullptr);
-        // Shown, painted and animated without a context for a while.
+        // Shown and painted without a context (with none, its animation
+        // does not start).
+        PaintCount paints(scene->RenderPort1);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(scene->MDIWindow()));
-        QTest::qWait(200);
+        ASSERT_TRUE(WaitFor([&] { return paints.count >= 1; }));
         EXPECT_EQ(Peer::RenderContext(*scene->RenderPort1), nullptr);
         CloseAll();
     }
@@ -108,7 +119,7 @@ TEST_P(WindowDestroyedUnderThePanel, ProgramGoesOnAndFreesTheWindowAsUsual) {
     TChild* scene = Open();
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(HasContext(scene));
-    QTest::qWait(100);
+    ASSERT_TRUE(Animated(scene, 1));
 
     const auto panelWindow = static_cast<Window>(scene->RenderPort1->winId());
     Window victim = panelWindow;
@@ -132,9 +143,9 @@ TEST_P(WindowDestroyedUnderThePanel, ProgramGoesOnAndFreesTheWindowAsUsual) {
 
     // Animation, resizes and repaints go on meanwhile.
     scene->MDIWindow()->resize(scene->MDIWindow()->size() + QSize(30, 20));
-    QTest::qWait(300);
+    ASSERT_TRUE(Animated(scene, 3));
     scene->RenderPort1->Repaint();
-    QTest::qWait(100);
+    ASSERT_TRUE(Animated(scene, 1));
     CloseAll();
     ExpectBackTo(start);
     // Whatever the panel reported names a failing call and its code.
@@ -152,114 +163,40 @@ INSTANTIATE_TEST_SUITE_P(Victims, WindowDestroyedUnderThePanel,
 // polyview on an X server of its own, which the test ends at chosen moments.
 class ServerGoneDuringShutdown : public ::testing::TestWithParam<int> {
 protected:
-    void TearDown() override {
-        if (program_.state() != QProcess::NotRunning) {
-            program_.kill();
-            program_.waitForFinished(5000);
-        }
-        if (display_ != nullptr) XCloseDisplay(display_);
-        StopServer();
-    }
-
-    bool StartServer() {
-        int ready[2];
-        if (pipe(ready) != 0) return false;
-        server_ = fork();
-        if (server_ == 0) {
-            close(ready[0]);
-            const std::string fd = std::to_string(ready[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(ready[1]);
-        // The server writes its display number and a newline once it accepts
-        // connections; a signal may cut a read short.
-        std::string number;
-        char c = 0;
-        while (server_ > 0) {
-            const ssize_t n = read(ready[0], &c, 1);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0 || c == '\n') break;
-            number += c;
-        }
-        close(ready[0]);
-        if (server_ <= 0 || number.empty()) return false;
-        displayName_ = ":" + number;
-        display_ = XOpenDisplay(displayName_.c_str());
-        return display_ != nullptr;
-    }
-    void StopServer() {
-        if (server_ <= 0) return;
-        kill(server_, SIGKILL);
-        waitpid(server_, nullptr, 0);
-        server_ = -1;
-    }
-
     bool StartProgram() {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DISPLAY", QString::fromStdString(displayName_));
         // An end by a lost connection skips the freeing at exit by design.
         environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
-        program_.setProcessEnvironment(environment);
-        program_.setWorkingDirectory(workDir_.path());
-        program_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program_.start(POLYVIEW_EXECUTABLE, {});
-        return program_.waitForStarted(10000);
-    }
-
-    // The program's frame once it is shown with its start-up scene window.
-    Window FindFrame() {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 30000) {
-            Window root = 0, parent = 0, *children = nullptr;
-            unsigned int count = 0;
-            Window found = 0;
-            if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children,
-                           &count)) {
-                for (unsigned int i = 0; i < count && found == 0; ++i) {
-                    char* name = nullptr;
-                    if (XFetchName(display_, children[i], &name) && name != nullptr &&
-                        std::string(name) == "POLYVIEW")
-                        found = children[i];
-                    if (name != nullptr) XFree(name);
-                }
-                if (children != nullptr) XFree(children);
-            }
-            // Its scene window is up once the frame holds the panel's surface.
-            if (found != 0 && churn::XDescendantsOn(display_, found) > 2) return found;
-            QThread::msleep(50);
-        }
-        return 0;
+        return driver_.Start(workDir_.path(), environment);
     }
 
     QTemporaryDir workDir_;
-    QProcess program_;
-    pid_t server_ = -1;
-    std::string displayName_;
-    Display* display_ = nullptr;
+    OwnXServer server_;
+    ProgramDriver driver_;  // ended before the server
 };
 
 // The parameter: milliseconds between asking the frame to close and the
 // server's end (-1: the server ends while the program runs, unasked).
 TEST_P(ServerGoneDuringShutdown, ProgramEndsWithAnExitCodeNotASignal) {
-    ASSERT_TRUE(StartServer());
+    ASSERT_TRUE(server_.Start());
+    ASSERT_TRUE(driver_.Connect(server_.Name().c_str()));
     ASSERT_TRUE(StartProgram());
-    const Window frame = FindFrame();
+    const Window frame = driver_.WaitForFrame();
     ASSERT_NE(frame, 0u) << "polyview did not show its frame";
+    // Its scene window is up once the frame holds the panel's surface.
+    ASSERT_TRUE(driver_.WaitUntil([&] { return driver_.Descendants(frame) > 2; }));
     const int delay = GetParam();
     if (delay >= 0) {
-        RequestClose(display_, frame);
+        RequestClose(driver_.XDisplay(), frame);
+        // The moment of the server's end is what this test varies.
         if (delay > 0) QThread::msleep(static_cast<unsigned long>(delay));
     }
-    XCloseDisplay(display_);
-    display_ = nullptr;
-    StopServer();
+    driver_.Disconnect();
+    server_.Stop();
 
-    ASSERT_TRUE(program_.waitForFinished(30000)) << "polyview did not end without its server";
-    EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit) << "ended by a signal";
-    std::printf("server gone %d ms after close: exit code %d\n", delay, program_.exitCode());
+    EXPECT_TRUE(driver_.WaitForEnd()) << "ended by a signal";
+    std::printf("server gone %d ms after close: exit code %d\n", delay,
+                driver_.Program().exitCode());
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, ServerGoneDuringShutdown, ::testing::Values(-1, 0, 5, 30, 150),

@@ -2,6 +2,7 @@
 // afterwards the server shows what Qt paints of the control pane and the
 // handle, not the picture from before the drag.
 #include <QImage>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QProcess>
 #include <QScrollBar>
@@ -23,12 +24,44 @@ namespace {
 
 class SplitterDrag : public ProgramTest {
 protected:
-    // Moves the pointer, presses or releases a button, as a user would.
-    static void Pointer(const QStringList& arguments) {
+    void SetUp() override {
+        ProgramTest::SetUp();
+        qApp->installEventFilter(&seen_);
+    }
+    void TearDown() override {
+        qApp->removeEventFilter(&seen_);
+        ProgramTest::TearDown();
+    }
+
+    // What Qt last saw of the pointer.
+    struct PointerSeen : QObject {
+        QPoint position{-1, -1};
+        Qt::MouseButtons buttons;
+        bool eventFilter(QObject*, QEvent* Event) override {
+            const QEvent::Type type = Event->type();
+            if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress ||
+                type == QEvent::MouseButtonRelease) {
+                const auto* mouse = static_cast<QMouseEvent*>(Event);
+                position = mouse->globalPosition().toPoint();
+                buttons = mouse->buttons();
+            }
+            return false;
+        }
+    };
+
+    // Moves the pointer to `to` or, with `to` unset, presses or releases the
+    // left button, as a user would; returns once Qt has seen it.
+    void Pointer(const QStringList& arguments, QPoint to, Qt::MouseButtons buttons) {
         ASSERT_EQ(QProcess::execute("xdotool", arguments), 0)
             << "xdotool " << arguments.join(' ').toStdString();
-        QTest::qWait(40);
+        ASSERT_TRUE(WaitFor([&] { return seen_.position == to && seen_.buttons == buttons; }))
+            << "xdotool " << arguments.join(' ').toStdString();
     }
+    void MoveTo(QPoint to, Qt::MouseButtons buttons) {
+        Pointer({"mousemove", QString::number(to.x()), QString::number(to.y())}, to, buttons);
+    }
+
+    PointerSeen seen_;
 
     // What the X server shows in the splitter's own window, asked on a
     // connection of the test's own.
@@ -67,17 +100,16 @@ TEST_F(SplitterDrag, HandleAndPaneScrollBarShowWhereTheyNowLie) {
     ASSERT_NE(child, nullptr);
     ASSERT_TRUE(WaitFor([child] { return Peer::RenderContext(*child->RenderPort1) != nullptr; }));
     child->Animate->SetChecked(false);
-    QTest::qWait(100);
     QSplitter& splitter = *child->Splitter1;
     QSplitterHandle& handle = *splitter.handle(1);
     ASSERT_EQ(handle.x(), 289);
 
     const QPoint grip = handle.mapToGlobal(handle.rect().center());
-    Pointer({"mousemove", QString::number(grip.x()), QString::number(grip.y())});
-    Pointer({"mousedown", "1"});
-    for (int dx = 10; dx <= 100; dx += 10)
-        Pointer({"mousemove", QString::number(grip.x() - dx), QString::number(grip.y())});
-    Pointer({"mouseup", "1"});
+    MoveTo(grip, Qt::NoButton);
+    Pointer({"mousedown", "1"}, grip, Qt::LeftButton);
+    QPoint at = grip;
+    for (int dx = 10; dx <= 100; dx += 10) MoveTo(at = grip - QPoint(dx, 0), Qt::LeftButton);
+    Pointer({"mouseup", "1"}, at, Qt::NoButton);
 
     // Where Qt has put them: a pane narrower than its 200-pixel range scrolls.
     ASSERT_TRUE(WaitFor([&] { return handle.x() == 189; })) << "the handle is at " << handle.x();
