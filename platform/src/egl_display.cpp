@@ -99,11 +99,7 @@ std::vector<Format> ReadFormats() {
             const bool pbuffer = types & EGL_PBUFFER_BIT;
             // Double buffering needs a window surface where there are any;
             // one buffer is a pbuffer where the display has them.
-            bool onWindow = false;
-            if (doubleBuffered && windows)
-                onWindow = true;
-            else if (!doubleBuffered && !pbuffer)
-                onWindow = true;
+            const bool onWindow = (doubleBuffered && windows) || (!doubleBuffered && !pbuffer);
             if (onWindow ? !window : !pbuffer) continue;
             Format format;
             format.config = config;
