@@ -1,5 +1,6 @@
 #include "MDI_About.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QStyle>
 
@@ -34,4 +35,19 @@ void TAbout::keyPressEvent(QKeyEvent* Event) {
         return;
     }
     QDialog::keyPressEvent(Event);
+}
+
+void TAbout::changeEvent(QEvent* Event) {
+    QDialog::changeEvent(Event);
+    if (Event->type() != QEvent::WindowStateChange || !isMinimized()) return;
+    // Queued: the window system's state change is still being delivered.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!isVisible() || !isMinimized()) return;
+            showNormal();
+            raise();
+            activateWindow();
+        },
+        Qt::QueuedConnection);
 }

@@ -9,6 +9,7 @@
 #include "classlib/System.h"
 #include "ui_MDI_About.h"
 
+class QEvent;
 class QKeyEvent;
 
 class TAbout : public QDialog, public Ui::AboutForm {
@@ -27,6 +28,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
+    // Window managers iconify dialogs whatever their hints say; a minimised
+    // box would leave the blocked frame with nothing to answer, so it is
+    // restored at once.
+    void changeEvent(QEvent* Event) override;
 };
 
 // The About box created at start-up.

@@ -1,10 +1,18 @@
 // The About box: its look, one instance shown again on each About, Enter for
-// OK, the close box for Cancel, Escape doing nothing.
+// OK, the close box for Cancel, Escape doing nothing, and no staying minimised.
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include "app_fixture.h"
 #include "renderport_test_peer.h"
+
+// After Qt's headers: Xlib's macros would clash with them.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 using namespace apptest;
 
@@ -101,6 +109,91 @@ TEST_F(AboutBox, AnimationGoesOnWhileItIsOpen) {
     frame_->About1Click();
     EXPECT_GE(during, 10.0f);
     EXPECT_FALSE(menuUsable);
+}
+
+// The window manager's state of a client window (ICCCM WM_STATE), 0 for none.
+long WmState(Display* display, Window window) {
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    Atom type;
+    int format;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    long state = 0;
+    if (XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &items,
+                           &after, &data) == Success &&
+        data != nullptr && items >= 1)
+        state = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+    if (data != nullptr) XFree(data);
+    return state;
+}
+
+bool Viewable(Display* display, Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// Notes whether the widget was ever minimised.
+struct MinimisedSeen : QObject {
+    bool seen = false;
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::WindowStateChange &&
+            static_cast<QWidget*>(Watched)->isMinimized())
+            seen = true;
+        return false;
+    }
+};
+
+// Under a window manager that iconifies it anyway (openbox, asked as
+// xdotool's windowminimize asks), the box comes back, and Enter still answers
+// it.
+TEST_F(AboutBox, MinimisedByTheWindowManagerItComesBack) {
+    QTemporaryDir home;  // openbox reads and writes its settings here
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+        environment.insert(name, home.path());
+    QProcess manager;
+    manager.setProcessEnvironment(environment);
+    manager.start("openbox", {"--sm-disable"});
+    ASSERT_TRUE(manager.waitForStarted());
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    ASSERT_TRUE(WaitFor([&] {
+        Atom type;
+        int format;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool running =
+            XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                               &type, &format, &items, &after, &data) == Success &&
+            items == 1;
+        if (data != nullptr) XFree(data);
+        return running;
+    })) << "openbox did not start";
+
+    MinimisedSeen minimised;
+    about_->installEventFilter(&minimised);
+    bool managed = false, restored = false;
+    WhenModalOpens([&](QWidget* modal) {
+        const auto box = static_cast<Window>(modal->winId());
+        managed = WaitFor([&] { return WmState(display, box) == NormalState; });
+        QProcess::execute("xdotool", {"windowminimize", QString::number(box)});
+        ASSERT_TRUE(WaitFor([&] { return minimised.seen; })) << "the box was not minimised";
+        restored = WaitFor([&] {
+            return WmState(display, box) == NormalState && Viewable(display, box) &&
+                   !modal->isMinimized();
+        });
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    EXPECT_EQ(about_->exec(), TAbout::mrOk);
+    about_->removeEventFilter(&minimised);
+    EXPECT_TRUE(managed);
+    EXPECT_TRUE(restored);
+
+    XCloseDisplay(display);
+    manager.terminate();
+    manager.waitForFinished(-1);
 }
 
 }  // namespace
