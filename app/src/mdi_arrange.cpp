@@ -20,6 +20,37 @@ QList<QMdiSubWindow*> arrangedWindows(const QMdiArea& Client) {
     return windows;
 }
 
+// The minimised windows, in the order they were made.
+QList<QMdiSubWindow*> iconWindows(const QMdiArea& Client) {
+    QList<QMdiSubWindow*> icons;
+    for (QMdiSubWindow* window : Client.subWindowList(QMdiArea::CreationOrder))
+        if (window->isVisible() && window->isMinimized()) icons.append(window);
+    return icons;
+}
+
+// How many icons a row along the bottom of `area` holds.
+int iconsPerRow(const QRect& area, const QList<QMdiSubWindow*>& icons) {
+    return std::max(area.width() / std::max(icons.first()->width(), 1), 1);
+}
+
+// The part of the client that tiling and cascading fill: all of it but the
+// rows of minimised windows' icons along its bottom, which are lined up first
+// so that they lie there.
+QRect arrangeArea(QMdiArea& Client) {
+    QRect area = Client.viewport()->rect();
+    const QList<QMdiSubWindow*> icons = iconWindows(Client);
+    if (icons.isEmpty()) return area;
+    ArrangeMinimizedSubWindows(Client);
+    const auto count = static_cast<int>(icons.size());
+    const int perRow = iconsPerRow(area, icons);
+    const int rows = (count + perRow - 1) / perRow;
+    // A client too low for its icons still leaves its windows a caption's room.
+    const int kept = std::max(area.height() - rows * icons.first()->height(),
+                              std::min(area.height(), icons.first()->height()));
+    area.setHeight(kept);
+    return area;
+}
+
 }  // namespace
 
 void TileSubWindowsHorizontally(QMdiArea& Client) {
@@ -27,7 +58,7 @@ void TileSubWindowsHorizontally(QMdiArea& Client) {
     if (windows.isEmpty()) return;
     std::reverse(windows.begin(), windows.end());  // the top window first
 
-    const QRect area = Client.viewport()->rect();
+    const QRect area = arrangeArea(Client);
     const auto count = static_cast<int>(windows.size());
     const int lowestBand = std::max(windows.first()->minimumSizeHint().height(), 1);
     const int bandsThatFit = std::max(area.height() / lowestBand, 1);
@@ -54,17 +85,20 @@ void CascadeSubWindows(QMdiArea& Client, const DesignedOuterSize& Designed) {
     const QList<QMdiSubWindow*> windows = arrangedWindows(Client);
     if (windows.isEmpty()) return;
 
-    const QRect area = Client.viewport()->rect();
+    const QRect area = arrangeArea(Client);
     const int step = CascadeStep(*windows.first());
     const auto lastStep = static_cast<int>(windows.size() - 1) * step;
-    // Sizes first: how many steps fit depends on the largest window.
+    // What is left beside the steps: each window fills it, growing beyond its
+    // designed size where there is room and shrinking where there is not, so
+    // that every caption shows; no window shrinks below its own minimum, and
+    // where the minimum does not fit the cascade starts again at the corner.
+    const QSize room(area.width() - lastStep, area.height() - lastStep);
     QList<QSize> sizes;
     QSize largest(0, 0);
     for (QMdiSubWindow* window : windows) {
         const QSize designed = Designed(*window);
-        const QSize size(
-            std::min(std::max(designed.width(), area.width() - lastStep), area.width()),
-            std::min(std::max(designed.height(), area.height() - lastStep), area.height()));
+        const QSize least = window->minimumSizeHint().boundedTo(designed);
+        const QSize size = room.expandedTo(least).boundedTo(area.size());
         sizes.append(size);
         largest = largest.expandedTo(size);
     }
@@ -75,15 +109,13 @@ void CascadeSubWindows(QMdiArea& Client, const DesignedOuterSize& Designed) {
 }
 
 void ArrangeMinimizedSubWindows(QMdiArea& Client) {
-    QList<QMdiSubWindow*> icons;
-    for (QMdiSubWindow* window : Client.subWindowList(QMdiArea::CreationOrder))
-        if (window->isVisible() && window->isMinimized()) icons.append(window);
+    const QList<QMdiSubWindow*> icons = iconWindows(Client);
     if (icons.isEmpty()) return;
 
     const QRect area = Client.viewport()->rect();
     const int cellWidth = std::max(icons.first()->width(), 1);
     const int cellHeight = icons.first()->height();
-    const int columns = std::max(area.width() / cellWidth, 1);
+    const int columns = iconsPerRow(area, icons);
     for (int i = 0; i < icons.size(); ++i) {
         const int column = i % columns;
         const int row = i / columns;

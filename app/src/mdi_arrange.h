@@ -1,5 +1,6 @@
 // Arranging the windows of an MDI client as a desktop's MDI frame does.
-// Minimised and hidden windows take no part in tiling and cascading.
+// Minimised and hidden windows take no part in tiling and cascading; both line
+// the minimised windows' icons up along the bottom and leave their rows free.
 #pragma once
 
 #include <QSize>
@@ -19,9 +20,10 @@ using DesignedOuterSize = std::function<QSize(const QMdiSubWindow& Window)>;
 
 // Cascades the windows from the top-left corner, each one caption height
 // below and to the right of the one beneath it, the top window last. Each
-// gets the size that lets all of them lie inside the client, but no less than
-// its designed size where the client is large enough for that; when the steps
-// do not fit, the cascade starts again at the top-left corner.
+// gets the size that lets all of them lie inside the client, so that every
+// caption shows: larger than its designed size where there is room, smaller
+// where there is not, but never below its minimum size; only when even that
+// does not fit does the cascade start again at the top-left corner.
 void CascadeSubWindows(QMdiArea& Client, const DesignedOuterSize& Designed);
 
 // Places the minimised sub-windows of `Client` side by side along its bottom

@@ -11,7 +11,11 @@
 int CascadeStep(const QMdiSubWindow& Window) { return std::max(Window.contentsMargins().top(), 1); }
 
 QPoint CascadePlace(const QRect& area, QSize size, int step, qsizetype index) {
-    const int free = std::min(area.width() - size.width(), area.height() - size.height());
+    int free = std::min(area.width() - size.width(), area.height() - size.height());
+    // A window too large to step even once inside the area steps all the
+    // same, over the area's upper-left half, so that no window opens exactly
+    // on another and hides its caption.
+    if (free < step) free = std::min(area.width(), area.height()) / 2;
     const int places = std::max(free / step, 0) + 1;
     const int offset = static_cast<int>(index % places) * step;
     return area.topLeft() + QPoint(offset, offset);

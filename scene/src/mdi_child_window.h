@@ -16,7 +16,8 @@ class QMdiSubWindow;
 int CascadeStep(const QMdiSubWindow& Window);
 // The place numbered `index` (from 0) in a cascade of `step` from the
 // top-left corner of `area`, for windows of `size`: it starts again at the
-// corner where a window would no longer lie inside the area.
+// corner where a window would no longer lie inside the area. Windows too
+// large to step even once inside it step over its upper-left half instead.
 QPoint CascadePlace(const QRect& area, QSize size, int step, qsizetype index);
 
 // The default place of `Window`, new in `Client`: each new window one caption

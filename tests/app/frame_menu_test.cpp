@@ -2,6 +2,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "app_fixture.h"
@@ -135,70 +136,112 @@ TEST_F(Frame, TileStacksTheWindowsInFullWidthBands) {
     }
 }
 
-// The client area of the designed frame is too small for eleven designed
-// windows one caption apart: each keeps its designed size, the steps are one
-// caption height, the cascade starts again at the top-left corner when the
-// next step would leave the client area, and the top window ends the cascade.
-// Two windows have room to spare and grow until the last reaches the corner.
-TEST_F(Frame, CascadeKeepsDesignedSizesAndStepsByACaption) {
-    for (const int count : {2, 11}) {
-        SCOPED_TRACE(count);
-        while (SceneWindows().size() < count) frame_->New1Click();
+class SmallFrames : public Frame {
+protected:
+    // Gives the frame `size` (inside its border) and returns its client area.
+    QRect ResizeFrame(QSize size) {
+        frame_->resize(size);
+        EXPECT_TRUE(WaitFor([&] { return frame_->size() == size; }));
+        QCoreApplication::processEvents();  // the layout follows the resize
+        return frame_->ClientArea->viewport()->rect();
+    }
+};
+
+// A cascade steps one caption height down and right from the top-left corner
+// with the top window last, so that every caption shows: the windows fill what
+// the steps leave, growing beyond their designed size where there is room
+// (two windows) and shrinking where there is not (eleven in the designed
+// frame, five in a small one), all inside the client area.
+TEST_F(SmallFrames, CascadeShowsEveryCaption) {
+    struct Case {
+        QSize frame;
+        int count;
+    };
+    for (const Case c :
+         {Case{QSize(700, 400), 2}, Case{QSize(500, 350), 5}, Case{QSize(700, 400), 11}}) {
+        SCOPED_TRACE(std::to_string(c.count) + " windows");
+        const QRect area = ResizeFrame(c.frame);
+        while (SceneWindows().size() < c.count) frame_->New1Click();
         frame_->Tile1->trigger();
         QMdiSubWindow* top = frame_->ClientArea->activeSubWindow();
         frame_->Cascade1->trigger();
 
-        const QRect area = frame_->ClientArea->viewport()->rect();
         const QList<QMdiSubWindow*> windows =
             frame_->ClientArea->subWindowList(QMdiArea::StackingOrder);
-        ASSERT_EQ(windows.size(), count);
+        ASSERT_EQ(windows.size(), c.count);
         EXPECT_EQ(windows.last(), top);
         const int step = windows.first()->contentsMargins().top();
         ASSERT_GT(step, 10);
-        EXPECT_EQ(windows.first()->pos(), area.topLeft());
         for (int i = 0; i < windows.size(); ++i) {
-            const auto* child = qobject_cast<TChild*>(windows[i]->widget());
-            ASSERT_NE(child, nullptr);
+            EXPECT_EQ(windows[i]->pos(), area.topLeft() + QPoint(i * step, i * step)) << i;
             EXPECT_TRUE(area.contains(windows[i]->geometry())) << i;
-            EXPECT_GE(child->width(), child->DesignedSize().width()) << i;
-            EXPECT_GE(child->height(), child->DesignedSize().height()) << i;
-            if (i == 0) continue;
-            const QPoint previous = windows[i - 1]->pos();
-            const QPoint here = windows[i]->pos();
-            EXPECT_TRUE(here == previous + QPoint(step, step) || here == area.topLeft()) << i;
         }
-        if (count == 2) {
-            EXPECT_EQ(windows.last()->geometry().bottomRight(), area.bottomRight());
-        } else {
-            EXPECT_GE(std::count_if(windows.begin(), windows.end(),
-                                    [&](QMdiSubWindow* w) { return w->pos() == area.topLeft(); }),
-                      2);
-        }
+        EXPECT_EQ(windows.last()->geometry().bottomRight(), area.bottomRight());
+        const auto* child = qobject_cast<TChild*>(windows.first()->widget());
+        ASSERT_NE(child, nullptr);
+        if (c.count == 2) EXPECT_GT(child->width(), child->DesignedSize().width());
+        if (c.count == 5) EXPECT_LT(child->height(), child->DesignedSize().height());
     }
 }
 
-// New windows are staggered one caption apart inside the client area and
-// start again at the top-left corner where the next one would stick out.
-TEST_F(Frame, NewWindowsAreStaggeredInsideTheClientArea) {
-    for (int i = 0; i < 10; ++i) frame_->New1->trigger();
-    const QRect area = frame_->ClientArea->viewport()->rect();
-    const QList<QMdiSubWindow*> windows =
-        frame_->ClientArea->subWindowList(QMdiArea::CreationOrder);
-    ASSERT_EQ(windows.size(), 10);
-    const int step = windows.first()->contentsMargins().top();
-    EXPECT_EQ(windows.first()->pos(), area.topLeft());
-    int restarts = 0;
-    for (int i = 0; i < windows.size(); ++i) {
-        EXPECT_TRUE(area.contains(windows[i]->geometry()))
-            << i << ": " << windows[i]->x() << ", " << windows[i]->y();
-        if (i == 0) continue;
-        const QPoint here = windows[i]->pos();
-        if (here == area.topLeft())
-            ++restarts;
-        else
-            EXPECT_EQ(here, windows[i - 1]->pos() + QPoint(step, step)) << i;
+// New windows step one caption apart from the top-left corner and start again
+// there after a while, also in a frame smaller than a scene window: no window
+// opens on top of the one before it, and each caption lies inside the client.
+TEST_F(SmallFrames, NewWindowsStepOneCaptionApart) {
+    for (const QSize size : {QSize(716, 416), QSize(500, 350)}) {
+        SCOPED_TRACE(size.width());
+        for (QMdiSubWindow* window : SceneWindows()) window->close();
+        RunDeferredDeletes();
+        const QRect area = ResizeFrame(size);
+        for (int i = 0; i < 10; ++i) frame_->New1->trigger();
+        const QList<QMdiSubWindow*> windows =
+            frame_->ClientArea->subWindowList(QMdiArea::CreationOrder);
+        ASSERT_EQ(windows.size(), 10);
+        const int step = windows.first()->contentsMargins().top();
+        EXPECT_EQ(windows.first()->pos(), area.topLeft());
+        int restarts = 0;
+        for (int i = 0; i < windows.size(); ++i) {
+            const QRect window = windows[i]->geometry();
+            const bool fits = window.width() <= area.width() && window.height() <= area.height();
+            EXPECT_TRUE(fits ? area.contains(window)
+                             : area.contains(window.topLeft() + QPoint(step, step)))
+                << i << ": " << window.x() << ", " << window.y();
+            if (i == 0) continue;
+            const QPoint here = windows[i]->pos();
+            if (here == area.topLeft())
+                ++restarts;
+            else
+                EXPECT_EQ(here, windows[i - 1]->pos() + QPoint(step, step)) << i;
+        }
+        EXPECT_GE(restarts, 1);
+        EXPECT_LE(restarts, 4);
     }
-    EXPECT_GE(restarts, 1);
+}
+
+// The minimised windows' icons lie along the bottom after Tile and Cascade,
+// and no other window covers them.
+TEST_F(SmallFrames, TileAndCascadeLeaveTheIconsFree) {
+    for (const QSize size : {QSize(716, 416), QSize(500, 350)}) {
+        SCOPED_TRACE(size.width());
+        const QRect area = ResizeFrame(size);
+        while (SceneWindows().size() < 5) frame_->New1Click();
+        const QList<QMdiSubWindow*> windows = SceneWindows();
+        windows[1]->showMinimized();
+        windows[3]->showMinimized();
+        windows[3]->move(40, 40);  // dragged away from the bottom
+        for (QAction* command : {frame_->Tile1, frame_->Cascade1}) {
+            SCOPED_TRACE(command->text().toStdString());
+            command->trigger();
+            for (QMdiSubWindow* icon : {windows[1], windows[3]}) {
+                EXPECT_TRUE(icon->isMinimized());
+                EXPECT_EQ(icon->geometry().bottom(), area.bottom());
+                for (QMdiSubWindow* window : windows)
+                    if (!window->isMinimized())
+                        EXPECT_FALSE(window->geometry().intersects(icon->geometry()));
+            }
+        }
+        for (QMdiSubWindow* window : windows) window->showNormal();
+    }
 }
 
 // Both of the desktop's keys close the active scene window, and only that
