@@ -179,8 +179,12 @@ TEST_F(SmallFrames, CascadeShowsEveryCaption) {
         EXPECT_EQ(windows.last()->geometry().bottomRight(), area.bottomRight());
         const auto* child = qobject_cast<TChild*>(windows.first()->widget());
         ASSERT_NE(child, nullptr);
-        if (c.count == 2) EXPECT_GT(child->width(), child->DesignedSize().width());
-        if (c.count == 5) EXPECT_LT(child->height(), child->DesignedSize().height());
+        if (c.count == 2) {
+            EXPECT_GT(child->width(), child->DesignedSize().width());
+        }
+        if (c.count == 5) {
+            EXPECT_LT(child->height(), child->DesignedSize().height());
+        }
     }
 }
 
@@ -236,8 +240,9 @@ TEST_F(SmallFrames, TileAndCascadeLeaveTheIconsFree) {
                 EXPECT_TRUE(icon->isMinimized());
                 EXPECT_EQ(icon->geometry().bottom(), area.bottom());
                 for (QMdiSubWindow* window : windows)
-                    if (!window->isMinimized())
+                    if (!window->isMinimized()) {
                         EXPECT_FALSE(window->geometry().intersects(icon->geometry()));
+                    }
             }
         }
         for (QMdiSubWindow* window : windows) window->showNormal();
