@@ -54,8 +54,12 @@ int EglBackend::FormatCount() { return static_cast<int>(Formats().size()); }
 
 const FormatTraits* EglBackend::DescribedFormat(int format) { return FormatAt(format); }
 
-int EglBackend::ChooseFor(const PIXELFORMATDESCRIPTOR& request) {
-    return ChooseFormat(Formats(), request);
+// Multisampled and sRGB drawing are not offered yet: the frames are drawn
+// into single-sampled linear buffers and read back from there, so such a
+// request meets no format rather than being quietly downgraded.
+int EglBackend::ChooseFor(const PIXELFORMATDESCRIPTOR& request, const FormatExtras& extras) {
+    if (extras.samples > 0 || extras.srgb) return 0;
+    return ChooseFormat(Formats(), request, extras);
 }
 
 int EglBackend::SurfaceFormat(HWND window) {

@@ -37,6 +37,7 @@ namespace platform {
 class EglBackend final : public ObjectBackend {
 public:
     HGLRC wglCreateContext(HDC dc) override;
+    HGLRC wglCreateContextAttribsARB(HDC dc, HGLRC share, const int* attributes) override;
     BOOL wglMakeCurrent(HDC dc, HGLRC context) override;
     BOOL wglDeleteContext(HGLRC context) override;
     BOOL wglShareLists(HGLRC source, HGLRC target) override;
@@ -63,7 +64,7 @@ protected:
     bool CurrentScreen(ScreenInfo* screen) override;
     int FormatCount() override;
     const FormatTraits* DescribedFormat(int format) override;
-    int ChooseFor(const PIXELFORMATDESCRIPTOR& request) override;
+    int ChooseFor(const PIXELFORMATDESCRIPTOR& request, const FormatExtras& extras) override;
     int SurfaceFormat(HWND window) override;
     DWORD MakeSurface(HWND window, int format) override;
     bool HasCurrentContext() override;
@@ -181,10 +182,15 @@ struct ContextObject : HandleObject {
     int format = 0;
     bool everCurrent = false;  // see wglShareLists
     bool sharedFrom = false;
+    // The EGL_KHR_create_context list it was made with (EGL_NONE-ended);
+    // empty for a compatibility-profile context of the legacy call.
+    std::vector<EGLint> attributes;
 };
 
-// A compatibility-profile context of `config`, sharing the lists of `share`.
-EGLContext CreateContext(EGLConfig config, EGLContext share);
+// A compatibility-profile context of `config`, sharing the lists of `share`;
+// with `attributes` (EGL_NONE-ended), exactly that context or none.
+EGLContext CreateContext(EGLConfig config, EGLContext share,
+                         const std::vector<EGLint>& attributes = {});
 // Leaves no context current on the calling thread.
 void ReleaseCurrent();
 // Destroys the EGL context of every rendering context; the handles stay live.

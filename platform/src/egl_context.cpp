@@ -2,6 +2,9 @@
 // a window's pixel format, bound to its drawing surface, shared and swapped.
 #include <memory>
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
 #include "dc_object.h"
 #include "egl_backend.h"
 
@@ -11,9 +14,11 @@ namespace platform {
 
 namespace egl {
 
-EGLContext CreateContext(EGLConfig config, EGLContext share) {
+EGLContext CreateContext(EGLConfig config, EGLContext share,
+                         const std::vector<EGLint>& attributes) {
     EGLDisplay display = Connection();
     if (display == EGL_NO_DISPLAY || !eglBindAPI(EGL_OPENGL_API)) return EGL_NO_CONTEXT;
+    if (!attributes.empty()) return eglCreateContext(display, config, share, attributes.data());
     // Fixed-function code, display lists and the fonts need the compatibility profile.
     const EGLint compatibility[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                     EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
@@ -74,6 +79,55 @@ HGLRC EglBackend::wglCreateContext(HDC dc) {
     return AddHandle(std::move(context));
 }
 
+// Through EGL_KHR_create_context (EGL 1.5 names the same numbers). OpenGL ES
+// contexts are not made by this binding: its surfaces and frames are drawn
+// with desktop OpenGL.
+HGLRC EglBackend::wglCreateContextAttribsARB(HDC dc, HGLRC shareHandle, const int* attributes) {
+    auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
+    if (!object) return Fail(ERROR_INVALID_HANDLE, HGLRC{});
+    const Surface* surface = egl::FindSurface(object->window);
+    if (!surface) return Fail(ERROR_INVALID_PIXEL_FORMAT, HGLRC{});
+    EGLContext share = EGL_NO_CONTEXT;
+    if (shareHandle) {
+        auto* source = Find<ContextObject>(shareHandle, HandleKind::RenderContext);
+        if (!source || source->context == EGL_NO_CONTEXT)
+            return Fail(ERROR_INVALID_HANDLE, HGLRC{});
+        share = source->context;
+    }
+    std::vector<EGLint> list;
+    for (const int* a = attributes; a && a[0] != 0; a += 2) {
+        switch (a[0]) {
+            case WGL_CONTEXT_MAJOR_VERSION_ARB:
+                list.insert(list.end(), {EGL_CONTEXT_MAJOR_VERSION, a[1]});
+                break;
+            case WGL_CONTEXT_MINOR_VERSION_ARB:
+                list.insert(list.end(), {EGL_CONTEXT_MINOR_VERSION, a[1]});
+                break;
+            case WGL_CONTEXT_FLAGS_ARB:
+                // The flag bits are the same numbers in both extensions.
+                list.insert(list.end(), {EGL_CONTEXT_FLAGS_KHR, a[1]});
+                break;
+            case WGL_CONTEXT_PROFILE_MASK_ARB:
+                if (a[1] & WGL_CONTEXT_ES2_PROFILE_BIT_EXT)
+                    return Fail(ERROR_INVALID_PROFILE_ARB, HGLRC{});
+                list.insert(list.end(), {EGL_CONTEXT_OPENGL_PROFILE_MASK, a[1]});
+                break;
+            case WGL_CONTEXT_OPENGL_NO_ERROR_ARB:
+                list.insert(list.end(), {EGL_CONTEXT_OPENGL_NO_ERROR_KHR, a[1]});
+                break;
+            default: return Fail(ERROR_INVALID_PARAMETER, HGLRC{});
+        }
+    }
+    list.push_back(EGL_NONE);
+    auto context = std::make_unique<ContextObject>();
+    context->format = surface->format;
+    context->context = CreateContext(surface->pixelFormat->config, share, list);
+    if (context->context == EGL_NO_CONTEXT) return Fail(ERROR_INVALID_VERSION_ARB, HGLRC{});
+    context->attributes = std::move(list);
+    if (share) Find<ContextObject>(shareHandle, HandleKind::RenderContext)->sharedFrom = true;
+    return AddHandle(std::move(context));
+}
+
 BOOL EglBackend::wglMakeCurrent(HDC dc, HGLRC handle) {
     if (!handle) {
         ReleaseCurrent();
@@ -126,7 +180,7 @@ BOOL EglBackend::wglShareLists(HGLRC sourceHandle, HGLRC targetHandle) {
     if (target->everCurrent || target->sharedFrom) return Fail(ERROR_BUSY, 0);
     const Format* format = FormatAt(target->format);
     if (!format) return Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
-    EGLContext replacement = CreateContext(format->config, source->context);
+    EGLContext replacement = CreateContext(format->config, source->context, target->attributes);
     if (replacement == EGL_NO_CONTEXT) return Fail(ERROR_INVALID_PARAMETER, 0);
     eglDestroyContext(Connection(), target->context);
     target->context = replacement;

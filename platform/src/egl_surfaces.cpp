@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -94,25 +95,46 @@ void ReadBound(Surface& surface, GLenum buffer) {
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
     glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
     // The read buffer is state of each framebuffer: the default one's is
-    // saved once it is bound.
+    // saved once it is bound. A core-profile context has no pixel transfer to
+    // reset and no attribute stack: its pack state and read buffer are put
+    // back by hand, and alpha made opaque below.
+    GLint profile = 0;
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    const bool core = (profile & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
+    constexpr GLenum kPack[] = {GL_PACK_ALIGNMENT, GL_PACK_ROW_LENGTH, GL_PACK_SKIP_ROWS,
+                                GL_PACK_SKIP_PIXELS};
+    GLint pack[std::size(kPack)] = {};
+    for (std::size_t i = 0; i < std::size(kPack); ++i) glGetIntegerv(kPack[i], &pack[i]);
     if (readFramebuffer) glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     if (packBuffer) glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPushAttrib(GL_PIXEL_MODE_BIT);
+    if (!core) {
+        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+        glPushAttrib(GL_PIXEL_MODE_BIT);
+    }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glPixelStorei(GL_PACK_SKIP_ROWS, 0);
     glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
-    glPixelTransferi(GL_MAP_COLOR, GL_FALSE);
-    for (GLenum scale : {GL_RED_SCALE, GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE})
-        glPixelTransferf(scale, 1.0f);
-    for (GLenum bias : {GL_RED_BIAS, GL_GREEN_BIAS, GL_BLUE_BIAS}) glPixelTransferf(bias, 0.0f);
-    glPixelTransferf(GL_ALPHA_BIAS, 1.0f);  // what is shown is opaque
+    if (!core) {
+        glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
+        glPixelTransferi(GL_MAP_COLOR, GL_FALSE);
+        for (GLenum scale : {GL_RED_SCALE, GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE})
+            glPixelTransferf(scale, 1.0f);
+        for (GLenum bias : {GL_RED_BIAS, GL_GREEN_BIAS, GL_BLUE_BIAS}) glPixelTransferf(bias, 0.0f);
+        glPixelTransferf(GL_ALPHA_BIAS, 1.0f);  // what is shown is opaque
+    }
+    GLint readBuffer = 0;
+    if (core) glGetIntegerv(GL_READ_BUFFER, &readBuffer);
     glReadBuffer(buffer);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    glPopAttrib();  // the default framebuffer's read buffer with the pixel mode
-    glPopClientAttrib();
+    if (core) {
+        glReadBuffer(static_cast<GLenum>(readBuffer));
+        for (std::size_t i = 0; i < std::size(kPack); ++i) glPixelStorei(kPack[i], pack[i]);
+        for (std::size_t i = 3; i < bottomUp.size(); i += 4) bottomUp[i] = 255;
+    } else {
+        glPopAttrib();  // the default framebuffer's read buffer with the pixel mode
+        glPopClientAttrib();
+    }
     if (packBuffer) glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(packBuffer));
     if (readFramebuffer)
         glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));

@@ -18,6 +18,7 @@ struct FormatTraits {
     // What the descriptor cannot tell but choosing weighs.
     int visualClass = 4;  // the X visual class (TrueColor = 4) colours show through
     int samples = 0;
+    bool srgb = false;        // an sRGB-capable colour buffer
     bool caveat = false;      // a slow or non-conformant configuration
     bool nativeDepth = true;  // shows at the screen's own depth
 };
@@ -37,6 +38,15 @@ enum class FormatAspect {
     Aux,      // cAuxBuffers
     Samples,
     Caveat,
+    SRGB,
+};
+
+// What a request asks for beyond the descriptor (wglChoosePixelFormatARB):
+// at least `samples` samples (0: not asked), an sRGB-capable colour buffer.
+// Both are requirements; the fewest samples are preferred either way.
+struct FormatExtras {
+    int samples = 0;
+    bool srgb = false;
 };
 
 // Format `i` (from 0) with at least `aspect` known.
@@ -45,15 +55,16 @@ using FormatSource = std::function<const FormatTraits&(std::size_t i, FormatAspe
 // The number (from 1) of the format among `count` that best matches
 // `request`, 0 when none meets its requirements.
 int ChooseFormatAmong(std::size_t count, const FormatSource& format,
-                      const PIXELFORMATDESCRIPTOR& request);
+                      const PIXELFORMATDESCRIPTOR& request, const FormatExtras& extras = {});
 
 // The same for formats known in full.
 template <typename Format>
-int ChooseFormat(const std::vector<Format>& formats, const PIXELFORMATDESCRIPTOR& request) {
+int ChooseFormat(const std::vector<Format>& formats, const PIXELFORMATDESCRIPTOR& request,
+                 const FormatExtras& extras = {}) {
     return ChooseFormatAmong(
         formats.size(),
         [&formats](std::size_t i, FormatAspect) -> const FormatTraits& { return formats[i]; },
-        request);
+        request, extras);
 }
 
 }  // namespace platform

@@ -41,6 +41,8 @@ public:
     int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc,
                       int ySrc, int srcWidth, int srcHeight, const void* bits,
                       const BITMAPINFO* info, UINT usage, DWORD rop) override;
+    BOOL wglChoosePixelFormatARB(HDC dc, const int* attributes, const FLOAT* floatAttributes,
+                                 UINT maxFormats, int* formats, UINT* count) override;
     void PreparePixelFormats() override { FormatCount(); }
     HDC CreateDeviceDC(Device* device) override;
     BOOL DeleteDeviceDC(HDC dc) override;
@@ -61,7 +63,7 @@ protected:
     // that best matches a request (ChooseFormatAmong's rule, 0: none).
     virtual int FormatCount() = 0;
     virtual const FormatTraits* DescribedFormat(int format) = 0;
-    virtual int ChooseFor(const PIXELFORMATDESCRIPTOR& request) = 0;
+    virtual int ChooseFor(const PIXELFORMATDESCRIPTOR& request, const FormatExtras& extras) = 0;
     // The pixel format of the surface of `window`, 0 while it has none; and
     // giving it one (ERROR_SUCCESS or the last-error code of the failure).
     virtual int SurfaceFormat(HWND window) = 0;

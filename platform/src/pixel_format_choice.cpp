@@ -8,7 +8,9 @@
 //     also holds the matching _DONTCARE flag;
 //   - the pixel type, and the main plane;
 //   - a depth buffer, unless the request holds PFD_DEPTH_DONTCARE ("to select
-//     a format without a depth buffer, you must specify this flag").
+//     a format without a depth buffer, you must specify this flag");
+//   - what the extras ask for (wglChoosePixelFormatARB): at least that many
+//     samples, an sRGB-capable colour buffer.
 //
 // Among the formats that meet them, preferences in this order, each deciding
 // only between formats equal in the ones before:
@@ -20,7 +22,7 @@
 //      aux buffers, each closest to the request: any format with at least the
 //      bits asked for beats every one with fewer, and among those with at
 //      least as many, the fewest extra bits win;
-//   4. no multisampling (the descriptor cannot ask for it), no caveat;
+//   4. the fewest samples (none unless the extras ask for them), no caveat;
 //   5. the lowest number.
 // The order is lexicographic, so a format that is at least as good as another
 // in every respect and better in one is always preferred over it.
@@ -42,7 +44,7 @@ constexpr DWORD kRequiredWhenAsked =
 constexpr DWORD kBufferFlags = PFD_DOUBLEBUFFER | PFD_SUPPORT_GDI | PFD_STEREO;
 
 bool MeetsRequirements(std::size_t i, const FormatSource& source,
-                       const PIXELFORMATDESCRIPTOR& request) {
+                       const PIXELFORMATDESCRIPTOR& request, const FormatExtras& extras) {
     const DWORD asked = request.dwFlags;
     const bool buffersMatter = (asked & kBufferFlags) != 0;
     const FormatTraits& format =
@@ -57,6 +59,9 @@ bool MeetsRequirements(std::size_t i, const FormatSource& source,
         return false;
     if (!(asked & PFD_DEPTH_DONTCARE) && source(i, FormatAspect::Depth).descriptor.cDepthBits == 0)
         return false;
+    if (extras.samples > 0 && source(i, FormatAspect::Samples).samples < extras.samples)
+        return false;
+    if (extras.srgb && !source(i, FormatAspect::SRGB).srgb) return false;
     return true;
 }
 
@@ -135,10 +140,10 @@ constexpr Preference kPreferences[] = {
 // in all before, so each is read only for those: the same as the
 // lexicographic best, with the lowest number deciding the last tie.
 int ChooseFormatAmong(std::size_t count, const FormatSource& format,
-                      const PIXELFORMATDESCRIPTOR& request) {
+                      const PIXELFORMATDESCRIPTOR& request, const FormatExtras& extras) {
     std::vector<std::size_t> running;
     for (std::size_t i = 0; i < count; ++i)
-        if (MeetsRequirements(i, format, request)) running.push_back(i);
+        if (MeetsRequirements(i, format, request, extras)) running.push_back(i);
     for (const Preference& preference : kPreferences) {
         if (running.size() <= 1) break;
         std::vector<std::int64_t> weights;

@@ -28,7 +28,7 @@ bool NeedsPalette(int visualClass) {
 }
 
 constexpr unsigned Bit(FormatAspect aspect) { return 1u << static_cast<unsigned>(aspect); }
-constexpr unsigned kEveryAspect = Bit(FormatAspect::Caveat) * 2 - 1;
+constexpr unsigned kEveryAspect = Bit(FormatAspect::SRGB) * 2 - 1;
 
 struct FormatTable {
     // The connection the configurations belong to; nullptr once it has ended.
@@ -111,6 +111,8 @@ void Read(::Display* display, PixelFormat& format, FormatAspect aspect) {
         case FormatAspect::Aux: d.cAuxBuffers = Bits(get(GLX_AUX_BUFFERS)); break;
         case FormatAspect::Samples: format.samples = get(GLX_SAMPLES); break;
         case FormatAspect::Caveat: format.caveat = get(GLX_CONFIG_CAVEAT) != GLX_NONE; break;
+        // 0 where GLX_ARB_framebuffer_sRGB is not offered (a bad attribute).
+        case FormatAspect::SRGB: format.srgb = get(GLX_FRAMEBUFFER_SRGB_CAPABLE_ARB) != 0; break;
     }
     format.known |= Bit(aspect);
 }
@@ -208,14 +210,14 @@ const PixelFormat* PixelFormatAt(int index) {
     return &table.formats[i];
 }
 
-int ChoosePixelFormatFor(const PIXELFORMATDESCRIPTOR& request) {
+int ChoosePixelFormatFor(const PIXELFORMATDESCRIPTOR& request, const FormatExtras& extras) {
     FormatTable& table = Table();
     return ChooseFormatAmong(
         table.formats.size(),
         [&table](std::size_t i, FormatAspect aspect) -> const FormatTraits& {
             return Known(table, i, aspect);
         },
-        request);
+        request, extras);
 }
 
 void DescribeAllPixelFormats() {

@@ -32,7 +32,7 @@ const PixelFormat* PixelFormatAt(int index);
 
 // The number of the format that best matches `request` (ChooseFormatAmong's
 // rule), 0 when none does.
-int ChoosePixelFormatFor(const PIXELFORMATDESCRIPTOR& request);
+int ChoosePixelFormatFor(const PIXELFORMATDESCRIPTOR& request, const FormatExtras& extras = {});
 
 // Reads whatever is still unread of every format. Done while the connection
 // is still open, before it ends, so that the answers stay the same after.

@@ -4,6 +4,8 @@
 
 #include <GL/glx.h>
 
+#include <vector>
+
 #include "handle_table.h"
 
 namespace platform {
@@ -16,6 +18,10 @@ struct RenderContextObject : HandleObject {
     GLXContext context = nullptr;
     int format = 0;  // the pixel format it renders to
     bool direct = true;
+    // The attribute list it was made with (wglCreateContextAttribsARB, with
+    // its zero end); empty for a legacy context. A context made anew to
+    // share lists is made with the same list.
+    std::vector<int> attributes;
     // Whether it may hold display lists: it has been made current once. GLX
     // shares lists only when a context is made, so wglShareLists can make a
     // context share lists only while this is false.

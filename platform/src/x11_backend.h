@@ -17,6 +17,7 @@ namespace platform {
 class X11Backend final : public ObjectBackend {
 public:
     HGLRC wglCreateContext(HDC dc) override;
+    HGLRC wglCreateContextAttribsARB(HDC dc, HGLRC share, const int* attributes) override;
     BOOL wglMakeCurrent(HDC dc, HGLRC context) override;
     BOOL wglDeleteContext(HGLRC context) override;
     BOOL wglShareLists(HGLRC source, HGLRC target) override;
@@ -43,7 +44,7 @@ protected:
     bool CurrentScreen(ScreenInfo* screen) override;
     int FormatCount() override;
     const FormatTraits* DescribedFormat(int format) override;
-    int ChooseFor(const PIXELFORMATDESCRIPTOR& request) override;
+    int ChooseFor(const PIXELFORMATDESCRIPTOR& request, const FormatExtras& extras) override;
     int SurfaceFormat(HWND window) override;
     DWORD MakeSurface(HWND window, int format) override;
     bool HasCurrentContext() override;

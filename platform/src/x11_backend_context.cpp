@@ -1,6 +1,8 @@
 // Rendering contexts: creation for a window's pixel format, binding to a
 // device context's surface, deletion, sharing of display lists, buffer swaps.
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "dc_object.h"
 #include "render_context.h"
@@ -99,6 +101,91 @@ HGLRC X11Backend::wglCreateContext(HDC dc) {
     return AddHandle(std::move(context));
 }
 
+namespace {
+
+bool HasGlxExtension(::Display* display, const char* name) {
+    const char* list = glXQueryExtensionsString(display, DefaultScreen(display));
+    if (!list) return false;
+    const std::string_view all(list);
+    const std::string_view wanted(name);
+    for (std::size_t at = all.find(wanted); at != std::string_view::npos;
+         at = all.find(wanted, at + 1)) {
+        const std::size_t end = at + wanted.size();
+        if ((at == 0 || all[at - 1] == ' ') && (end == all.size() || all[end] == ' ')) return true;
+    }
+    return false;
+}
+
+// The attribute names and values of the two extensions are the same numbers;
+// only the list is copied, so that a list without its zero end is not read
+// past its pairs by the driver.
+std::vector<int> GlxAttributes(const int* attributes) {
+    std::vector<int> list;
+    for (const int* a = attributes; a && a[0] != 0; a += 2) list.insert(list.end(), {a[0], a[1]});
+    list.push_back(0);
+    return list;
+}
+
+bool AsksForEs(const std::vector<int>& list) {
+    for (std::size_t i = 0; i + 1 < list.size(); i += 2)
+        if (list[i] == WGL_CONTEXT_PROFILE_MASK_ARB &&
+            (list[i + 1] & WGL_CONTEXT_ES2_PROFILE_BIT_EXT))
+            return true;
+    return false;
+}
+
+// A context of the attribute list, null when the driver refuses it.
+GLXContext CreateAttribsContext(::Display* display, GLXFBConfig config, GLXContext share,
+                                const std::vector<int>& list) {
+    auto create = reinterpret_cast<PFNGLXCREATECONTEXTATTRIBSARBPROC>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCreateContextAttribsARB")));
+    if (!create) return nullptr;
+    x11::ErrorTrap trap(display);
+    const Bool direct = share ? glXIsDirect(display, share) : True;
+    GLXContext context = create(display, config, share, direct, list.data());
+    if (trap.Sync() && context) {
+        glXDestroyContext(display, context);
+        context = nullptr;
+    }
+    return context;
+}
+
+}  // namespace
+
+// Through glXCreateContextAttribsARB; a refusal is an X error (BadMatch,
+// GLXBadProfileARB, BadValue), caught and reported as the version or the
+// profile not offered. Never falls back to another kind of context.
+HGLRC X11Backend::wglCreateContextAttribsARB(HDC dc, HGLRC shareHandle, const int* attributes) {
+    auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
+    if (!object) return Fail(ERROR_INVALID_HANDLE, HGLRC{});
+    const WindowSurface* surface = FindSurface(object->window);
+    ::Display* display = x11::Connection();
+    if (!surface || !display) return Fail(ERROR_INVALID_PIXEL_FORMAT, HGLRC{});
+    GLXContext share = nullptr;
+    if (shareHandle) {
+        auto* source = Find<RenderContextObject>(shareHandle, HandleKind::RenderContext);
+        if (!source || !source->context) return Fail(ERROR_INVALID_HANDLE, HGLRC{});
+        share = source->context;
+    }
+    const std::vector<int> list = GlxAttributes(attributes);
+    if (!HasGlxExtension(display, "GLX_ARB_create_context_profile"))
+        return Fail(ERROR_INVALID_VERSION_ARB, HGLRC{});
+    if (AsksForEs(list) && !HasGlxExtension(display, "GLX_EXT_create_context_es2_profile"))
+        return Fail(ERROR_INVALID_PROFILE_ARB, HGLRC{});
+
+    auto context = std::make_unique<RenderContextObject>();
+    context->display = display;
+    context->format = surface->format;
+    context->context = CreateAttribsContext(display, surface->pixelFormat->config, share, list);
+    if (!context->context)
+        return Fail(AsksForEs(list) ? ERROR_INVALID_PROFILE_ARB : ERROR_INVALID_VERSION_ARB,
+                    HGLRC{});
+    context->direct = glXIsDirect(display, context->context);
+    context->attributes = list;
+    if (share) Find<RenderContextObject>(shareHandle, HandleKind::RenderContext)->sharedFrom = true;
+    return AddHandle(std::move(context));
+}
+
 BOOL X11Backend::wglMakeCurrent(HDC dc, HGLRC handle) {
     ::Display* display = x11::Connection();
     // The null context releases whatever is current; the DC is not looked at.
@@ -163,9 +250,13 @@ BOOL X11Backend::wglShareLists(HGLRC sourceHandle, HGLRC targetHandle) {
     if (!format) return Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
     bool direct = true;
     GLXContext replacement =
-        CreateLegacyContext(target->display, format->config, RenderType(*format) == GLX_RGBA_TYPE,
-                            source->context, &direct);
+        target->attributes.empty()
+            ? CreateLegacyContext(target->display, format->config,
+                                  RenderType(*format) == GLX_RGBA_TYPE, source->context, &direct)
+            : CreateAttribsContext(target->display, format->config, source->context,
+                                   target->attributes);
     if (!replacement) return Fail(ERROR_INVALID_PARAMETER, 0);
+    if (!target->attributes.empty()) direct = glXIsDirect(target->display, replacement);
     {
         x11::ErrorTrap trap(target->display);
         glXDestroyContext(target->display, target->context);

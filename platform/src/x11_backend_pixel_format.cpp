@@ -12,8 +12,8 @@ int X11Backend::FormatCount() { return PixelFormatCount(); }
 
 const FormatTraits* X11Backend::DescribedFormat(int format) { return PixelFormatAt(format); }
 
-int X11Backend::ChooseFor(const PIXELFORMATDESCRIPTOR& request) {
-    return ChoosePixelFormatFor(request);
+int X11Backend::ChooseFor(const PIXELFORMATDESCRIPTOR& request, const FormatExtras& extras) {
+    return ChoosePixelFormatFor(request, extras);
 }
 
 int X11Backend::SurfaceFormat(HWND window) {

@@ -40,6 +40,16 @@ std::vector<TPublishedProperty> PublishedProperties() {
         {"Font2D_Type", QVariant()},
         {"Font2D_FirstGylph", 32},
         {"Font2D_NumGylph", 96},
+        {"cStencilBits", 0},
+        {"cAlphaBits", 0},
+        {"cAccumBits", 0},
+        {"Samples", 0},
+        {"SRGBCapable", false},
+        {"GLVersionMajor", 0},
+        {"GLVersionMinor", 0},
+        {"GLProfile", QVariant::fromValue(RP::glp_Compatibility)},
+        {"GLContextFlags", QVariant::fromValue(TGLContextFlagBits::Set())},
+        {"SwapInterval", -1},
     };
 }
 

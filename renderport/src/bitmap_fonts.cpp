@@ -42,6 +42,8 @@ void TRenderPort::Create2DFont() {
 OpenGLFont2D* TRenderPort::Create2DFont(TFont* Font, std::int32_t FirstGlyph,
                                         std::int32_t NumGlyphs) {
     if (Font == nullptr || !ClipBlockToCodes(FirstGlyph, NumGlyphs)) return nullptr;
+    // Core, forward-compatible and ES contexts have no display lists.
+    if (!ContextHasDisplayLists()) return nullptr;
     // 0 when no block is free or no context is current.
     const GLuint listBase = glGenLists(NumGlyphs);
     if (listBase == 0) return nullptr;

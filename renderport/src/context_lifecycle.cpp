@@ -3,6 +3,7 @@
 #include "callback_scope.h"
 #include "renderport/RenderPort.h"
 
+#include <array>
 #include <utility>
 
 #include "classlib/Dialogs.h"
@@ -43,6 +44,25 @@ DWORD DescriptorFlags(TRenderPort::TPFDFlagSet Flags) {
         if (Flags.Contains(member)) flags |= flag;
     if (!Flags.Contains(TRenderPort::f_PFD_SUPPORT_GDI)) flags |= PFD_DOUBLEBUFFER;
     return flags;
+}
+
+// The profile bit of the attribute-based creation call for a profile.
+int ProfileMask(TRenderPort::TGLProfile Profile) {
+    switch (Profile) {
+        case TRenderPort::glp_Core: return WGL_CONTEXT_CORE_PROFILE_BIT_ARB;
+        case TRenderPort::glp_ES: return WGL_CONTEXT_ES2_PROFILE_BIT_EXT;
+        case TRenderPort::glp_Compatibility: break;
+    }
+    return WGL_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB;
+}
+
+int ContextFlagBits(TRenderPort::TGLContextFlagSet Flags) {
+    int bits = 0;
+    if (Flags.Contains(TRenderPort::gcf_Debug)) bits |= WGL_CONTEXT_DEBUG_BIT_ARB;
+    if (Flags.Contains(TRenderPort::gcf_ForwardCompatible))
+        bits |= WGL_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB;
+    if (Flags.Contains(TRenderPort::gcf_Robust)) bits |= WGL_CONTEXT_ROBUST_ACCESS_BIT_ARB;
+    return bits;
 }
 
 }  // namespace
@@ -123,14 +143,17 @@ bool TRenderPort::CreateGLContext() {
     descriptor.iPixelType = FPixelTypeCode;
     descriptor.cColorBits = FcColorBits;
     descriptor.cDepthBits = FcDepthBits;
+    descriptor.cStencilBits = FcStencilBits;
+    descriptor.cAlphaBits = FcAlphaBits;
+    descriptor.cAccumBits = FcAccumBits;
     descriptor.dwFlags = DescriptorFlags(FPFDFlags);
+    FGranted.reset();
 
     FDCWindow = Handle();
     FWindowDC = GetDC(FDCWindow);
 
-    const int index = ChoosePixelFormat(FWindowDC, &descriptor);
+    const int index = ChooseGLPixelFormat(descriptor);
     if (index == 0) {
-        ShowFailureWithCode("ChoosePixelFormat:");
         ReleaseWindowDC(FDCWindow, FWindowDC);
         return false;
     }
@@ -153,8 +176,16 @@ bool TRenderPort::CreateGLContext() {
         FGLPalette = nullptr;
     }
 
-    FRenderContext = wglCreateContext(FWindowDC);
     const HGLRC shareSource = std::exchange(FShareOnCreate, nullptr);
+    const bool attributeBased = FGLVersionMajor != 0 || FGLVersionMinor != 0;
+    if (attributeBased) {
+        // Made sharing at once; a source the binding refuses leaves it unshared.
+        FRenderContext = CreateContextOfAttributes(shareSource);
+        if (FRenderContext != nullptr) return true;
+        ShowFailureWithCode("wglCreateContextAttribsARB:");
+    } else {
+        FRenderContext = wglCreateContext(FWindowDC);
+    }
     if (FRenderContext != nullptr) {
         // Never current yet, so the binding can make it share at once; a
         // refusal leaves it unshared and the last error as it was.
@@ -168,7 +199,7 @@ bool TRenderPort::CreateGLContext() {
         return true;
     }
 
-    ShowFailureWithCode("wglRenderingContext:");
+    if (!attributeBased) ShowFailureWithCode("wglRenderingContext:");
     if (FGLPalette != nullptr) {
         SelectPalette(FWindowDC, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)),
                       kSelectAsForeground);
@@ -177,6 +208,81 @@ bool TRenderPort::CreateGLContext() {
     }
     ReleaseWindowDC(FDCWindow, FWindowDC);
     return false;
+}
+
+// The descriptor alone chooses as today; multisampling or sRGB are asked for
+// through the attribute list, with the descriptor's request in it.
+int TRenderPort::ChooseGLPixelFormat(const PIXELFORMATDESCRIPTOR& Descriptor) {
+    if (FSamples <= 0 && !FSRGBCapable) {
+        const int index = ChoosePixelFormat(FWindowDC, &Descriptor);
+        if (index == 0) ShowFailureWithCode("ChoosePixelFormat:");
+        return index;
+    }
+    const DWORD flags = Descriptor.dwFlags;
+    const int attributes[] = {
+        WGL_DRAW_TO_WINDOW_ARB,
+        (flags & PFD_DRAW_TO_WINDOW) ? 1 : 0,
+        WGL_SUPPORT_OPENGL_ARB,
+        (flags & PFD_SUPPORT_OPENGL) ? 1 : 0,
+        WGL_SUPPORT_GDI_ARB,
+        (flags & PFD_SUPPORT_GDI) ? 1 : 0,
+        WGL_DOUBLE_BUFFER_ARB,
+        (flags & PFD_DOUBLEBUFFER) ? 1 : 0,
+        WGL_STEREO_ARB,
+        (flags & PFD_STEREO) ? 1 : 0,
+        WGL_PIXEL_TYPE_ARB,
+        Descriptor.iPixelType == PFD_TYPE_RGBA ? WGL_TYPE_RGBA_ARB : WGL_TYPE_COLORINDEX_ARB,
+        WGL_COLOR_BITS_ARB,
+        Descriptor.cColorBits,
+        WGL_ALPHA_BITS_ARB,
+        Descriptor.cAlphaBits,
+        WGL_DEPTH_BITS_ARB,
+        Descriptor.cDepthBits,
+        WGL_STENCIL_BITS_ARB,
+        Descriptor.cStencilBits,
+        WGL_ACCUM_BITS_ARB,
+        Descriptor.cAccumBits,
+        WGL_SAMPLE_BUFFERS_ARB,
+        FSamples > 0 ? 1 : 0,
+        WGL_SAMPLES_ARB,
+        FSamples > 0 ? FSamples : 0,
+        WGL_FRAMEBUFFER_SRGB_CAPABLE_ARB,
+        FSRGBCapable ? 1 : 0,
+        0};
+    int index = 0;
+    UINT count = 0;
+    if (!wglChoosePixelFormatARB(FWindowDC, attributes, nullptr, 1, &index, &count) || count == 0) {
+        ShowFailureWithCode("wglChoosePixelFormatARB:");
+        return 0;
+    }
+    return index;
+}
+
+std::array<int, 11> TRenderPort::ContextAttributes() const {
+    return {WGL_CONTEXT_MAJOR_VERSION_ARB,
+            FGLVersionMajor,
+            WGL_CONTEXT_MINOR_VERSION_ARB,
+            FGLVersionMinor,
+            WGL_CONTEXT_PROFILE_MASK_ARB,
+            ProfileMask(FGLProfile),
+            WGL_CONTEXT_FLAGS_ARB,
+            ContextFlagBits(FGLContextFlags),
+            WGL_CONTEXT_OPENGL_NO_ERROR_ARB,
+            FGLContextFlags.Contains(gcf_NoError) ? 1 : 0,
+            0};
+}
+
+HGLRC TRenderPort::CreateContextOfAttributes(HGLRC ShareSource) {
+    const std::array<int, 11> attributes = ContextAttributes();
+    if (ShareSource != nullptr) {
+        const DWORD code = GetLastError();
+        if (HGLRC shared = wglCreateContextAttribsARB(FWindowDC, ShareSource, attributes.data())) {
+            shared_fonts::JoinGroup(shared, ShareSource);
+            return shared;
+        }
+        SetLastError(code);
+    }
+    return wglCreateContextAttribsARB(FWindowDC, nullptr, attributes.data());
 }
 
 void TRenderPort::DestroyGLContext() {
@@ -192,6 +298,7 @@ void TRenderPort::DestroyGLContext() {
     if (!ReleaseDC(FDCWindow, FWindowDC)) ShowMessage("ReleaseDC: Failed");
 
     FRenderContext = nullptr;
+    FGranted.reset();
     FGLPalette = nullptr;
     FWindowDC = nullptr;
     FDCWindow = 0;

@@ -78,8 +78,13 @@ bool TRenderPort::RemakeContextSharing(HGLRC Source) {
         SetLastError(ERROR_BUSY);
         return false;
     }
-    const HGLRC replacement = wglCreateContext(FWindowDC);
-    if (replacement == nullptr || !wglShareLists(Source, replacement)) {
+    // An attribute-based context is made sharing at once, of the same list.
+    const bool attributeBased = FGLVersionMajor != 0 || FGLVersionMinor != 0;
+    const std::array<int, 11> attributes = ContextAttributes();
+    const HGLRC replacement = attributeBased
+                                  ? wglCreateContextAttribsARB(FWindowDC, Source, attributes.data())
+                                  : wglCreateContext(FWindowDC);
+    if (replacement == nullptr || (!attributeBased && !wglShareLists(Source, replacement))) {
         const DWORD code = GetLastError();
         if (replacement != nullptr) wglDeleteContext(replacement);
         SetLastError(code);
@@ -93,6 +98,7 @@ bool TRenderPort::RemakeContextSharing(HGLRC Source) {
     renderport::shared_fonts::LeaveGroup(old);
     wglDeleteContext(old);
     FRenderContext = replacement;
+    FGranted.reset();
     previous.Replace(old, FWindowDC, replacement);
 
     // The owner's state is set again as when the window was made: the fonts

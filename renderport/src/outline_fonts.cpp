@@ -44,6 +44,8 @@ OpenGLFont3D* TRenderPort::Create3DFont(TFont* Font, std::int32_t FirstGlyph,
                                         std::int32_t NumGlyphs, float MaxDeviation, float Extrusion,
                                         std::int32_t Format) {
     if (Font == nullptr || !ClipBlockToCodes(FirstGlyph, NumGlyphs)) return nullptr;
+    // Core, forward-compatible and ES contexts have no display lists.
+    if (!ContextHasDisplayLists()) return nullptr;
     // 0 when no block is free or no context is current.
     const GLuint listBase = glGenLists(NumGlyphs);
     if (listBase == 0) return nullptr;

@@ -2,6 +2,10 @@
 // SaveRenderPortToFile (a BMP file at the display's colour depth) and
 // GrabRenderPortImage (a QImage in full colour) share.
 #include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstring>
+#include <iterator>
 
 #include <QImage>
 
@@ -17,6 +21,52 @@ namespace {
 #define GL_PIXEL_PACK_BUFFER_BINDING 0x88ED
 #endif
 
+// Whether the current context keeps the fixed-function pixel state
+// (glPushAttrib, glPixelTransfer): not a core or ES one.
+bool HasFixedFunctionState() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version == nullptr || std::strncmp(version, "OpenGL ES", 9) == 0) return false;
+    GLint major = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetError();  // below 3.0 there is no such query, and no core profile either
+    if (major < 3) return true;
+    GLint profile = 0;
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    glGetError();  // 3.0 and 3.1 have no profiles
+    return !(profile & GL_CONTEXT_CORE_PROFILE_BIT);
+}
+
+// The pack state of a context without glPushClientAttrib, put back by hand.
+class PackState {
+public:
+    PackState() {
+        for (std::size_t i = 0; i < std::size(kNames); ++i) glGetIntegerv(kNames[i], &saved_[i]);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        for (std::size_t i = 1; i < std::size(kNames); ++i) glPixelStorei(kNames[i], 0);
+    }
+    ~PackState() {
+        for (std::size_t i = 0; i < std::size(kNames); ++i) glPixelStorei(kNames[i], saved_[i]);
+    }
+    PackState(const PackState&) = delete;
+    PackState& operator=(const PackState&) = delete;
+
+private:
+    static constexpr GLenum kNames[] = {GL_PACK_ALIGNMENT, GL_PACK_ROW_LENGTH, GL_PACK_SKIP_ROWS,
+                                        GL_PACK_SKIP_PIXELS};
+    GLint saved_[std::size(kNames)] = {};
+};
+
+// The same read in a core or ES context, which has no pixel transfer: what
+// it reads is already the colour drawn, and the image ignores alpha.
+QImage ReadFrameWithoutFixedFunction(QImage frame, int width, int height) {
+    const PackState pack;
+    glReadBuffer(GL_BACK);
+    glGetError();
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, frame.bits());
+    if (glGetError() != GL_NO_ERROR) return QImage();
+    return std::move(frame).mirrored(false, true);
+}
+
 // The colour buffer OnPaint has just drawn, rows top first; a null image when
 // it cannot be read as it is.
 QImage ReadFrame(int width, int height) {
@@ -26,6 +76,8 @@ QImage ReadFrame(int width, int height) {
     if (packBuffer != 0) return QImage();
     QImage frame(width, height, QImage::Format_RGBX8888);
     if (frame.isNull()) return frame;
+    if (!HasFixedFunctionState())
+        return ReadFrameWithoutFixedFunction(std::move(frame), width, height);
     // The owner's pixel state is put back afterwards.
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPushAttrib(GL_PIXEL_MODE_BIT);

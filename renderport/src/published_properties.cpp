@@ -76,6 +76,26 @@ void TRenderPort::SetDepthBitsProperty(int Value) {
     SetPFDNumDepthBits(static_cast<std::uint8_t>(Value));
 }
 
+void TRenderPort::SetStencilBitsProperty(int Value) {
+    SetPFDNumStencilBits(static_cast<std::uint8_t>(Value));
+}
+
+void TRenderPort::SetAlphaBitsProperty(int Value) {
+    SetPFDNumAlphaBits(static_cast<std::uint8_t>(Value));
+}
+
+void TRenderPort::SetAccumBitsProperty(int Value) {
+    SetPFDNumAccumBits(static_cast<std::uint8_t>(Value));
+}
+
+TGLContextFlagBits::Set TRenderPort::GLContextFlagsProperty() const {
+    return TGLContextFlagBits::Set::fromInt(FGLContextFlags.Bits());
+}
+
+void TRenderPort::SetGLContextFlagsProperty(TGLContextFlagBits::Set Value) {
+    SetGLContextFlags(TGLContextFlagSet::FromBits(static_cast<std::uint8_t>(Value.toInt())));
+}
+
 QFont TRenderPort::Font3DTypeProperty() const { return InPoints(FFont3D_Type); }
 
 void TRenderPort::SetFont3DTypeProperty(const QFont& Value) {

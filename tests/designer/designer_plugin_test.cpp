@@ -123,7 +123,7 @@ TEST(DesignerPlugin, ThePropertyEditorShowsThePublishedPropertiesWithTheirTypes)
     const std::map<QString, QTreeWidgetItem*> rows = PanelRows(editor);
 
     const std::vector<QString> published = PanelPropertyNames(panel);
-    ASSERT_EQ(published.size(), 18u);
+    ASSERT_EQ(published.size(), 28u);
     QDesignerPropertySheetExtension* sheet = PropertySheet(panel);
     for (const QString& name : published) {
         EXPECT_TRUE(rows.count(name)) << name.toStdString() << " is not shown";
@@ -138,6 +138,10 @@ TEST(DesignerPlugin, ThePropertyEditorShowsThePublishedPropertiesWithTheirTypes)
     EXPECT_EQ(rows.at("GLSwapBuffers")->text(1), "Auto");
     EXPECT_EQ(rows.at("PrintScale")->text(1), "pglProportional");
     EXPECT_EQ(rows.at("Font3D_Format")->text(1), "f_WGL_FONT_POLYGONS");
+    EXPECT_EQ(rows.at("GLProfile")->text(1), "glp_Compatibility");
+    EXPECT_EQ(ChildNames(rows.at("GLContextFlags")),
+              (QStringList{"gcf_Debug", "gcf_ForwardCompatible", "gcf_Robust", "gcf_NoError"}));
+    EXPECT_EQ(rows.at("SwapInterval")->text(1), "-1");
     EXPECT_EQ(rows.at("PFDFlags")->text(1),
               "f_PFD_DRAW_TO_WINDOW|f_PFD_SUPPORT_OPENGL|f_PFD_DOUBLEBUFFER");
     EXPECT_EQ(

@@ -82,6 +82,16 @@ TEST(DesignerStorage, EachPublishedPropertyIsWrittenExactlyWhileItLeavesItsStore
         {"Font2D_Type", font, {}},
         {"Font2D_FirstGylph", 0, 32},
         {"Font2D_NumGylph", 255, 96},
+        {"cStencilBits", 8, 0},
+        {"cAlphaBits", 8, 0},
+        {"cAccumBits", 64, 0},
+        {"Samples", 4, 0},
+        {"SRGBCapable", true, false},
+        {"GLVersionMajor", 3, 0},
+        {"GLVersionMinor", 3, 0},
+        {"GLProfile", 1, 0},
+        {"GLContextFlags", 0x05, 0},
+        {"SwapInterval", 0, -1},
     };
     FormWindow form = OpenForm(FormAround(DroppedPanelXml()));
     QWidget* panel = FindWidget(form.get(), "RenderPort1");

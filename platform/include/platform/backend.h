@@ -53,6 +53,12 @@ using namespace winapi;
       (HDC dc, int format, UINT bytes, PIXELFORMATDESCRIPTOR* descriptor),                         \
       (dc, format, bytes, descriptor), 0)                                                          \
     X(HGLRC, wglCreateContext, (HDC dc), (dc), HGLRC{})                                            \
+    X(BOOL, wglChoosePixelFormatARB,                                                               \
+      (HDC dc, const int* attributes, const FLOAT* floatAttributes, UINT maxFormats, int* formats, \
+       UINT* count),                                                                               \
+      (dc, attributes, floatAttributes, maxFormats, formats, count), 0)                            \
+    X(HGLRC, wglCreateContextAttribsARB, (HDC dc, HGLRC share, const int* attributes),             \
+      (dc, share, attributes), HGLRC{})                                                            \
     X(BOOL, wglShareLists, (HGLRC source, HGLRC target), (source, target), 0)                      \
     X(BOOL, SwapBuffers, (HDC dc), (dc), 0)                                                        \
     X(HPALETTE, CreatePalette, (const LOGPALETTE* palette), (palette), HPALETTE{})                 \

@@ -104,6 +104,38 @@ struct LOGPALETTE {
 inline constexpr int WGL_FONT_LINES = 0;
 inline constexpr int WGL_FONT_POLYGONS = 1;
 
+// Attributes of wglChoosePixelFormatARB (the pixel-format, multisample and
+// sRGB extensions) and of wglCreateContextAttribsARB, with the values the
+// extensions give them.
+inline constexpr int WGL_DRAW_TO_WINDOW_ARB = 0x2001;
+inline constexpr int WGL_SUPPORT_GDI_ARB = 0x200F;
+inline constexpr int WGL_SUPPORT_OPENGL_ARB = 0x2010;
+inline constexpr int WGL_DOUBLE_BUFFER_ARB = 0x2011;
+inline constexpr int WGL_STEREO_ARB = 0x2012;
+inline constexpr int WGL_PIXEL_TYPE_ARB = 0x2013;
+inline constexpr int WGL_COLOR_BITS_ARB = 0x2014;
+inline constexpr int WGL_ALPHA_BITS_ARB = 0x201B;
+inline constexpr int WGL_ACCUM_BITS_ARB = 0x201D;
+inline constexpr int WGL_DEPTH_BITS_ARB = 0x2022;
+inline constexpr int WGL_STENCIL_BITS_ARB = 0x2023;
+inline constexpr int WGL_TYPE_RGBA_ARB = 0x202B;
+inline constexpr int WGL_TYPE_COLORINDEX_ARB = 0x202C;
+inline constexpr int WGL_SAMPLE_BUFFERS_ARB = 0x2041;
+inline constexpr int WGL_SAMPLES_ARB = 0x2042;
+inline constexpr int WGL_FRAMEBUFFER_SRGB_CAPABLE_ARB = 0x20A9;
+
+inline constexpr int WGL_CONTEXT_MAJOR_VERSION_ARB = 0x2091;
+inline constexpr int WGL_CONTEXT_MINOR_VERSION_ARB = 0x2092;
+inline constexpr int WGL_CONTEXT_FLAGS_ARB = 0x2094;
+inline constexpr int WGL_CONTEXT_PROFILE_MASK_ARB = 0x9126;
+inline constexpr int WGL_CONTEXT_OPENGL_NO_ERROR_ARB = 0x31B3;
+inline constexpr int WGL_CONTEXT_DEBUG_BIT_ARB = 0x0001;
+inline constexpr int WGL_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB = 0x0002;
+inline constexpr int WGL_CONTEXT_ROBUST_ACCESS_BIT_ARB = 0x0004;
+inline constexpr int WGL_CONTEXT_CORE_PROFILE_BIT_ARB = 0x0001;
+inline constexpr int WGL_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB = 0x0002;
+inline constexpr int WGL_CONTEXT_ES2_PROFILE_BIT_EXT = 0x0004;
+
 struct DEVMODEA {
     BYTE dmDeviceName[32];
     WORD dmSpecVersion;
@@ -210,6 +242,9 @@ inline constexpr DWORD ERROR_DC_NOT_FOUND = 1425;
 inline constexpr DWORD ERROR_INVALID_PIXEL_FORMAT = 2000;
 inline constexpr DWORD ERROR_NO_SYSTEM_RESOURCES = 1450;
 inline constexpr DWORD ERROR_TRANSFORM_NOT_SUPPORTED = 2004;
+// wglCreateContextAttribsARB: the version or the profile asked for is not offered.
+inline constexpr DWORD ERROR_INVALID_VERSION_ARB = 0x2095;
+inline constexpr DWORD ERROR_INVALID_PROFILE_ARB = 0x2096;
 
 // ------------------------------------------------------------- operations
 
@@ -224,7 +259,19 @@ BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor)
 // Returns the number of formats; fills `descriptor` when it is not null.
 int DescribePixelFormat(HDC dc, int format, UINT bytes, PIXELFORMATDESCRIPTOR* descriptor);
 
+// The formats that meet the zero-ended attribute list (pairs of name and
+// value); this binding reports at most one, the best match, in `formats`.
+// The float list is not read. FALSE only for an invalid call: no format
+// meeting the list gives TRUE and a count of 0.
+BOOL wglChoosePixelFormatARB(HDC dc, const int* attributes, const FLOAT* floatAttributes,
+                             UINT maxFormats, int* formats, UINT* count);
+
 HGLRC wglCreateContext(HDC dc);
+// A context of the attribute list (zero-ended pairs of name and value: version,
+// flags, profile, no-error), sharing `share`'s lists when not null; null with
+// ERROR_INVALID_VERSION_ARB or ERROR_INVALID_PROFILE_ARB when the driver
+// cannot make it.
+HGLRC wglCreateContextAttribsARB(HDC dc, HGLRC share, const int* attributes);
 BOOL wglMakeCurrent(HDC dc, HGLRC context);
 BOOL wglDeleteContext(HGLRC context);
 BOOL wglShareLists(HGLRC source, HGLRC target);

@@ -20,9 +20,11 @@
 // (QueryOpenGLExtention).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <new>
+#include <optional>
 #include <string>
 
 #include <QFont>
@@ -100,6 +102,23 @@ public:
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TPFDFlagBits::Set)
 
+// GLContextFlags as the property system carries it, in the same shape as
+// TPFDFlagBits: bit n for member n of TGLContextFlags.
+class TGLContextFlagBits {
+    Q_GADGET
+
+public:
+    enum Member : std::uint8_t {
+        gcf_Debug = 1u << 0,
+        gcf_ForwardCompatible = 1u << 1,
+        gcf_Robust = 1u << 2,
+        gcf_NoError = 1u << 3
+    };
+    Q_DECLARE_FLAGS(Set, Member)
+    Q_FLAG(Set)
+};
+Q_DECLARE_OPERATORS_FOR_FLAGS(TGLContextFlagBits::Set)
+
 namespace renderport {
 class CallbackScope;
 }
@@ -133,6 +152,17 @@ class TRenderPort : public TCustomPanel {
     Q_PROPERTY(QFont Font2D_Type READ Font2DTypeProperty WRITE SetFont2DTypeProperty)
     Q_PROPERTY(int Font2D_FirstGylph READ Font2D_FirstGylph WRITE SetFont2D_FirstGylph)
     Q_PROPERTY(int Font2D_NumGylph READ Font2D_NumGylph WRITE SetFont2D_NumGylph)
+    Q_PROPERTY(int cStencilBits READ cStencilBits WRITE SetStencilBitsProperty)
+    Q_PROPERTY(int cAlphaBits READ cAlphaBits WRITE SetAlphaBitsProperty)
+    Q_PROPERTY(int cAccumBits READ cAccumBits WRITE SetAccumBitsProperty)
+    Q_PROPERTY(int Samples READ Samples WRITE SetSamples)
+    Q_PROPERTY(bool SRGBCapable READ SRGBCapable WRITE SetSRGBCapable)
+    Q_PROPERTY(int GLVersionMajor READ GLVersionMajor WRITE SetGLVersionMajor)
+    Q_PROPERTY(int GLVersionMinor READ GLVersionMinor WRITE SetGLVersionMinor)
+    Q_PROPERTY(TGLProfile GLProfile READ GLProfile WRITE SetGLProfile)
+    Q_PROPERTY(TGLContextFlagBits::Set GLContextFlags READ GLContextFlagsProperty WRITE
+                   SetGLContextFlagsProperty)
+    Q_PROPERTY(int SwapInterval READ SwapInterval WRITE SetSwapInterval)
 
 public:
     // The pixel type asked for: RGBA or colour index.
@@ -165,6 +195,50 @@ public:
     // The outline fonts' glyphs as line loops or as filled polygons.
     enum TFont3DFormat : std::uint8_t { f_WGL_FONT_LINES, f_WGL_FONT_POLYGONS };
     Q_ENUM(TFont3DFormat)
+    enum TGLProfile : std::uint8_t { glp_Compatibility, glp_Core, glp_ES };
+    Q_ENUM(TGLProfile)
+    enum TGLContextFlags : std::uint8_t {
+        gcf_Debug,
+        gcf_ForwardCompatible,
+        gcf_Robust,
+        gcf_NoError
+    };
+    Q_ENUM(TGLContextFlags)
+
+    // A set of TGLContextFlags: bit n is member n.
+    class TGLContextFlagSet {
+    public:
+        constexpr TGLContextFlagSet() = default;
+        constexpr TGLContextFlagSet(std::initializer_list<TGLContextFlags> members) {
+            for (TGLContextFlags m : members) *this << m;
+        }
+        static constexpr TGLContextFlagSet FromBits(std::uint8_t bits) {
+            TGLContextFlagSet s;
+            s.bits_ = bits & kAllBits;
+            return s;
+        }
+        constexpr bool Contains(TGLContextFlags m) const { return m <= 3 && (bits_ >> m) & 1u; }
+        constexpr TGLContextFlagSet& operator<<(TGLContextFlags m) {
+            if (m <= 3) bits_ = static_cast<std::uint8_t>(bits_ | (1u << m));
+            return *this;
+        }
+        constexpr TGLContextFlagSet& operator>>(TGLContextFlags m) {
+            if (m <= 3) bits_ = static_cast<std::uint8_t>(bits_ & ~(1u << m));
+            return *this;
+        }
+        constexpr std::uint8_t Bits() const { return bits_; }
+        constexpr bool Empty() const { return bits_ == 0; }
+        constexpr bool operator==(const TGLContextFlagSet& Other) const {
+            return bits_ == Other.bits_;
+        }
+        constexpr bool operator!=(const TGLContextFlagSet& Other) const {
+            return bits_ != Other.bits_;
+        }
+
+    private:
+        static constexpr std::uint8_t kAllBits = 0x0F;
+        std::uint8_t bits_ = 0;
+    };
 
     // A set of TPFDFlags in 16 bits: bit n is member n; bits 11 to 15 stay 0.
     class TPFDFlagSet {
@@ -282,6 +356,60 @@ public:
     // How many codes the default bitmap font holds (Font2D_NumGylph; default 96).
     std::int32_t Font2D_NumGylph() const { return FFont2D_NumGylph; }
     void SetFont2D_NumGylph(std::int32_t Value) { FFont2D_NumGylph = Value; }  // sets it
+
+    // What the context is asked for beyond the descriptor of today; read,
+    // like the pixel-format properties, when the window is created. The
+    // initial values ask for nothing more: the descriptor's stencil, alpha
+    // and accumulation fields stay 0, no multisampling, no sRGB, and
+    // version 0.0 keeps the legacy creation call. A version other than 0.0
+    // makes the context through the attribute-based call with GLProfile and
+    // GLContextFlags; SwapInterval -1 leaves the driver's setting. A request
+    // the driver cannot meet fails the creation as other failures do; what
+    // was granted is GrantedFormat().
+    std::uint8_t cStencilBits() const { return FcStencilBits; }
+    void SetPFDNumStencilBits(std::uint8_t Value) { FcStencilBits = Value; }
+    std::uint8_t cAlphaBits() const { return FcAlphaBits; }
+    void SetPFDNumAlphaBits(std::uint8_t Value) { FcAlphaBits = Value; }
+    std::uint8_t cAccumBits() const { return FcAccumBits; }
+    void SetPFDNumAccumBits(std::uint8_t Value) { FcAccumBits = Value; }
+    std::int32_t Samples() const { return FSamples; }
+    void SetSamples(std::int32_t Value) { FSamples = Value; }
+    bool SRGBCapable() const { return FSRGBCapable; }
+    void SetSRGBCapable(bool Value) { FSRGBCapable = Value; }
+    std::int32_t GLVersionMajor() const { return FGLVersionMajor; }
+    void SetGLVersionMajor(std::int32_t Value) { FGLVersionMajor = Value; }
+    std::int32_t GLVersionMinor() const { return FGLVersionMinor; }
+    void SetGLVersionMinor(std::int32_t Value) { FGLVersionMinor = Value; }
+    TGLProfile GLProfile() const { return FGLProfile; }
+    void SetGLProfile(TGLProfile Value) { FGLProfile = Value; }
+    TGLContextFlagSet GLContextFlags() const { return FGLContextFlags; }
+    void SetGLContextFlags(TGLContextFlagSet Value) { FGLContextFlags = Value; }
+    std::int32_t SwapInterval() const { return FSwapInterval; }
+    void SetSwapInterval(std::int32_t Value) { FSwapInterval = Value; }
+
+    // What the panel's context really has, read from the driver (with the
+    // context current, then what was current before again) the first time
+    // it is asked after the context was made: all zero and false without a
+    // context. Profile is glp_Compatibility for a context that reports no
+    // profile (a legacy one below 3.2).
+    struct TGLFormat {
+        std::int32_t MajorVersion = 0;
+        std::int32_t MinorVersion = 0;
+        TGLProfile Profile = glp_Compatibility;
+        TGLContextFlagSet Flags;
+        std::int32_t RedBits = 0;
+        std::int32_t GreenBits = 0;
+        std::int32_t BlueBits = 0;
+        std::int32_t AlphaBits = 0;
+        std::int32_t DepthBits = 0;
+        std::int32_t StencilBits = 0;
+        std::int32_t Samples = 0;
+        bool SRGB = false;
+        bool DoubleBuffer = false;
+        // -1 where the binding cannot tell.
+        std::int32_t SwapInterval = -1;
+    };
+    TGLFormat GrantedFormat();
 
     // Called every paint with the context current; the buffers are swapped after it.
     TNotifyEvent OnPaint;
@@ -494,6 +622,17 @@ private:
     platform::PreparedFontOutlines PrepareFont3D();
     void FreeDefaultFonts();
     bool RemakeContextSharing(winapi::HGLRC Source);
+    // The pixel format for the descriptor and the multisample and sRGB
+    // properties; 0 after showing the failing call (CreateGLContext).
+    int ChooseGLPixelFormat(const winapi::PIXELFORMATDESCRIPTOR& Descriptor);
+    // A context through the attribute-based call, sharing ShareSource's
+    // lists when the binding can; null on failure, the last error set.
+    winapi::HGLRC CreateContextOfAttributes(winapi::HGLRC ShareSource);
+    // The attribute list of GLVersionMajor/Minor, GLProfile, GLContextFlags.
+    std::array<int, 11> ContextAttributes() const;
+    // Whether the current context has display lists (not a core, forward-
+    // compatible or ES context); only an attribute-based context can lack them.
+    bool ContextHasDisplayLists() const;
     // Sizes Image to DeviceWidth x DeviceHeight (keeping its pixel format: the
     // display's for a new bitmap), brings the panel to the front, repaints it
     // and copies the picture just painted into Image: what printing, saving
@@ -509,6 +648,11 @@ private:
     void SetPFDFlagsProperty(TPFDFlagBits::Set Value);
     void SetColorBitsProperty(int Value);
     void SetDepthBitsProperty(int Value);
+    void SetStencilBitsProperty(int Value);
+    void SetAlphaBitsProperty(int Value);
+    void SetAccumBitsProperty(int Value);
+    TGLContextFlagBits::Set GLContextFlagsProperty() const;
+    void SetGLContextFlagsProperty(TGLContextFlagBits::Set Value);
     QFont Font3DTypeProperty() const;
     void SetFont3DTypeProperty(const QFont& Value);
     QFont Font2DTypeProperty() const;
@@ -552,6 +696,17 @@ private:
     std::int32_t FFont2D_FirstGylph = 32;
     std::int32_t FFont2D_NumGylph = 96;
     OpenGLFont2D* FFont2D = nullptr;
+    std::uint8_t FcStencilBits = 0;
+    std::uint8_t FcAlphaBits = 0;
+    std::uint8_t FcAccumBits = 0;
+    std::int32_t FSamples = 0;
+    bool FSRGBCapable = false;
+    std::int32_t FGLVersionMajor = 0;
+    std::int32_t FGLVersionMinor = 0;
+    TGLProfile FGLProfile = glp_Compatibility;
+    TGLContextFlagSet FGLContextFlags;
+    std::int32_t FSwapInterval = -1;
+    std::optional<TGLFormat> FGranted;  // read once per context (GrantedFormat)
 
     // Callbacks under way (renderport::CallbackScope); whether OnPaint is one
     // of them; a deletion deferred until they return; a repaint queued.

@@ -1,0 +1,245 @@
+// Contexts asked for by version, profile, flags, stencil, alpha, samples and
+// sRGB, on every binding: what the driver itself answers inside OnInit, what
+// GrantedFormat() reports, and the messages of the requests a binding cannot
+// meet. The fonts of a core context, and multisampled edges in the pixels.
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "panel_test_util.h"
+#include "platform/platform.h"
+
+namespace {
+
+using rptest::MessageLog;
+using rptest::PanelHost;
+using RP = TRenderPort;
+
+bool OnEgl() { return platform::SelectedBinding() == platform::Binding::Egl; }
+
+// The driver's own answers for the current context.
+struct DriverAnswers {
+    GLint major = 0, minor = 0, profileMask = 0, flags = 0, samples = 0;
+    GLint alphaBits = 0, stencilBits = 0, colourEncoding = 0;
+    bool es = false;
+};
+
+GLint AttachmentParameter(GLenum attachment, GLenum name) {
+    GLint value = 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, name, &value);
+    return value;
+}
+
+DriverAnswers AskDriver() {
+    DriverAnswers a;
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    a.es = version && std::strncmp(version, "OpenGL ES", 9) == 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &a.major);
+    glGetIntegerv(GL_MINOR_VERSION, &a.minor);
+    if (!a.es) glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &a.profileMask);
+    glGetIntegerv(GL_CONTEXT_FLAGS, &a.flags);
+    glGetIntegerv(GL_SAMPLES, &a.samples);
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    const GLenum colour = framebuffer ? GL_COLOR_ATTACHMENT0 : a.es ? GL_BACK : GL_BACK_LEFT;
+    const GLenum stencil = framebuffer ? GL_STENCIL_ATTACHMENT : GL_STENCIL;
+    a.alphaBits = AttachmentParameter(colour, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE);
+    a.colourEncoding = AttachmentParameter(colour, GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING);
+    a.stencilBits = AttachmentParameter(stencil, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
+    return a;
+}
+
+struct Request {
+    int major = 0, minor = 0;
+    RP::TGLProfile profile = RP::glp_Compatibility;
+    RP::TGLContextFlagSet flags;
+    int samples = 0;
+    // Depth before stencil decides the choice: 24 leaves room for stencil.
+    int depth = 32, stencil = 0, alpha = 0;
+    bool srgb = false;
+};
+
+void Apply(TRenderPort& panel, const Request& r) {
+    panel.SetGLVersionMajor(r.major);
+    panel.SetGLVersionMinor(r.minor);
+    panel.SetGLProfile(r.profile);
+    panel.SetGLContextFlags(r.flags);
+    panel.SetSamples(r.samples);
+    panel.SetPFDNumDepthBits(static_cast<std::uint8_t>(r.depth));
+    panel.SetPFDNumStencilBits(static_cast<std::uint8_t>(r.stencil));
+    panel.SetPFDNumAlphaBits(static_cast<std::uint8_t>(r.alpha));
+    panel.SetSRGBCapable(r.srgb);
+}
+
+struct ContextCase {
+    const char* name;
+    Request request;
+    // The first message on GLX and on EGL; empty where the context is made.
+    std::string glxFailure, eglFailure;
+};
+
+constexpr int kCoreBit = GL_CONTEXT_CORE_PROFILE_BIT;
+constexpr int kCompatibilityBit = GL_CONTEXT_COMPATIBILITY_PROFILE_BIT;
+
+TEST(ModernContext, EachRequestGivesWhatTheDriverReportsOrFailsAsCreationFailures) {
+    const std::string version =
+        "wglCreateContextAttribsARB:" + std::to_string(ERROR_INVALID_VERSION_ARB);
+    const std::string profile =
+        "wglCreateContextAttribsARB:" + std::to_string(ERROR_INVALID_PROFILE_ARB);
+    const std::string format =
+        "wglChoosePixelFormatARB:" + std::to_string(ERROR_INVALID_PIXEL_FORMAT);
+    const ContextCase cases[] = {
+        {"legacy call", {}, "", ""},
+        {"core 3.3", {.major = 3, .minor = 3, .profile = RP::glp_Core}, "", ""},
+        {"core 4.5 debug, forward compatible",
+         {.major = 4,
+          .minor = 5,
+          .profile = RP::glp_Core,
+          .flags = {RP::gcf_Debug, RP::gcf_ForwardCompatible}},
+         "",
+         ""},
+        {"compatibility 3.0", {.major = 3, .minor = 0}, "", ""},
+        {"ES 2.0", {.major = 2, .minor = 0, .profile = RP::glp_ES}, "", profile},
+        {"stencil 8, alpha 8", {.depth = 24, .stencil = 8, .alpha = 8}, "", ""},
+        {"4 samples", {.samples = 4}, "", format},
+        {"sRGB", {.srgb = true}, "", format},
+        {"version 9.9", {.major = 9, .minor = 9, .profile = RP::glp_Core}, version, version},
+        {"64 samples", {.samples = 64}, format, format},
+    };
+    for (const ContextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Request& r = c.request;
+        const std::string& failure = OnEgl() ? c.eglFailure : c.glxFailure;
+        MessageLog log;
+        PanelHost host;
+        Apply(host.panel(), r);
+        std::optional<DriverAnswers> seen;
+        host.panel().OnInit = [&](TObject*) { seen = AskDriver(); };
+        ASSERT_TRUE(host.Show());
+        if (!failure.empty()) {
+            EXPECT_EQ(log.texts,
+                      (std::vector<std::string>{failure, "Open GL Context Create Failed"}));
+            EXPECT_FALSE(seen.has_value());
+            EXPECT_TRUE(host.panel().isVisible());
+            EXPECT_EQ(host.panel().GrantedFormat().MajorVersion, 0);
+            continue;
+        }
+        EXPECT_TRUE(log.texts.empty()) << (log.texts.empty() ? "" : log.texts.front());
+        ASSERT_TRUE(seen.has_value());
+        const DriverAnswers& a = *seen;
+        if (r.major != 0) {
+            EXPECT_GE(a.major * 10 + a.minor, r.major * 10 + r.minor);
+            EXPECT_EQ(a.es, r.profile == RP::glp_ES);
+            if (r.profile == RP::glp_Core) {
+                EXPECT_EQ(a.profileMask, kCoreBit);
+            }
+            if (r.profile == RP::glp_Compatibility && a.major * 10 + a.minor >= 32) {
+                EXPECT_EQ(a.profileMask, kCompatibilityBit);
+            }
+        } else {
+            EXPECT_EQ(a.profileMask, kCompatibilityBit);  // what the legacy call gives here
+        }
+        EXPECT_EQ((a.flags & GL_CONTEXT_FLAG_DEBUG_BIT) != 0, r.flags.Contains(RP::gcf_Debug));
+        EXPECT_EQ((a.flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT) != 0,
+                  r.flags.Contains(RP::gcf_ForwardCompatible));
+        if (r.samples > 0) {
+            EXPECT_GE(a.samples, r.samples);
+        } else {
+            EXPECT_EQ(a.samples, 0);
+        }
+        EXPECT_GE(a.stencilBits, r.stencil);
+        EXPECT_GE(a.alphaBits, r.alpha);
+        if (r.srgb) {
+            EXPECT_EQ(a.colourEncoding, GL_SRGB);
+        }
+
+        // GrantedFormat, asked outside the callbacks, agrees with the driver.
+        const RP::TGLFormat granted = host.panel().GrantedFormat();
+        EXPECT_EQ(granted.MajorVersion, a.major);
+        EXPECT_EQ(granted.MinorVersion, a.minor);
+        EXPECT_EQ(granted.Profile, a.es                        ? RP::glp_ES
+                                   : a.profileMask == kCoreBit ? RP::glp_Core
+                                                               : RP::glp_Compatibility);
+        EXPECT_EQ(granted.Flags.Contains(RP::gcf_Debug), r.flags.Contains(RP::gcf_Debug));
+        EXPECT_EQ(granted.Samples, a.samples);
+        EXPECT_EQ(granted.StencilBits, a.stencilBits);
+        EXPECT_EQ(granted.AlphaBits, a.alphaBits);
+        EXPECT_EQ(granted.SRGB, a.colourEncoding == GL_SRGB);
+        EXPECT_FALSE(rptest::AnyContextCurrent());
+    }
+}
+
+TEST(ModernContext, ACoreContextHasNoFontRecordsAndItsPictureIsCapturedAsEver) {
+    MessageLog log;
+    PanelHost host;
+    TRenderPort& panel = host.panel();
+    Apply(panel, {.major = 3, .minor = 3, .profile = RP::glp_Core});
+    panel.SetFont3D_Enabled(true);
+    panel.SetFont2D_Enabled(true);
+    OpenGLFont3D* outline = reinterpret_cast<OpenGLFont3D*>(1);
+    OpenGLFont2D* bitmap = reinterpret_cast<OpenGLFont2D*>(1);
+    panel.OnInit = [&](TObject*) {
+        outline = panel.Create3DFont(panel.Font3D_Type(), 32, 96, 0.0f, 0.1f, 1);
+        bitmap = panel.Create2DFont(panel.Font2D_Type(), 32, 96);
+    };
+    GLenum errorAfterText = GL_NO_ERROR;
+    panel.OnPaint = [&](TObject*) {
+        glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        panel.Draw3DText("Text");
+        panel.Draw2DText("Text");
+        errorAfterText = glGetError();
+    };
+    ASSERT_TRUE(host.Show());
+    EXPECT_TRUE(log.texts.empty());
+    EXPECT_EQ(outline, nullptr);
+    EXPECT_EQ(bitmap, nullptr);
+    const QImage image = panel.GrabRenderPortImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(errorAfterText, static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), qRgb(0, 0, 255));
+}
+
+// A white triangle with one tilted edge on black; how many pixels of the
+// panel are neither black nor white.
+int IntermediatePixels(int samples) {
+    PanelHost host;
+    host.panel().SetSamples(samples);
+    host.panel().OnPaint = [](TObject*) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glColor3f(1.0f, 1.0f, 1.0f);
+        glBegin(GL_TRIANGLES);
+        glVertex2f(-0.9f, -0.9f);
+        glVertex2f(0.9f, -0.7f);
+        glVertex2f(-0.7f, 0.9f);
+        glEnd();
+    };
+    if (!host.Show()) return -1;
+    const rptest::Image shown = rptest::ShownPixels(host.panel());
+    int count = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            const int red = shown.At(x, y)[0];
+            count += red > 0 && red < 255 ? 1 : 0;
+        }
+    return count;
+}
+
+TEST(ModernContext, FourSamplesShadeATiltedEdgeThatNoSamplesLeaveHard) {
+    if (OnEgl()) GTEST_SKIP() << "the EGL binding offers no multisampled formats yet";
+    EXPECT_EQ(IntermediatePixels(0), 0);
+    EXPECT_GT(IntermediatePixels(4), 100);
+}
+
+}  // namespace
