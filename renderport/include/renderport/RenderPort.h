@@ -108,6 +108,7 @@ class TGLContextFlagBits {
     Q_GADGET
 
 public:
+    // The members as bits.
     enum Member : std::uint8_t {
         gcf_Debug = 1u << 0,
         gcf_ForwardCompatible = 1u << 1,
@@ -195,8 +196,10 @@ public:
     // The outline fonts' glyphs as line loops or as filled polygons.
     enum TFont3DFormat : std::uint8_t { f_WGL_FONT_LINES, f_WGL_FONT_POLYGONS };
     Q_ENUM(TFont3DFormat)
+    // The profile asked for with a version: compatibility, core or OpenGL ES.
     enum TGLProfile : std::uint8_t { glp_Compatibility, glp_Core, glp_ES };
     Q_ENUM(TGLProfile)
+    // The context flags: debug, forward-compatible, robust access, no errors.
     enum TGLContextFlags : std::uint8_t {
         gcf_Debug,
         gcf_ForwardCompatible,
@@ -209,28 +212,37 @@ public:
     class TGLContextFlagSet {
     public:
         constexpr TGLContextFlagSet() = default;
+        // The set of the members listed.
         constexpr TGLContextFlagSet(std::initializer_list<TGLContextFlags> members) {
             for (TGLContextFlags m : members) *this << m;
         }
+        // The set of the bits given (bit n: member n); bits 4 to 7 are dropped.
         static constexpr TGLContextFlagSet FromBits(std::uint8_t bits) {
             TGLContextFlagSet s;
             s.bits_ = bits & kAllBits;
             return s;
         }
+        // Whether m is in the set.
         constexpr bool Contains(TGLContextFlags m) const { return m <= 3 && (bits_ >> m) & 1u; }
+        // Adds m.
         constexpr TGLContextFlagSet& operator<<(TGLContextFlags m) {
             if (m <= 3) bits_ = static_cast<std::uint8_t>(bits_ | (1u << m));
             return *this;
         }
+        // Removes m.
         constexpr TGLContextFlagSet& operator>>(TGLContextFlags m) {
             if (m <= 3) bits_ = static_cast<std::uint8_t>(bits_ & ~(1u << m));
             return *this;
         }
+        // The set as bits.
         constexpr std::uint8_t Bits() const { return bits_; }
+        // Whether no member is in the set.
         constexpr bool Empty() const { return bits_ == 0; }
+        // Whether both sets hold the same members.
         constexpr bool operator==(const TGLContextFlagSet& Other) const {
             return bits_ == Other.bits_;
         }
+        // Whether the sets differ.
         constexpr bool operator!=(const TGLContextFlagSet& Other) const {
             return bits_ != Other.bits_;
         }
@@ -366,26 +378,39 @@ public:
     // GLContextFlags; SwapInterval -1 leaves the driver's setting. A request
     // the driver cannot meet fails the creation as other failures do; what
     // was granted is GrantedFormat().
+    //
+    // The stencil bits asked for (cStencilBits; default 0).
     std::uint8_t cStencilBits() const { return FcStencilBits; }
-    void SetPFDNumStencilBits(std::uint8_t Value) { FcStencilBits = Value; }
+    void SetPFDNumStencilBits(std::uint8_t Value) { FcStencilBits = Value; }  // sets it
+    // The alpha bits asked for (cAlphaBits; default 0).
     std::uint8_t cAlphaBits() const { return FcAlphaBits; }
-    void SetPFDNumAlphaBits(std::uint8_t Value) { FcAlphaBits = Value; }
+    void SetPFDNumAlphaBits(std::uint8_t Value) { FcAlphaBits = Value; }  // sets it
+    // The accumulation bits asked for (cAccumBits; default 0).
     std::uint8_t cAccumBits() const { return FcAccumBits; }
-    void SetPFDNumAccumBits(std::uint8_t Value) { FcAccumBits = Value; }
+    void SetPFDNumAccumBits(std::uint8_t Value) { FcAccumBits = Value; }  // sets it
+    // At least this many samples a pixel (Samples; default 0: no multisampling).
     std::int32_t Samples() const { return FSamples; }
-    void SetSamples(std::int32_t Value) { FSamples = Value; }
+    void SetSamples(std::int32_t Value) { FSamples = Value; }  // sets it
+    // An sRGB-capable colour buffer (SRGBCapable; default false).
     bool SRGBCapable() const { return FSRGBCapable; }
-    void SetSRGBCapable(bool Value) { FSRGBCapable = Value; }
+    void SetSRGBCapable(bool Value) { FSRGBCapable = Value; }  // sets it
+    // The least OpenGL version asked for (GLVersionMajor, GLVersionMinor;
+    // default 0.0: the legacy creation call).
     std::int32_t GLVersionMajor() const { return FGLVersionMajor; }
-    void SetGLVersionMajor(std::int32_t Value) { FGLVersionMajor = Value; }
+    void SetGLVersionMajor(std::int32_t Value) { FGLVersionMajor = Value; }  // sets it
+    // The minor part of the version asked for.
     std::int32_t GLVersionMinor() const { return FGLVersionMinor; }
-    void SetGLVersionMinor(std::int32_t Value) { FGLVersionMinor = Value; }
+    void SetGLVersionMinor(std::int32_t Value) { FGLVersionMinor = Value; }  // sets it
+    // The profile asked for with a version (GLProfile; default glp_Compatibility).
     TGLProfile GLProfile() const { return FGLProfile; }
-    void SetGLProfile(TGLProfile Value) { FGLProfile = Value; }
+    void SetGLProfile(TGLProfile Value) { FGLProfile = Value; }  // sets it
+    // The context flags asked for with a version (GLContextFlags; default empty).
     TGLContextFlagSet GLContextFlags() const { return FGLContextFlags; }
-    void SetGLContextFlags(TGLContextFlagSet Value) { FGLContextFlags = Value; }
+    void SetGLContextFlags(TGLContextFlagSet Value) { FGLContextFlags = Value; }  // sets it
+    // The swap interval (SwapInterval; default -1: the driver's setting).
+    // Kept with the form; no binding applies another interval yet.
     std::int32_t SwapInterval() const { return FSwapInterval; }
-    void SetSwapInterval(std::int32_t Value) { FSwapInterval = Value; }
+    void SetSwapInterval(std::int32_t Value) { FSwapInterval = Value; }  // sets it
 
     // What the panel's context really has, read from the driver (with the
     // context current, then what was current before again) the first time
@@ -393,22 +418,22 @@ public:
     // context. Profile is glp_Compatibility for a context that reports no
     // profile (a legacy one below 3.2).
     struct TGLFormat {
-        std::int32_t MajorVersion = 0;
-        std::int32_t MinorVersion = 0;
-        TGLProfile Profile = glp_Compatibility;
-        TGLContextFlagSet Flags;
-        std::int32_t RedBits = 0;
-        std::int32_t GreenBits = 0;
-        std::int32_t BlueBits = 0;
-        std::int32_t AlphaBits = 0;
-        std::int32_t DepthBits = 0;
-        std::int32_t StencilBits = 0;
-        std::int32_t Samples = 0;
-        bool SRGB = false;
-        bool DoubleBuffer = false;
-        // -1 where the binding cannot tell.
-        std::int32_t SwapInterval = -1;
+        std::int32_t MajorVersion = 0;           // GL_MAJOR_VERSION
+        std::int32_t MinorVersion = 0;           // GL_MINOR_VERSION
+        TGLProfile Profile = glp_Compatibility;  // GL_CONTEXT_PROFILE_MASK, or ES
+        TGLContextFlagSet Flags;                 // GL_CONTEXT_FLAGS
+        std::int32_t RedBits = 0;                // the colour buffer drawn to
+        std::int32_t GreenBits = 0;              // the colour buffer drawn to
+        std::int32_t BlueBits = 0;               // the colour buffer drawn to
+        std::int32_t AlphaBits = 0;              // the colour buffer drawn to
+        std::int32_t DepthBits = 0;              // the depth buffer
+        std::int32_t StencilBits = 0;            // the stencil buffer
+        std::int32_t Samples = 0;                // GL_SAMPLES
+        bool SRGB = false;                       // the colour buffer's encoding is sRGB
+        bool DoubleBuffer = false;               // GL_DOUBLEBUFFER
+        std::int32_t SwapInterval = -1;          // -1: the binding cannot tell
     };
+    // What the panel's context was granted (TGLFormat); see above.
     TGLFormat GrantedFormat();
 
     // Called every paint with the context current; the buffers are swapped after it.
