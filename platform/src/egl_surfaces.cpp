@@ -157,14 +157,35 @@ void CopyBackToFront(const Surface& surface) {
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
     if (drawFramebuffer) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     if (readFramebuffer) glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_PIXEL_MODE_BIT | GL_SCISSOR_BIT);
+    // A core-profile context has no attribute stack: the state is kept by hand.
+    GLint profile = 0;
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    const bool core = (profile & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLboolean mask[4] = {};
+    GLint readBuffer = 0;
+    GLint drawBuffer = 0;
+    if (core) {
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+        glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    } else {
+        glPushAttrib(GL_COLOR_BUFFER_BIT | GL_PIXEL_MODE_BIT | GL_SCISSOR_BIT);
+    }
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glReadBuffer(GL_BACK);
     glDrawBuffer(GL_FRONT);
     glBlitFramebuffer(0, 0, surface.width, surface.height, 0, 0, surface.width, surface.height,
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glPopAttrib();
+    if (core) {
+        if (scissor) glEnable(GL_SCISSOR_TEST);
+        glColorMask(mask[0], mask[1], mask[2], mask[3]);
+        glReadBuffer(static_cast<GLenum>(readBuffer));
+        glDrawBuffer(static_cast<GLenum>(drawBuffer));
+    } else {
+        glPopAttrib();
+    }
     if (drawFramebuffer)
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
     if (readFramebuffer)
