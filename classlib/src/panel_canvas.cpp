@@ -5,6 +5,7 @@
 
 #include "classlib/Bitmaps.h"
 #include "classlib/ExtCtrls.h"
+#include "custom_panel_private.h"
 #include "platform/platform.h"
 
 namespace {
@@ -51,6 +52,6 @@ private:
 }  // namespace
 
 TCanvas* TCustomPanel::Canvas() {
-    if (!canvas_) canvas_ = std::make_unique<PanelCanvas>(*this, designSurface_);
-    return canvas_.get();
+    if (!d_->canvas) d_->canvas = std::make_unique<PanelCanvas>(*this, d_->designSurface);
+    return d_->canvas.get();
 }

@@ -6,6 +6,7 @@
 
 #include "classlib/ExtCtrls.h"
 #include "classlib/Handlers.h"
+#include "custom_panel_private.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ void TCustomPanel::mousePressEvent(QMouseEvent* Event) {
     // The second press of a double click: the double-click event that Qt
     // sends next reports it, as a doubled press.
     if (Event->flags() & Qt::MouseEventCreatedDoubleClick) return;
-    if (*button == TMouseButton::mbLeft) clickPending_ = true;
+    if (*button == TMouseButton::mbLeft) d_->clickPending = true;
     const QPoint at = Event->position().toPoint();
     if (OnMouseDown)
         InvokeHandler([&] { OnMouseDown(this, *button, shiftOf(*Event), at.x(), at.y()); });
@@ -62,7 +63,7 @@ void TCustomPanel::mouseReleaseEvent(QMouseEvent* Event) {
     // A click is a left press and release both on the panel; it comes before
     // the release itself is reported.
     // A click handler that raises stops the release there.
-    if (*button == TMouseButton::mbLeft && std::exchange(clickPending_, false) &&
+    if (*button == TMouseButton::mbLeft && std::exchange(d_->clickPending, false) &&
         rect().contains(at) && OnClick && !InvokeHandler([this] { OnClick(this); }))
         return;
     if (OnMouseUp)

@@ -9,10 +9,7 @@
 #include "classlib/Controls.h"
 
 class TCanvas;
-class QWindow;
-namespace platform {
-enum class FrameChange;
-}
+class TCustomPanelPrivate;
 
 // A native window control. The window's life reaches Dispatch as messages:
 // WM_CREATE once the native window exists, WM_DESTROY before
@@ -61,14 +58,14 @@ public:
     int DeviceHeight() const;
 
     // csDesigning and the other component states, as a set (bit n is member n).
-    std::uint8_t ComponentState() const { return componentState_; }
+    std::uint8_t ComponentState() const;
     // A panel put into design mode before its window exists stays a plain
     // widget that the designer can paint and grab: it gets no native window,
     // and each paint erases (WM_ERASEBKGND) and paints into an image the
     // size of the panel, which Canvas draws on, and then shows it.
     void SetDesigning(bool Designing);
 
-    const TCreateParams& WindowParams() const { return params_; }
+    const TCreateParams& WindowParams() const;
 
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
@@ -99,57 +96,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
 
 private:
-    bool designing() const { return componentState_ & (1u << csDesigning); }
-    // A fresh CreateParams into params_, for the window about to be made.
-    void prepareParams();
-    // CreateParams, then the native window, unless it exists.
-    void createNativeWindow();
-    void windowCreated(winapi::HWND Window);
-    // Erase when asked, bring the surface to the panel's size, paint.
-    void paintWindow();
-    void paintHostFrame();
-    // The frame on show, in device pixels; null when there is none.
-    QImage shownFrame();
-    void paintShownFrame();
-    // The paint under way draws into a device other than the window (grab, render).
-    bool paintsForeignDevice() const;
-    // Shows the frame on show again without painting anew: now, or at the
-    // next event-loop turn.
-    void presentFrame();
-    void presentLater();
-    static void repaintRequested(winapi::HWND Window, platform::FrameChange Change);
-    void windowDestroyed();
-    void windowIdChanged();
-    void recreateWindow();
-    bool paintsDesignSurface() const;
-    void paintDesignSurface();
-    void watchWindow(QWindow* Window);
-    winapi::LRESULT send(winapi::UINT Msg, winapi::WPARAM WParam = 0, winapi::LPARAM LParam = 0);
-
-    TCreateParams params_;
-    winapi::HWND window_ = 0;
-    // The window WM_DESTROY is being sent for, which Handle() still names.
-    winapi::HWND destroying_ = 0;
-    QWindow* watchedWindow_ = nullptr;
-    bool erasePending_ = false;
-    // CreateParams has run for the window about to be made.
-    bool paramsPrepared_ = false;
-    // The binding's frames are painted by the panel (no native window).
-    const bool hostPaints_;
-    bool hostPainting_ = false;
-    // The repaint under way only shows the frame on show.
-    bool presentingOnly_ = false;
-    bool presentQueued_ = false;
-    // Paint has run for the window; Invalidate asked for a paint to come.
-    bool framePainted_ = false;
-    bool invalidated_ = false;
-    // Between ParentAboutToChange and ParentChange: Qt moves the same X window.
-    bool reparenting_ = false;
-    bool recreateAfterReparent_ = false;
-    // A left button went down on the panel; its release there is a click.
-    bool clickPending_ = false;
-    std::uint8_t componentState_ = 0;
-    std::unique_ptr<TCanvas> canvas_;
-    // What a panel in design mode shows; null otherwise.
-    QImage designSurface_;
+    friend class TCustomPanelPrivate;
+    std::unique_ptr<TCustomPanelPrivate> d_;
 };
