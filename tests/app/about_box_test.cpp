@@ -174,21 +174,27 @@ TEST_F(AboutBox, MinimisedByTheWindowManagerItComesBack) {
 
     MinimisedSeen minimised;
     about_->installEventFilter(&minimised);
-    bool managed = false, restored = false;
+    bool managed = false, wasMinimised = false, restored = false;
+    // The box is answered whatever happened, so that a failure cannot leave
+    // the modal loop running; the deadlines are generous for loaded machines.
+    constexpr int kDeadlineMs = 60000;
     WhenModalOpens([&](QWidget* modal) {
         const auto box = static_cast<Window>(modal->winId());
-        managed = WaitFor([&] { return WmState(display, box) == NormalState; });
+        managed = WaitFor([&] { return WmState(display, box) == NormalState; }, kDeadlineMs);
         QProcess::execute("xdotool", {"windowminimize", QString::number(box)});
-        ASSERT_TRUE(WaitFor([&] { return minimised.seen; })) << "the box was not minimised";
-        restored = WaitFor([&] {
-            return WmState(display, box) == NormalState && Viewable(display, box) &&
-                   !modal->isMinimized();
-        });
+        wasMinimised = WaitFor([&] { return minimised.seen; }, kDeadlineMs);
+        restored = wasMinimised && WaitFor(
+                                       [&] {
+                                           return WmState(display, box) == NormalState &&
+                                                  Viewable(display, box) && !modal->isMinimized();
+                                       },
+                                       kDeadlineMs);
         QTest::keyClick(modal, Qt::Key_Return);
     });
     EXPECT_EQ(about_->exec(), TAbout::mrOk);
     about_->removeEventFilter(&minimised);
     EXPECT_TRUE(managed);
+    EXPECT_TRUE(wasMinimised) << "the box was not minimised";
     EXPECT_TRUE(restored);
 
     XCloseDisplay(display);

@@ -302,7 +302,7 @@ public:
     // delete: the library is C++20, and the virtual destructor reaches it
     // from code of any standard; subclasses defined in C++17 code destroy at
     // once.)
-#ifdef __cpp_impl_destroying_delete
+#if defined(__cpp_impl_destroying_delete) && defined(__cpp_lib_destroying_delete)
     static void operator delete(TRenderPort* Panel, std::destroying_delete_t);
 #endif
 
