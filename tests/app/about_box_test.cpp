@@ -181,8 +181,12 @@ TEST_F(AboutBox, MinimisedByTheWindowManagerItComesBack) {
     WhenModalOpens([&](QWidget* modal) {
         const auto box = static_cast<Window>(modal->winId());
         managed = WaitFor([&] { return WmState(display, box) == NormalState; }, kDeadlineMs);
-        QProcess::execute("xdotool", {"windowminimize", QString::number(box)});
-        wasMinimised = WaitFor([&] { return minimised.seen; }, kDeadlineMs);
+        // The window manager may drop a request that comes right after it
+        // managed the window: ask again until the box was minimised.
+        for (int attempt = 0; attempt < 30 && !wasMinimised; ++attempt) {
+            QProcess::execute("xdotool", {"windowminimize", QString::number(box)});
+            wasMinimised = WaitFor([&] { return minimised.seen; }, 2000);
+        }
         restored = wasMinimised && WaitFor(
                                        [&] {
                                            return WmState(display, box) == NormalState &&
