@@ -11,9 +11,9 @@ import json, math, os, sys
 
 results, cores = sys.argv[1], sys.argv[2]
 pinned = sys.argv[3] if len(sys.argv) > 3 else "0,1"
-def count_cores(spec):
+def count_cores(core_list):
     n = 0
-    for part in spec.split(","):
+    for part in core_list.split(","):
         lo, _, hi = part.partition("-")
         n += int(hi or lo) - int(lo) + 1
     return n

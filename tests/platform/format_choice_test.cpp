@@ -30,7 +30,7 @@ constexpr BYTE kIndex = winapi::PFD_TYPE_COLORINDEX;
 // A format: by default a double-buffered RGBA window format of 24 colour,
 // 8 alpha, 24 depth and 8 stencil bits on a TrueColor visual of the
 // screen's depth. A request reads the same fields (without the visual's).
-struct Spec {
+struct FormatFields {
     DWORD flags = kWindow | kDouble;
     BYTE pixelType = kRgba;
     int colour = 24, alpha = 8, depth = 24, stencil = 8, accum = 0, aux = 0;
@@ -41,7 +41,7 @@ struct Spec {
     BYTE layer = winapi::PFD_MAIN_PLANE;
 };
 
-PIXELFORMATDESCRIPTOR Descriptor(const Spec& s) {
+PIXELFORMATDESCRIPTOR Descriptor(const FormatFields& s) {
     PIXELFORMATDESCRIPTOR d{};
     d.nSize = sizeof d;
     d.nVersion = 1;
@@ -57,7 +57,7 @@ PIXELFORMATDESCRIPTOR Descriptor(const Spec& s) {
     return d;
 }
 
-FormatTraits Traits(const Spec& s) {
+FormatTraits Traits(const FormatFields& s) {
     FormatTraits f;
     f.descriptor = Descriptor(s);
     f.visualClass = s.visualClass;
@@ -69,8 +69,8 @@ FormatTraits Traits(const Spec& s) {
 
 struct Case {
     std::string name;
-    std::vector<Spec> formats;
-    Spec request;
+    std::vector<FormatFields> formats;
+    FormatFields request;
     int expected;  // the number chosen, from 1; 0 for none
 };
 
@@ -161,7 +161,7 @@ class FormatChoice : public testing::TestWithParam<Case> {};
 TEST_P(FormatChoice, PicksTheFormatTheRuleNames) {
     const Case& c = GetParam();
     std::vector<FormatTraits> formats;
-    for (const Spec& s : c.formats) formats.push_back(Traits(s));
+    for (const FormatFields& s : c.formats) formats.push_back(Traits(s));
     EXPECT_EQ(c.expected, platform::ChooseFormat(formats, Descriptor(c.request)));
 }
 
@@ -171,7 +171,7 @@ TEST_P(FormatChoice, PicksTheFormatTheRuleNames) {
 TEST_P(FormatChoice, ReadsNoAspectItDidNotAskFor) {
     const Case& c = GetParam();
     std::vector<FormatTraits> full;
-    for (const Spec& s : c.formats) full.push_back(Traits(s));
+    for (const FormatFields& s : c.formats) full.push_back(Traits(s));
     std::vector<FormatTraits> partial(full.size());
     const auto source = [&](std::size_t i, FormatAspect aspect) -> const FormatTraits& {
         FormatTraits f = full.at(i);
