@@ -4,6 +4,8 @@
 
 #include "classlib/Forms.h"
 
+using namespace cls;
+
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

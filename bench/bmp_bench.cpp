@@ -20,6 +20,8 @@
 #include "renderport/RenderPort.h"
 #include "side_by_side.h"
 
+using namespace cls;
+
 namespace {
 
 std::string earthPath;

@@ -149,9 +149,9 @@ public:
 private:
     static void Record(SceneWindow& window) {
         TRenderPort* panel = window.form->RenderPort1;
-        TNotifyEvent paint = panel->OnPaint;
+        cls::TNotifyEvent paint = panel->OnPaint;
         SceneWindow* w = &window;
-        panel->OnPaint = [paint, w](TObject* Sender) {
+        panel->OnPaint = [paint, w](cls::TObject* Sender) {
             paint(Sender);
             ++w->paints;
         };

@@ -46,6 +46,8 @@
 #include "side_by_side.h"
 #include "startup_screen.h"
 
+using namespace cls;
+
 using Peer = TRenderPortTestPeer;
 
 namespace {

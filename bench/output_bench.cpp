@@ -20,6 +20,8 @@
 #include "renderport_test_peer.h"
 #include "side_by_side.h"
 
+using namespace cls;
+
 using Peer = TRenderPortTestPeer;
 
 namespace {

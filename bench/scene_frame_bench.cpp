@@ -32,6 +32,8 @@
 // Last: Xlib's macros would clash with the toolkit's names.
 #include <X11/Xlib.h>
 
+using namespace cls;
+
 namespace {
 
 using bench::Clock;

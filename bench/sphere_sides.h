@@ -72,7 +72,7 @@ struct SpherePanel {
     SpherePanel() {
         window.resize(kWidth, kHeight);
         panel->setGeometry(0, 0, kWidth, kHeight);
-        panel->OnPaint = [this](TObject*) { DrawLitSphere(frame); };
+        panel->OnPaint = [this](cls::TObject*) { DrawLitSphere(frame); };
     }
 };
 

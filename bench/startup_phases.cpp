@@ -26,6 +26,8 @@
 #include "platform/platform.h"
 #include "startup.h"
 
+using namespace cls;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -8,6 +8,8 @@
 #include "classlib/DesignIntf.h"
 #include "renderport/RenderPort.h"
 
+using namespace cls;
+
 namespace {
 const TRegisteredComponent* renderPortEntry() {
     for (const TRegisteredComponent& entry : RegisteredComponents())

@@ -5,6 +5,8 @@
 
 #include "classlib/DesignIntf.h"
 
+using namespace cls;
+
 StoredDefaultSheet::StoredDefaultSheet(QObject* component, QObject* designerSheet, QObject* parent)
     : QObject(parent), component_(component), designerSheet_(designerSheet) {}
 

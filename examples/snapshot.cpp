@@ -23,6 +23,8 @@
 #include "classlib/Printers.h"
 #include "renderport/RenderPort.h"
 
+using namespace cls;
+
 namespace {
 
 class SnapshotWindow : public QWidget {

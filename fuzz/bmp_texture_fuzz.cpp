@@ -17,6 +17,8 @@
 #include "classlib/Bitmaps.h"
 #include "renderport/RenderPort.h"
 
+using namespace cls;
+
 namespace {
 
 // Run-length files may legitimately claim images far larger than their bytes;

@@ -27,6 +27,8 @@
 #include "glyphs/font_faces.h"
 #include "glyphs/glyph_bitmap.h"
 
+using namespace winapi;
+
 namespace fonts = glyphs;
 
 namespace {

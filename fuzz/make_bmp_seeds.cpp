@@ -10,6 +10,8 @@
 
 #include "classlib/Bitmaps.h"
 
+using namespace cls;
+
 namespace {
 
 // Colour bars over a gradient, odd sizes so that rows need padding.

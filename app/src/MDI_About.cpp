@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QStyle>
 
+using namespace cls;
+
 TAbout* About = nullptr;
 
 // The OK button ends the box with accept(), whose result is OK.

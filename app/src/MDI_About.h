@@ -21,7 +21,7 @@ public:
     static constexpr int mrCancel = 2;
 
     // `Owner` is the application object; the box starts hidden.
-    explicit TAbout(TComponent* Owner);
+    explicit TAbout(cls::TComponent* Owner);
 
     // The close box gives Cancel.
     void reject() override;

@@ -11,6 +11,8 @@
 #include "classlib/Handlers.h"
 #include "mdi_arrange.h"
 
+using namespace cls;
+
 TMain_Form* Main_Form = nullptr;
 
 TMain_Form::TMain_Form(TComponent* Owner) : QMainWindow(qobject_cast<QWidget*>(Owner)) {

@@ -15,6 +15,11 @@ class TMain_Form : public QMainWindow, public Ui::Main_Form {
     Q_OBJECT
 
 public:
+    // The class library's names as the handlers spell them (and the form's
+    // connections name them).
+    using TObject = cls::TObject;
+    using TComponent = cls::TComponent;
+
     // `Owner` is the application object; the frame is a top-level window.
     explicit TMain_Form(TComponent* Owner);
 

@@ -11,6 +11,8 @@
 #include "platform/platform.h"
 #include "startup.h"
 
+using namespace cls;
+
 int main(int argc, char** argv) {
     // A write to a display server that has gone away then fails as a broken
     // connection, which ends the program with an exit code, instead of

@@ -8,6 +8,8 @@
 #include "classlib/Dialogs.h"
 #include "classlib/Exceptions.h"
 
+using namespace cls;
+
 // Outside any namespace, as the resource initialiser requires.
 static void initApplicationResources() { Q_INIT_RESOURCE(app); }
 

@@ -9,6 +9,7 @@
 #include "classlib/Bitmaps.h"
 #include "classlib/Exceptions.h"
 
+using namespace cls;
 using namespace winapi;
 
 using classlib::canvas::NearestIndex;
@@ -75,7 +76,7 @@ QImage blankImage(int width, int height, TPixelFormat format) {
 
 }  // namespace
 
-int DisplayBitsPerPixel() {
+int cls::DisplayBitsPerPixel() {
     HDC screen = GetDC(0);
     if (!screen) return 32;
     const int bits = GetDeviceCaps(screen, BITSPIXEL) * std::max(1, GetDeviceCaps(screen, PLANES));
@@ -200,7 +201,7 @@ void TBitmap::Assign(const QImage& Image) {
     height_ = next.height();
 }
 
-void GetDIBSizes(HBITMAP Bitmap, unsigned int& InfoHeaderSize, unsigned int& ImageSize) {
+void cls::GetDIBSizes(HBITMAP Bitmap, unsigned int& InfoHeaderSize, unsigned int& ImageSize) {
     InfoHeaderSize = 0;
     ImageSize = 0;
     if (!Bitmap || !Bitmap->Image) return;
@@ -209,7 +210,7 @@ void GetDIBSizes(HBITMAP Bitmap, unsigned int& InfoHeaderSize, unsigned int& Ima
     ImageSize = layout.imageSize;
 }
 
-bool GetDIB(HBITMAP Bitmap, HPALETTE, void* BitmapInfo, void* Bits) {
+bool cls::GetDIB(HBITMAP Bitmap, HPALETTE, void* BitmapInfo, void* Bits) {
     // The colour table is the bitmap's own: the palette a bitmap hands out
     // holds exactly those colours.
     if (!Bitmap || !Bitmap->Image || !BitmapInfo || !Bits) return false;

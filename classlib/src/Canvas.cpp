@@ -5,6 +5,7 @@
 #include "canvas_pixels.h"
 #include "classlib/Bitmaps.h"
 
+using namespace cls;
 using namespace winapi;
 
 namespace classlib::canvas {

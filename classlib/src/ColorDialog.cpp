@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <utility>
 
+using namespace cls;
+
 namespace {
 
 TColorDialog::TAnswer& installedAnswer() {

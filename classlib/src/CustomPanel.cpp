@@ -23,6 +23,7 @@
 #include "qt_workarounds/frame_callback_wait.h"
 #include "qt_workarounds/surface_expose_filter.h"
 
+using namespace cls;
 using namespace winapi;
 
 namespace {

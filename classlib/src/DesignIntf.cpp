@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace cls;
+
 namespace {
 std::vector<TRegisteredComponent>& registry() {
     static std::vector<TRegisteredComponent> components;
@@ -18,7 +20,7 @@ bool SameValue(const QVariant& Value, QVariant Default) {
 }
 }  // namespace
 
-void RegisterComponents(const AnsiString& Page, const std::vector<TComponentClass>& Classes) {
+void cls::RegisterComponents(const AnsiString& Page, const std::vector<TComponentClass>& Classes) {
     auto& components = registry();
     for (const TComponentClass& c : Classes) {
         std::erase_if(components, [&](const TRegisteredComponent& r) {
@@ -28,9 +30,9 @@ void RegisterComponents(const AnsiString& Page, const std::vector<TComponentClas
     }
 }
 
-const std::vector<TRegisteredComponent>& RegisteredComponents() { return registry(); }
+const std::vector<TRegisteredComponent>& cls::RegisteredComponents() { return registry(); }
 
-const TComponentClass* RegisteredClassOf(const QObject* Component) {
+const TComponentClass* cls::RegisteredClassOf(const QObject* Component) {
     if (Component == nullptr) return nullptr;
     for (const QMetaObject* meta = Component->metaObject(); meta != nullptr;
          meta = meta->superClass()) {
@@ -40,7 +42,7 @@ const TComponentClass* RegisteredClassOf(const QObject* Component) {
     return nullptr;
 }
 
-const TPublishedProperty* FindPublishedProperty(const QObject* Component, const char* Name) {
+const TPublishedProperty* cls::FindPublishedProperty(const QObject* Component, const char* Name) {
     const TComponentClass* registered = RegisteredClassOf(Component);
     if (registered == nullptr || Name == nullptr) return nullptr;
     for (const TPublishedProperty& p : registered->Published)
@@ -48,7 +50,7 @@ const TPublishedProperty* FindPublishedProperty(const QObject* Component, const 
     return nullptr;
 }
 
-bool IsStoredProperty(const QObject* Component, const char* Name) {
+bool cls::IsStoredProperty(const QObject* Component, const char* Name) {
     const TPublishedProperty* published = FindPublishedProperty(Component, Name);
     if (published == nullptr) return false;
     if (!published->StoredDefault.isValid()) return true;

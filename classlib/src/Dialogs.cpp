@@ -10,6 +10,8 @@
 
 #include "ansi_text.h"
 
+using namespace cls;
+
 namespace {
 
 TMessageSink& installedSink() {
@@ -91,11 +93,11 @@ void show(TMessageKind Kind, const AnsiString& Text) {
 
 }  // namespace
 
-void ShowMessage(const AnsiString& Text) { show(TMessageKind::Message, Text); }
+void cls::ShowMessage(const AnsiString& Text) { show(TMessageKind::Message, Text); }
 
-void ShowErrorBox(const AnsiString& Text) { show(TMessageKind::Error, Text); }
+void cls::ShowErrorBox(const AnsiString& Text) { show(TMessageKind::Error, Text); }
 
-TMessageSink SetMessageSink(TMessageSink Sink) {
+TMessageSink cls::SetMessageSink(TMessageSink Sink) {
     return std::exchange(installedSink(), std::move(Sink));
 }
 

@@ -6,6 +6,8 @@
 #include "classlib/Handlers.h"
 #include "platform/platform.h"
 
+using namespace cls;
+
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Panels do this as they are made; the program's own calls into the
     // binding before the first panel (the pixel formats, the display's

@@ -7,6 +7,7 @@
 
 #include "ansi_text.h"
 
+using namespace cls;
 using namespace winapi;
 
 namespace {

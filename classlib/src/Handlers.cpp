@@ -5,6 +5,8 @@
 
 #include "classlib/Dialogs.h"
 
+using namespace cls;
+
 namespace {
 
 void showText(const char* Text) noexcept {
@@ -17,7 +19,7 @@ void showText(const char* Text) noexcept {
 
 }  // namespace
 
-void ShowHandlerException() noexcept {
+void cls::ShowHandlerException() noexcept {
     try {
         throw;
     } catch (const std::exception& error) {

@@ -26,6 +26,7 @@
 #include "file_replace.h"
 #include "platform/platform.h"
 
+using namespace cls;
 using namespace winapi;
 
 class TPrinter::PrinterDevice : public platform::Device {
@@ -273,13 +274,13 @@ void registerCleanup() {
 
 }  // namespace
 
-TPrinter* Printer() {
+TPrinter* cls::Printer() {
     if (!globalPrinter) globalPrinter = new TPrinter();
     registerCleanup();
     return globalPrinter;
 }
 
-TPrinter* SetPrinter(TPrinter* NewPrinter) {
+TPrinter* cls::SetPrinter(TPrinter* NewPrinter) {
     TPrinter* previous = globalPrinter;
     globalPrinter = NewPrinter;
     if (globalPrinter) registerCleanup();

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <optional>
 
+using namespace cls;
+
 namespace {
 
 QColor toQColor(TColor Color) {

@@ -3,6 +3,8 @@
 
 #include "classlib/Handlers.h"
 
+using namespace cls;
+
 // The handlers bound to Click and Change run through InvokeHandler: the
 // toolkit's code that reports the change is never unwound by their exceptions.
 

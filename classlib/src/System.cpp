@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <iterator>
 
+using namespace cls;
+
 namespace {
 
 struct SystemColorRole {
@@ -51,7 +53,7 @@ constexpr SystemColorRole kSystemColors[] = {
 
 }  // namespace
 
-std::int32_t ColorToRGB(TColor Color) {
+std::int32_t cls::ColorToRGB(TColor Color) {
     if (Color >= 0) return Color;  // plain colours are already RGB values
     const unsigned index = static_cast<std::uint32_t>(Color) & 0xFFu;
     if (index >= std::size(kSystemColors)) return 0;  // no such system colour: black

@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+using namespace cls;
+
 namespace classlib {
 
 QString ToQString(const AnsiString& Text) {

@@ -11,9 +11,9 @@ namespace classlib {
 // ends there. Bytes that form valid UTF-8 are read as UTF-8 (what the host's
 // own messages and file names use); anything else is read byte for byte as
 // Latin-1, so no byte is ever lost to a replacement character.
-QString ToQString(const AnsiString& Text);
+QString ToQString(const cls::AnsiString& Text);
 
 // The UTF-8 bytes of `Text`.
-AnsiString ToAnsiString(const QString& Text);
+cls::AnsiString ToAnsiString(const QString& Text);
 
 }  // namespace classlib

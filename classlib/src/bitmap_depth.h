@@ -6,14 +6,14 @@
 namespace classlib::dib {
 
 // Bits per pixel of `format`; the display-dependent formats count as 32.
-inline int BitsOf(TPixelFormat format) {
+inline int BitsOf(cls::TPixelFormat format) {
     switch (format) {
-        case pf1bit: return 1;
-        case pf4bit: return 4;
-        case pf8bit: return 8;
-        case pf15bit: return 15;
-        case pf16bit: return 16;
-        case pf24bit: return 24;
+        case cls::pf1bit: return 1;
+        case cls::pf4bit: return 4;
+        case cls::pf8bit: return 8;
+        case cls::pf15bit: return 15;
+        case cls::pf16bit: return 16;
+        case cls::pf24bit: return 24;
         default: return 32;
     }
 }

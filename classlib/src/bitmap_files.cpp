@@ -12,6 +12,8 @@
 #include "file_descriptor.h"
 #include "file_replace.h"
 
+using namespace cls;
+
 namespace dib = classlib::dib;
 using dib::BitsOf;
 

@@ -8,11 +8,11 @@
 
 namespace classlib::canvas {
 
-inline TColor ToColor(QRgb rgb) {
-    return static_cast<TColor>(qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16));
+inline cls::TColor ToColor(QRgb rgb) {
+    return static_cast<cls::TColor>(qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16));
 }
-inline QRgb ToRgb(TColor color) {
-    const auto c = static_cast<std::uint32_t>(ColorToRGB(color));
+inline QRgb ToRgb(cls::TColor color) {
+    const auto c = static_cast<std::uint32_t>(cls::ColorToRGB(color));
     return qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
                 static_cast<int>((c >> 16) & 0xFF));
 }

@@ -24,7 +24,13 @@
 class QEvent;
 class QObject;
 
+namespace cls {
+class TCustomPanelPrivate;
+}
+
 namespace classlib {
+
+using cls::TCustomPanelPrivate;
 
 class PanelPresenter {
 public:
@@ -65,6 +71,8 @@ std::unique_ptr<PanelPresenter> MakeNativeWindowPresenter(TCustomPanelPrivate& P
 std::unique_ptr<PanelPresenter> MakeHostPaintedPresenter(TCustomPanelPrivate& Panel);
 
 }  // namespace classlib
+
+namespace cls {
 
 class TCustomPanelPrivate {
 public:
@@ -107,3 +115,5 @@ public:
     void destroyNativeWindow() { q.destroy(true, true); }
     void paint() { q.Paint(); }
 };
+
+}  // namespace cls

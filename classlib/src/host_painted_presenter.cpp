@@ -19,6 +19,7 @@
 #include "custom_panel_private.h"
 #include "platform/platform.h"
 
+using namespace cls;
 using namespace winapi;
 
 namespace classlib {

@@ -22,6 +22,7 @@
 #include "platform/platform.h"
 #include "qt_workarounds/paint_on_screen_update_request.h"
 
+using namespace cls;
 using namespace winapi;
 
 namespace classlib {

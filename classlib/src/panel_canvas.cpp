@@ -8,6 +8,8 @@
 #include "custom_panel_private.h"
 #include "platform/platform.h"
 
+using namespace cls;
+
 namespace {
 
 class PanelCanvas : public TCanvas {

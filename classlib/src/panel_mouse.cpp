@@ -8,6 +8,8 @@
 #include "classlib/Handlers.h"
 #include "custom_panel_private.h"
 
+using namespace cls;
+
 namespace {
 
 std::optional<TMouseButton> buttonOf(Qt::MouseButton Button) {

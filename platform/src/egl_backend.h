@@ -36,37 +36,40 @@ namespace platform {
 
 class EglBackend final : public ObjectBackend {
 public:
-    HGLRC wglCreateContext(HDC dc) override;
-    HGLRC wglCreateContextAttribsARB(HDC dc, HGLRC share, const int* attributes) override;
-    BOOL wglMakeCurrent(HDC dc, HGLRC context) override;
-    BOOL wglDeleteContext(HGLRC context) override;
-    BOOL wglShareLists(HGLRC source, HGLRC target) override;
-    BOOL SwapBuffers(HDC dc) override;
+    winapi::HGLRC wglCreateContext(winapi::HDC dc) override;
+    winapi::HGLRC wglCreateContextAttribsARB(winapi::HDC dc, winapi::HGLRC share,
+                                             const int* attributes) override;
+    winapi::BOOL wglMakeCurrent(winapi::HDC dc, winapi::HGLRC context) override;
+    winapi::BOOL wglDeleteContext(winapi::HGLRC context) override;
+    winapi::BOOL wglShareLists(winapi::HGLRC source, winapi::HGLRC target) override;
+    winapi::BOOL SwapBuffers(winapi::HDC dc) override;
 
-    UINT RealizePalette(HDC dc) override;
-    BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) override;
+    winapi::UINT RealizePalette(winapi::HDC dc) override;
+    winapi::BOOL InvalidateRect(winapi::HWND window, const winapi::RECT* rect,
+                                winapi::BOOL erase) override;
 
     void UseScreen(const ScreenInfo& screen) override;
     void Shutdown() override;
     bool HostPaintsFrames() override { return true; }
-    void SyncSurfaceSize(HWND) override {}  // only the host knows the size
-    void SetSurfaceSize(HWND window, int width, int height) override;
-    void WindowGone(HWND window) override;
-    HWND SurfaceOwner(unsigned long) override { return 0; }  // no native surfaces
-    bool ShownFrame(HWND window, FrameView* frame) override;
-    bool ReadWindowPixels(HWND window, int width, int height, unsigned char* rgba) override;
+    void SyncSurfaceSize(winapi::HWND) override {}  // only the host knows the size
+    void SetSurfaceSize(winapi::HWND window, int width, int height) override;
+    void WindowGone(winapi::HWND window) override;
+    winapi::HWND SurfaceOwner(unsigned long) override { return 0; }  // no native surfaces
+    bool ShownFrame(winapi::HWND window, FrameView* frame) override;
+    bool ReadWindowPixels(winapi::HWND window, int width, int height, unsigned char* rgba) override;
     void SetRepaintHandler(RepaintHandler handler) override;
     std::size_t LiveSurfaceCount() override;
 
 protected:
-    DWORD CheckWindow(HWND window) override;
+    winapi::DWORD CheckWindow(winapi::HWND window) override;
     void ReapGoneSurfaces() override;
     bool CurrentScreen(ScreenInfo* screen) override;
     int FormatCount() override;
     const FormatTraits* DescribedFormat(int format) override;
-    int ChooseFor(const PIXELFORMATDESCRIPTOR& request, const FormatExtras& extras) override;
-    int SurfaceFormat(HWND window) override;
-    DWORD MakeSurface(HWND window, int format) override;
+    int ChooseFor(const winapi::PIXELFORMATDESCRIPTOR& request,
+                  const FormatExtras& extras) override;
+    int SurfaceFormat(winapi::HWND window) override;
+    winapi::DWORD MakeSurface(winapi::HWND window, int format) override;
     bool HasCurrentContext() override;
 };
 
@@ -121,14 +124,14 @@ void FreeNativeWindow(NativeWindow& window);
 // ------------------------------------------------------------ surfaces
 
 struct Surface {
-    HWND window = 0;
+    winapi::HWND window = 0;
     int format = 0;
     const Format* pixelFormat = nullptr;
     EGLSurface drawable = EGL_NO_SURFACE;  // a window surface or a pbuffer
     NativeWindow native;
     int width = 1;  // device pixels
     int height = 1;
-    HGLRC lastContext = nullptr;
+    winapi::HGLRC lastContext = nullptr;
     bool gone = false;                 // the host's window is gone
     std::vector<unsigned char> shown;  // the frame on show, R G B A rows top first
     int shownWidth = 0;
@@ -139,12 +142,12 @@ struct Surface {
     bool unthrottled = false;  // swap interval 0 set on the drawable
 };
 
-Surface* FindSurface(HWND window);
+Surface* FindSurface(winapi::HWND window);
 // Makes `context` current on the surface's drawable.
 bool Bind(Surface& surface, EGLContext context);
 // Gives `window` a surface of `format` and that size; ERROR_SUCCESS or the
 // last-error code.
-DWORD CreateSurface(HWND window, int format, int width, int height);
+winapi::DWORD CreateSurface(winapi::HWND window, int format, int width, int height);
 // A new drawable of the size; what is drawn on it is drawn anew by the next paint.
 void ResizeSurface(Surface& surface, int width, int height);
 // Whether the surface has a front buffer apart from its back buffer, and
@@ -153,8 +156,8 @@ void ResizeSurface(Surface& surface, int width, int height);
 bool HasFrontBuffer(const Surface& surface);
 bool ShowsDrawing(const Surface& surface);
 // Whether the host said `window` is gone, and saying so.
-bool IsGone(HWND window);
-void MarkGone(HWND window);
+bool IsGone(winapi::HWND window);
+void MarkGone(winapi::HWND window);
 std::size_t SurfaceCount();
 void ForEachSurface(void (*visit)(Surface&));
 // Frees the surfaces of gone windows without device contexts.
@@ -200,7 +203,7 @@ void DestroyAllContexts();
 ContextObject* ContextFor(const Surface& surface);
 
 // The host's repaint request for `window`, if it set one.
-void RequestRepaint(HWND window, FrameChange change);
+void RequestRepaint(winapi::HWND window, FrameChange change);
 
 }  // namespace egl
 }  // namespace platform

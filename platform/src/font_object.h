@@ -6,23 +6,21 @@
 #include "handle_table.h"
 #include "platform/winapi.h"
 
-using namespace winapi;
-
 namespace platform::fonts {
 
 // A logical font: nothing but its description. The file that draws it is
 // chosen when glyphs are made (font_lookup.h).
 struct FontObject : HandleObject {
-    explicit FontObject(const LOGFONTA& description)
+    explicit FontObject(const winapi::LOGFONTA& description)
         : HandleObject(HandleKind::Font), font(description) {}
-    LOGFONTA font;
+    winapi::LOGFONTA font;
 };
 
 // The description glyphs of `dc` are made from: its selected font, or the
 // default sans-serif font when none was selected.
-LOGFONTA SelectedFont(const DeviceContextObject& dc);
+winapi::LOGFONTA SelectedFont(const DeviceContextObject& dc);
 
 // A regular sans-serif face at the default height.
-LOGFONTA DefaultFont();
+winapi::LOGFONTA DefaultFont();
 
 }  // namespace platform::fonts

@@ -5,18 +5,19 @@
 
 #include "platform/winapi.h"
 
-using namespace winapi;
-
 namespace platform::fonts {
 
-HFONT CreateFontIndirect(const LOGFONTA* font);
+winapi::HFONT CreateFontIndirect(const winapi::LOGFONTA* font);
 // GetObjectA for a font handle: copies up to `bytes` of its LOGFONTA.
-int GetFontObject(HFONT font, int bytes, void* buffer);
+int GetFontObject(winapi::HFONT font, int bytes, void* buffer);
 // SelectObject of a font into a DC: returns the font selected before (null if none).
-HGDIOBJ SelectFont(HDC dc, HFONT font);
-BOOL DeleteFont(HFONT font);
-BOOL UseFontOutlines(bool contextCurrent, HDC dc, DWORD first, DWORD count, DWORD listBase,
-                     FLOAT deviation, FLOAT extrusion, int format, GLYPHMETRICSFLOAT* metrics);
-BOOL UseFontBitmaps(bool contextCurrent, HDC dc, DWORD first, DWORD count, DWORD listBase);
+winapi::HGDIOBJ SelectFont(winapi::HDC dc, winapi::HFONT font);
+winapi::BOOL DeleteFont(winapi::HFONT font);
+winapi::BOOL UseFontOutlines(bool contextCurrent, winapi::HDC dc, winapi::DWORD first,
+                             winapi::DWORD count, winapi::DWORD listBase, winapi::FLOAT deviation,
+                             winapi::FLOAT extrusion, int format,
+                             winapi::GLYPHMETRICSFLOAT* metrics);
+winapi::BOOL UseFontBitmaps(bool contextCurrent, winapi::HDC dc, winapi::DWORD first,
+                            winapi::DWORD count, winapi::DWORD listBase);
 
 }  // namespace platform::fonts

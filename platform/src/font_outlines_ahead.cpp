@@ -13,6 +13,8 @@
 #include "glyphs/work_ahead.h"
 #include "platform/platform.h"
 
+using namespace winapi;
+
 namespace platform::fonts {
 namespace {
 

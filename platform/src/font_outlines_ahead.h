@@ -18,7 +18,7 @@ namespace platform::fonts {
 // an outline glyph and that glyph's geometry.
 struct PreparedOutlines {
     bool faceFound = false;
-    GLYPHMETRICSFLOAT missing{};
+    winapi::GLYPHMETRICSFLOAT missing{};
     std::vector<bool> found;
     std::vector<glyphs::OutlineGlyph> glyphs;
 };
@@ -26,8 +26,8 @@ struct PreparedOutlines {
 // Reads the outline glyph of `code` (in the character set `charSet`) from
 // the resolved face into `out`, with FontLock held; false when the face has
 // none for it. What wglUseFontOutlinesA and its preparation read per code.
-bool LoadCodeGlyph(const glyphs::ResolvedFace& resolved, BYTE charSet, DWORD code, FLOAT deviation,
-                   glyphs::OutlineGlyph* out);
+bool LoadCodeGlyph(const glyphs::ResolvedFace& resolved, winapi::BYTE charSet, winapi::DWORD code,
+                   winapi::FLOAT deviation, glyphs::OutlineGlyph* out);
 
 // The glyphs prepared for the block `key` names, waiting for them to be
 // built (or building them here when no thread has started yet); null when

@@ -9,12 +9,10 @@
 
 #include "platform/winapi.h"
 
-using namespace winapi;
-
 namespace platform {
 
 struct FormatTraits {
-    PIXELFORMATDESCRIPTOR descriptor{};
+    winapi::PIXELFORMATDESCRIPTOR descriptor{};
     // What the descriptor cannot tell but choosing weighs.
     int visualClass = 4;  // the X visual class (TrueColor = 4) colours show through
     int samples = 0;
@@ -55,11 +53,12 @@ using FormatSource = std::function<const FormatTraits&(std::size_t i, FormatAspe
 // The number (from 1) of the format among `count` that best matches
 // `request`, 0 when none meets its requirements.
 int ChooseFormatAmong(std::size_t count, const FormatSource& format,
-                      const PIXELFORMATDESCRIPTOR& request, const FormatExtras& extras = {});
+                      const winapi::PIXELFORMATDESCRIPTOR& request,
+                      const FormatExtras& extras = {});
 
 // The same for formats known in full.
 template <typename Format>
-int ChooseFormat(const std::vector<Format>& formats, const PIXELFORMATDESCRIPTOR& request,
+int ChooseFormat(const std::vector<Format>& formats, const winapi::PIXELFORMATDESCRIPTOR& request,
                  const FormatExtras& extras = {}) {
     return ChooseFormatAmong(
         formats.size(),

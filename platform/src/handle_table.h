@@ -10,8 +10,6 @@
 
 #include "platform/winapi.h"
 
-using namespace winapi;
-
 namespace platform {
 
 enum class HandleKind { DeviceContext, RenderContext, Palette, Font, StockPalette };
@@ -28,23 +26,24 @@ private:
 };
 
 // Takes ownership of `object` and returns its new handle.
-HANDLE AddHandle(std::unique_ptr<HandleObject> object);
+winapi::HANDLE AddHandle(std::unique_ptr<HandleObject> object);
 
 // The object of `handle` when it is live and of `kind`, else nullptr.
-HandleObject* FindHandle(HANDLE handle, HandleKind kind);
+HandleObject* FindHandle(winapi::HANDLE handle, HandleKind kind);
 template <typename T>
-T* Find(HANDLE handle, HandleKind kind) {
+T* Find(winapi::HANDLE handle, HandleKind kind) {
     return static_cast<T*>(FindHandle(handle, kind));
 }
 // The kind of a live handle; false when `handle` is not live.
-bool HandleKindOf(HANDLE handle, HandleKind* kind);
+bool HandleKindOf(winapi::HANDLE handle, HandleKind* kind);
 
 // Frees the entry and its object; false when `handle` is not live.
-bool RemoveHandle(HANDLE handle);
+bool RemoveHandle(winapi::HANDLE handle);
 
 // Calls `visit` for every live object of `kind` (used to find the device
 // contexts of a window, and the surfaces).
-void ForEachHandle(HandleKind kind, const std::function<void(HANDLE, HandleObject*)>& visit);
+void ForEachHandle(HandleKind kind,
+                   const std::function<void(winapi::HANDLE, HandleObject*)>& visit);
 
 // Every live entry, stock objects included.
 std::size_t HandleCount();

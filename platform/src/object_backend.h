@@ -16,41 +16,49 @@ namespace platform {
 
 class ObjectBackend : public Backend {
 public:
-    HDC GetDC(HWND window) override;
-    int ReleaseDC(HWND window, HDC dc) override;
-    int GetDeviceCaps(HDC dc, int index) override;
-    LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) override;
+    winapi::HDC GetDC(winapi::HWND window) override;
+    int ReleaseDC(winapi::HWND window, winapi::HDC dc) override;
+    int GetDeviceCaps(winapi::HDC dc, int index) override;
+    winapi::LONG ChangeDisplaySettingsA(winapi::DEVMODEA* mode, winapi::DWORD flags) override;
 
-    int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) override;
-    BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor) override;
-    int DescribePixelFormat(HDC dc, int format, UINT bytes,
-                            PIXELFORMATDESCRIPTOR* descriptor) override;
+    int ChoosePixelFormat(winapi::HDC dc, const winapi::PIXELFORMATDESCRIPTOR* descriptor) override;
+    winapi::BOOL SetPixelFormat(winapi::HDC dc, int format,
+                                const winapi::PIXELFORMATDESCRIPTOR* descriptor) override;
+    int DescribePixelFormat(winapi::HDC dc, int format, winapi::UINT bytes,
+                            winapi::PIXELFORMATDESCRIPTOR* descriptor) override;
 
-    HPALETTE CreatePalette(const LOGPALETTE* palette) override;
-    HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground) override;
-    HGDIOBJ GetStockObject(int index) override;
-    BOOL DeleteObject(HGDIOBJ object) override;
+    winapi::HPALETTE CreatePalette(const winapi::LOGPALETTE* palette) override;
+    winapi::HPALETTE SelectPalette(winapi::HDC dc, winapi::HPALETTE palette,
+                                   winapi::BOOL forceBackground) override;
+    winapi::HGDIOBJ GetStockObject(int index) override;
+    winapi::BOOL DeleteObject(winapi::HGDIOBJ object) override;
 
-    HFONT CreateFontIndirectA(const LOGFONTA* font) override;
-    int GetObjectA(HGDIOBJ object, int bytes, void* buffer) override;
-    HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) override;
-    BOOL wglUseFontOutlinesA(HDC dc, DWORD first, DWORD count, DWORD listBase, FLOAT deviation,
-                             FLOAT extrusion, int format, GLYPHMETRICSFLOAT* metrics) override;
-    BOOL wglUseFontBitmapsA(HDC dc, DWORD first, DWORD count, DWORD listBase) override;
+    winapi::HFONT CreateFontIndirectA(const winapi::LOGFONTA* font) override;
+    int GetObjectA(winapi::HGDIOBJ object, int bytes, void* buffer) override;
+    winapi::HGDIOBJ SelectObject(winapi::HDC dc, winapi::HGDIOBJ object) override;
+    winapi::BOOL wglUseFontOutlinesA(winapi::HDC dc, winapi::DWORD first, winapi::DWORD count,
+                                     winapi::DWORD listBase, winapi::FLOAT deviation,
+                                     winapi::FLOAT extrusion, int format,
+                                     winapi::GLYPHMETRICSFLOAT* metrics) override;
+    winapi::BOOL wglUseFontBitmapsA(winapi::HDC dc, winapi::DWORD first, winapi::DWORD count,
+                                    winapi::DWORD listBase) override;
 
-    int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc,
+    int StretchDIBits(winapi::HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc,
                       int ySrc, int srcWidth, int srcHeight, const void* bits,
-                      const BITMAPINFO* info, UINT usage, DWORD rop) override;
-    BOOL wglChoosePixelFormatARB(HDC dc, const int* attributes, const FLOAT* floatAttributes,
-                                 UINT maxFormats, int* formats, UINT* count) override;
+                      const winapi::BITMAPINFO* info, winapi::UINT usage,
+                      winapi::DWORD rop) override;
+    winapi::BOOL wglChoosePixelFormatARB(winapi::HDC dc, const int* attributes,
+                                         const winapi::FLOAT* floatAttributes,
+                                         winapi::UINT maxFormats, int* formats,
+                                         winapi::UINT* count) override;
     void PreparePixelFormats() override { FormatCount(); }
-    HDC CreateDeviceDC(Device* device) override;
-    BOOL DeleteDeviceDC(HDC dc) override;
+    winapi::HDC CreateDeviceDC(Device* device) override;
+    winapi::BOOL DeleteDeviceDC(winapi::HDC dc) override;
 
 protected:
     // ERROR_SUCCESS when device contexts of `window` (0: the screen) can be
     // made, else the code GetDC fails with.
-    virtual DWORD CheckWindow(HWND window) = 0;
+    virtual winapi::DWORD CheckWindow(winapi::HWND window) = 0;
     // Frees the surfaces of windows that are gone and have no device context
     // left; GetDC and ReleaseDC call it.
     virtual void ReapGoneSurfaces() = 0;
@@ -63,11 +71,12 @@ protected:
     // that best matches a request (ChooseFormatAmong's rule, 0: none).
     virtual int FormatCount() = 0;
     virtual const FormatTraits* DescribedFormat(int format) = 0;
-    virtual int ChooseFor(const PIXELFORMATDESCRIPTOR& request, const FormatExtras& extras) = 0;
+    virtual int ChooseFor(const winapi::PIXELFORMATDESCRIPTOR& request,
+                          const FormatExtras& extras) = 0;
     // The pixel format of the surface of `window`, 0 while it has none; and
     // giving it one (ERROR_SUCCESS or the last-error code of the failure).
-    virtual int SurfaceFormat(HWND window) = 0;
-    virtual DWORD MakeSurface(HWND window, int format) = 0;
+    virtual int SurfaceFormat(winapi::HWND window) = 0;
+    virtual winapi::DWORD MakeSurface(winapi::HWND window, int format) = 0;
 
     // Whether the calling thread has a context of this binding current: the
     // glyph lists are compiled into it.
@@ -77,8 +86,8 @@ protected:
 // Sets the calling thread's last-error code and returns `result`: the one
 // way a backend reports a failure.
 template <typename T>
-T Fail(DWORD code, T result) {
-    ::SetLastError(code);
+T Fail(winapi::DWORD code, T result) {
+    winapi::SetLastError(code);
     return result;
 }
 

@@ -8,15 +8,13 @@
 
 #include "handle_table.h"
 
-using namespace winapi;
-
 namespace platform {
 
 struct PaletteObject : HandleObject {
     explicit PaletteObject(HandleKind kind = HandleKind::Palette) : HandleObject(kind) {}
     ~PaletteObject() override;
 
-    std::vector<PALETTEENTRY> entries;
+    std::vector<winapi::PALETTEENTRY> entries;
 
     // Colours given to the palette in the colormaps of palette-based visuals
     // by RealizePalette; freed with the palette.
@@ -29,6 +27,6 @@ struct PaletteObject : HandleObject {
 
 // The stock default palette (GetStockObject(DEFAULT_PALETTE)): its twenty
 // static colours, never freed.
-HPALETTE StockPalette();
+winapi::HPALETTE StockPalette();
 
 }  // namespace platform

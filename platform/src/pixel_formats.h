@@ -12,8 +12,6 @@
 #include "format_choice.h"
 #include "platform/winapi.h"
 
-using namespace winapi;
-
 namespace platform {
 
 struct PixelFormat : FormatTraits {
@@ -32,7 +30,8 @@ const PixelFormat* PixelFormatAt(int index);
 
 // The number of the format that best matches `request` (ChooseFormatAmong's
 // rule), 0 when none does.
-int ChoosePixelFormatFor(const PIXELFORMATDESCRIPTOR& request, const FormatExtras& extras = {});
+int ChoosePixelFormatFor(const winapi::PIXELFORMATDESCRIPTOR& request,
+                         const FormatExtras& extras = {});
 
 // Reads whatever is still unread of every format. Done while the connection
 // is still open, before it ends, so that the answers stay the same after.

@@ -19,35 +19,33 @@
 #include "pixel_formats.h"
 #include "platform/winapi.h"
 
-using namespace winapi;
-
 namespace platform {
 
 struct WindowSurface {
-    HWND window = 0;  // the window whose pixel format is set
-    int format = 0;   // its pixel format number
+    winapi::HWND window = 0;  // the window whose pixel format is set
+    int format = 0;           // its pixel format number
     const PixelFormat* pixelFormat = nullptr;
     ::Window surface = 0;  // the child X window of the format's visual
     GLXWindow glxWindow = 0;
     Colormap colormap = 0;
     int width = 0;
     int height = 0;
-    HGLRC lastContext = nullptr;  // the context last made current on it
+    winapi::HGLRC lastContext = nullptr;  // the context last made current on it
 };
 
 // The surface of `window`, or nullptr when its pixel format is not set.
-WindowSurface* FindSurface(HWND window);
+WindowSurface* FindSurface(winapi::HWND window);
 
 // Gives `window` a surface of pixel format `format`; ERROR_SUCCESS or the
 // last-error code of the failure (nothing is left behind then).
-DWORD CreateSurface(HWND window, int format);
+winapi::DWORD CreateSurface(winapi::HWND window, int format);
 
 // Frees the surfaces of windows that are gone and have no device context left.
 void ReapSurfaces();
 
 // Frees the surface of `window` if the window is gone and no device context of
 // it is left.
-void ReapSurface(HWND window);
+void ReapSurface(winapi::HWND window);
 
 // Frees every surface, whether its window is there or gone; with
 // `display` null (the connection is lost) only forgets them.

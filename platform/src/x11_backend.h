@@ -10,43 +10,44 @@
 
 #include "object_backend.h"
 
-using namespace winapi;
-
 namespace platform {
 
 class X11Backend final : public ObjectBackend {
 public:
-    HGLRC wglCreateContext(HDC dc) override;
-    HGLRC wglCreateContextAttribsARB(HDC dc, HGLRC share, const int* attributes) override;
-    BOOL wglMakeCurrent(HDC dc, HGLRC context) override;
-    BOOL wglDeleteContext(HGLRC context) override;
-    BOOL wglShareLists(HGLRC source, HGLRC target) override;
-    BOOL SwapBuffers(HDC dc) override;
+    winapi::HGLRC wglCreateContext(winapi::HDC dc) override;
+    winapi::HGLRC wglCreateContextAttribsARB(winapi::HDC dc, winapi::HGLRC share,
+                                             const int* attributes) override;
+    winapi::BOOL wglMakeCurrent(winapi::HDC dc, winapi::HGLRC context) override;
+    winapi::BOOL wglDeleteContext(winapi::HGLRC context) override;
+    winapi::BOOL wglShareLists(winapi::HGLRC source, winapi::HGLRC target) override;
+    winapi::BOOL SwapBuffers(winapi::HDC dc) override;
 
-    UINT RealizePalette(HDC dc) override;
-    BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) override;
+    winapi::UINT RealizePalette(winapi::HDC dc) override;
+    winapi::BOOL InvalidateRect(winapi::HWND window, const winapi::RECT* rect,
+                                winapi::BOOL erase) override;
 
     void UseScreen(const ScreenInfo&) override {}  // the X server knows its screen
     void Shutdown() override;
     bool HostPaintsFrames() override { return false; }
-    void SyncSurfaceSize(HWND window) override;
-    void SetSurfaceSize(HWND window, int width, int height) override;
-    void WindowGone(HWND) override {}  // the X server tells (ReapSurfaces)
-    HWND SurfaceOwner(unsigned long nativeWindow) override;
-    bool ShownFrame(HWND, FrameView*) override { return false; }  // the X server shows it
-    bool ReadWindowPixels(HWND window, int width, int height, unsigned char* rgba) override;
+    void SyncSurfaceSize(winapi::HWND window) override;
+    void SetSurfaceSize(winapi::HWND window, int width, int height) override;
+    void WindowGone(winapi::HWND) override {}  // the X server tells (ReapSurfaces)
+    winapi::HWND SurfaceOwner(unsigned long nativeWindow) override;
+    bool ShownFrame(winapi::HWND, FrameView*) override { return false; }  // the X server shows it
+    bool ReadWindowPixels(winapi::HWND window, int width, int height, unsigned char* rgba) override;
     void SetRepaintHandler(RepaintHandler) override {}  // repaints come as Expose events
     std::size_t LiveSurfaceCount() override;
 
 protected:
-    DWORD CheckWindow(HWND window) override;
+    winapi::DWORD CheckWindow(winapi::HWND window) override;
     void ReapGoneSurfaces() override;
     bool CurrentScreen(ScreenInfo* screen) override;
     int FormatCount() override;
     const FormatTraits* DescribedFormat(int format) override;
-    int ChooseFor(const PIXELFORMATDESCRIPTOR& request, const FormatExtras& extras) override;
-    int SurfaceFormat(HWND window) override;
-    DWORD MakeSurface(HWND window, int format) override;
+    int ChooseFor(const winapi::PIXELFORMATDESCRIPTOR& request,
+                  const FormatExtras& extras) override;
+    int SurfaceFormat(winapi::HWND window) override;
+    winapi::DWORD MakeSurface(winapi::HWND window, int format) override;
     bool HasCurrentContext() override;
 };
 

@@ -6,8 +6,6 @@
 
 #include "platform/winapi.h"
 
-using namespace winapi;
-
 namespace platform::x11 {
 
 // The connection every call uses: the toolkit's when one was passed with
@@ -59,7 +57,7 @@ public:
     // The first error caught so far without waiting for the server (0: none).
     int Error() const { return error_; }
     // The last-error code that stands for the error caught (ERROR_SUCCESS: none).
-    DWORD Code() const;
+    winapi::DWORD Code() const;
 
 private:
     friend int TrapHandler(::Display*, XErrorEvent*);
@@ -74,6 +72,6 @@ private:
 // The last-error code for an X (or GLX) protocol error code on `display`:
 // a window or drawable that is gone, a mismatch of visual or format, a lack of
 // server memory, a bad value, a resource held by another client or thread.
-DWORD CodeForXError(::Display* display, int errorCode);
+winapi::DWORD CodeForXError(::Display* display, int errorCode);
 
 }  // namespace platform::x11

@@ -15,6 +15,8 @@
 #include "classlib/bmp_direct.h"
 #include "renderport/RenderPort.h"
 
+using namespace cls;
+
 namespace {
 
 constexpr std::int32_t kGlRgb = 0x1907;

@@ -3,6 +3,8 @@
 #include "classlib/DesignIntf.h"
 #include "renderport/RenderPort.h"
 
+using namespace cls;
+
 namespace {
 
 using RP = TRenderPort;
@@ -55,6 +57,6 @@ std::vector<TPublishedProperty> PublishedProperties() {
 
 }  // namespace
 
-void Register() {
+void cls::Register() {
     RegisterComponents("OpenGL_Qx", {{"TRenderPort", CreateDesignPanel, PublishedProperties()}});
 }

@@ -4,6 +4,7 @@
 #include "fp_masking.h"
 #include "platform/platform.h"
 
+using namespace cls;
 using namespace winapi;
 using namespace renderport;
 

@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "shared_default_fonts.h"
 
+using namespace cls;
 using namespace winapi;
 using namespace renderport;
 
@@ -104,9 +105,9 @@ platform::PreparedFontOutlines TRenderPort::PrepareFont3D() {
     if (FShareOnCreate != nullptr &&
         shared_fonts::Holds(FShareOnCreate, shared_fonts::DefaultOutlineKey(*this)))
         return {};
-    return platform::PrepareFontOutlines(FontDescription(*FFont3D_Type), static_cast<DWORD>(first),
-                                         static_cast<DWORD>(count), FFont3D_MaxDeviation,
-                                         FFont3D_Extrustion, FWGLFontFormat);
+    return platform::PrepareFontOutlines(renderport::FontDescription(*FFont3D_Type),
+                                         static_cast<DWORD>(first), static_cast<DWORD>(count),
+                                         FFont3D_MaxDeviation, FFont3D_Extrustion, FWGLFontFormat);
 }
 
 // What OnInit raises ends in the application's error box, so the caller goes

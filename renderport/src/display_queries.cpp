@@ -7,6 +7,7 @@
 #include "glyph_text.h"
 #include "renderport/RenderPort.h"
 
+using namespace cls;
 using namespace winapi;
 using namespace renderport;
 

@@ -6,16 +6,14 @@
 #include "classlib/Dialogs.h"
 #include "platform/winapi.h"
 
-using namespace winapi;
-
 namespace renderport {
 
 // Shows `Label` (the failing call's name ending in a colon) immediately
 // followed by the decimal last-error code, read as a signed 32-bit value. Call
 // it right after the failing call, before anything can change the code.
 inline void ShowFailureWithCode(const char* Label) {
-    const auto code = static_cast<std::int32_t>(GetLastError());
-    ShowMessage(AnsiString(Label) + std::to_string(code));
+    const auto code = static_cast<std::int32_t>(winapi::GetLastError());
+    cls::ShowMessage(cls::AnsiString(Label) + std::to_string(code));
 }
 
 }  // namespace renderport

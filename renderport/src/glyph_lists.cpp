@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+using namespace cls;
 using namespace winapi;
 
 namespace renderport {

@@ -5,17 +5,15 @@
 #include "classlib/Graphics.h"
 #include "platform/winapi.h"
 
-using namespace winapi;
-
 namespace renderport {
 
 // The window-system description of `Font`'s handle, its height times
 // `HeightScale`.
-LOGFONTA FontDescription(const TFont& Font, double HeightScale = 1.0);
+winapi::LOGFONTA FontDescription(const cls::TFont& Font, double HeightScale = 1.0);
 
 // A window-system font of its own, made from `Font`'s handle and selected into
 // `DC`, its height times `HeightScale`; the description and its handle stay
 // untouched. The caller deletes it once the glyph lists are generated.
-HFONT SelectFontCopy(HDC DC, const TFont& Font, double HeightScale = 1.0);
+winapi::HFONT SelectFontCopy(winapi::HDC DC, const cls::TFont& Font, double HeightScale = 1.0);
 
 }  // namespace renderport

@@ -10,13 +10,13 @@
 namespace renderport {
 
 // The number of characters of `Text` before its first zero byte.
-inline std::size_t GlyphTextLength(const AnsiString& Text) {
+inline std::size_t GlyphTextLength(const cls::AnsiString& Text) {
     const std::size_t zero = Text.find('\0');
-    return zero != AnsiString::npos ? zero : Text.size();
+    return zero != cls::AnsiString::npos ? zero : Text.size();
 }
 
 // The code of the character at `Index`, read as unsigned.
-inline unsigned GlyphCode(const AnsiString& Text, std::size_t Index) {
+inline unsigned GlyphCode(const cls::AnsiString& Text, std::size_t Index) {
     return static_cast<unsigned char>(Text[Index]);
 }
 
@@ -29,7 +29,8 @@ inline std::int64_t GlyphIndex(unsigned Code, std::int32_t First, std::int32_t C
 
 // The number of characters of `Text` before its first zero byte when every
 // one of them lies in the block, else 0: a text to draw whole or not at all.
-inline std::size_t BlockTextLength(const AnsiString& Text, std::int32_t First, std::int32_t Count) {
+inline std::size_t BlockTextLength(const cls::AnsiString& Text, std::int32_t First,
+                                   std::int32_t Count) {
     const std::size_t length = GlyphTextLength(Text);
     for (std::size_t i = 0; i < length; ++i)
         if (GlyphIndex(GlyphCode(Text, i), First, Count) < 0) return 0;

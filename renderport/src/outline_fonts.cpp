@@ -11,6 +11,7 @@
 #include "renderport/RenderPort.h"
 #include "shared_default_fonts.h"
 
+using namespace cls;
 using namespace winapi;
 using namespace renderport;
 

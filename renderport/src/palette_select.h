@@ -3,14 +3,12 @@
 
 #include "platform/winapi.h"
 
-using namespace winapi;
-
 namespace renderport {
 
 // SelectPalette's force-background argument.
-inline constexpr BOOL kSelectAsForeground = 0;
-inline constexpr BOOL kSelectAsBackground = 1;
+inline constexpr winapi::BOOL kSelectAsForeground = 0;
+inline constexpr winapi::BOOL kSelectAsBackground = 1;
 // InvalidateRect's erase argument.
-inline constexpr BOOL kEraseBackground = 1;
+inline constexpr winapi::BOOL kEraseBackground = 1;
 
 }  // namespace renderport

@@ -13,6 +13,7 @@
 #include "classlib/Bitmaps.h"
 #include "renderport/RenderPort.h"
 
+using namespace cls;
 using namespace winapi;
 
 namespace {

@@ -12,6 +12,7 @@
 #include "classlib/Printers.h"
 #include "renderport/RenderPort.h"
 
+using namespace cls;
 using namespace winapi;
 
 namespace renderport {

@@ -9,6 +9,8 @@
 
 #include "renderport/RenderPort.h"
 
+using namespace cls;
+
 namespace {
 
 constexpr double kPixelsPerInch = 96.0;

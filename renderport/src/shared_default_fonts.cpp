@@ -11,6 +11,8 @@
 #include "glyph_text.h"
 #include "record_charsets.h"
 
+using namespace cls;
+
 namespace renderport::shared_fonts {
 
 namespace {
@@ -107,14 +109,14 @@ platform::GlyphBlockKey OutlineKey(const TFont& Font, std::int32_t FirstGlyph,
                                    std::int32_t NumGlyphs, float MaxDeviation, float Extrusion,
                                    std::int32_t Format) {
     const auto [first, count] = Codes(FirstGlyph, NumGlyphs);
-    return platform::OutlineBlockKey(FontDescription(Font), first, count, MaxDeviation, Extrusion,
-                                     Format);
+    return platform::OutlineBlockKey(renderport::FontDescription(Font), first, count, MaxDeviation,
+                                     Extrusion, Format);
 }
 
 platform::GlyphBlockKey BitmapKey(const TFont& Font, std::int32_t FirstGlyph,
                                   std::int32_t NumGlyphs, double HeightScale) {
     const auto [first, count] = Codes(FirstGlyph, NumGlyphs);
-    return platform::BitmapBlockKey(FontDescription(Font, HeightScale), first, count);
+    return platform::BitmapBlockKey(renderport::FontDescription(Font, HeightScale), first, count);
 }
 
 platform::GlyphBlockKey DefaultOutlineKey(const TRenderPort& Panel) {

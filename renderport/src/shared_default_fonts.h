@@ -24,10 +24,10 @@ void LeaveGroup(winapi::HGLRC Context);
 // What decides the lists Create3DFont(Font, ...) and Create2DFont(Font, ...)
 // build (the block narrowed to the 8-bit codes; bitmap glyphs `HeightScale`
 // times the font's height, as they are built).
-platform::GlyphBlockKey OutlineKey(const TFont& Font, std::int32_t FirstGlyph,
+platform::GlyphBlockKey OutlineKey(const cls::TFont& Font, std::int32_t FirstGlyph,
                                    std::int32_t NumGlyphs, float MaxDeviation, float Extrusion,
                                    std::int32_t Format);
-platform::GlyphBlockKey BitmapKey(const TFont& Font, std::int32_t FirstGlyph,
+platform::GlyphBlockKey BitmapKey(const cls::TFont& Font, std::int32_t FirstGlyph,
                                   std::int32_t NumGlyphs, double HeightScale);
 
 // The key of the default outline font `Panel`'s properties describe.

@@ -7,6 +7,8 @@
 #include "record_charsets.h"
 #include "renderport/RenderPort.h"
 
+using namespace cls;
+
 namespace {
 
 // `Text` in the codes of the character set `Record` was built with.

@@ -14,6 +14,8 @@
 #include "mdi_child_window.h"
 #include "texture_ahead.h"
 
+using namespace cls;
+
 TChild* Child = nullptr;
 
 namespace {

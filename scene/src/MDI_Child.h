@@ -35,6 +35,16 @@ class TChild : public QWidget, public Ui::Child {
     Q_OBJECT
 
 public:
+    // The class library's names as the handlers spell them (and the form's
+    // connections name them).
+    using TObject = cls::TObject;
+    using TComponent = cls::TComponent;
+    using TColor = cls::TColor;
+    using TColorDialog = cls::TColorDialog;
+    using TMouseButton = cls::TMouseButton;
+    using TShiftState = cls::TShiftState;
+    using TCloseAction = cls::TCloseAction;
+
     // Builds the form inside the MDI frame: `Owner` is the frame (the window
     // then goes with it) or the application object (the window then lies in
     // the application's MDI frame; whoever holds it destroys it at the end).
@@ -136,4 +146,4 @@ void SetTextureAlpha(BMPTexture* Texture, std::uint8_t Alpha);
 
 // A colour as four OpenGL components: ColorToRGB, then red, green and blue
 // from bits 0-7, 8-15 and 16-23, each byte b as b / 255; alpha 1.
-void ColorToRGBA(TColor Color, float RGBA[4]);
+void ColorToRGBA(cls::TColor Color, float RGBA[4]);

@@ -5,6 +5,8 @@
 
 #include "MDI_Child.h"
 
+using namespace cls;
+
 namespace {
 
 constexpr GLdouble kSphereRadius = 1.0;

@@ -6,6 +6,8 @@
 #include "MDI_Child.h"
 #include "scene_gl_state.h"
 
+using namespace cls;
+
 using namespace scene_state;
 
 namespace {

@@ -11,6 +11,8 @@
 #include "scene_gl_state.h"
 #include "texture_ahead.h"
 
+using namespace cls;
+
 using namespace scene_state;
 
 namespace {

@@ -9,6 +9,8 @@
 
 #include "classlib/Bitmaps.h"
 
+using namespace cls;
+
 namespace scene_texture {
 
 namespace {

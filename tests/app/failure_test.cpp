@@ -7,6 +7,8 @@
 #include "classlib/Exceptions.h"
 #include "renderport_test_peer.h"
 
+using namespace cls;
+
 using namespace apptest;
 
 using Peer = TRenderPortTestPeer;

@@ -19,6 +19,7 @@
 #include "message_collector.h"
 #include "platform/platform.h"
 
+using namespace cls;
 using namespace winapi;
 
 namespace {

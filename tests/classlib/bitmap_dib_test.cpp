@@ -8,6 +8,7 @@
 #include "classlib/Bitmaps.h"
 #include "platform/platform.h"
 
+using namespace cls;
 using namespace winapi;
 
 namespace {

@@ -9,6 +9,8 @@
 #include "classlib/Bitmaps.h"
 #include "classlib/Exceptions.h"
 
+using namespace cls;
+
 using namespace bmptest;
 
 namespace {

@@ -22,6 +22,8 @@
 #include "tiny_file_system.h"
 #include "unprivileged_child.h"
 
+using namespace cls;
+
 using namespace bmptest;
 
 namespace {

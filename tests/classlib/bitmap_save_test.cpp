@@ -13,6 +13,8 @@
 #include "classlib/Exceptions.h"
 #include "unprivileged_child.h"
 
+using namespace cls;
+
 using namespace bmptest;
 
 namespace {

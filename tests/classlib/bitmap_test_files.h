@@ -138,7 +138,12 @@ inline QByteArray RleRow(const std::vector<int>& row, bool rle4) {
 // The picture as a BMP file with a 40-byte information header. Indexed depths
 // take the picture's colours, in order of first appearance, as their table.
 inline QByteArray WriteBmp(const Picture& picture, const Layout& layout) {
-    using namespace detail;
+    using detail::IndexOf;
+    using detail::PadTo4;
+    using detail::Put16;
+    using detail::Put32;
+    using detail::RleRow;
+    using detail::TableOf;
     const int bits = layout.bits;
     const bool indexed = bits <= 8;
     std::vector<Rgb> table = indexed ? TableOf(picture) : std::vector<Rgb>{};

@@ -4,6 +4,8 @@
 
 #include "classlib/Bitmaps.h"
 
+using namespace cls;
+
 namespace {
 
 // A 4 x 2 bitmap: top row red, green, blue, white; bottom row black, yellow, aqua, fuchsia.

@@ -6,6 +6,8 @@
 
 #include "classlib/System.h"
 
+using namespace cls;
+
 namespace {
 
 std::int32_t rgbOf(const QColor& c) { return c.red() | c.green() << 8 | c.blue() << 16; }

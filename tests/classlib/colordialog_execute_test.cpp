@@ -10,6 +10,8 @@
 
 #include "classlib/ColorDialog.h"
 
+using namespace cls;
+
 namespace {
 
 // Answers every Execute while it lives.

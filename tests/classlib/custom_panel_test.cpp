@@ -13,6 +13,7 @@
 
 #include "recording_panel.h"
 
+using namespace cls;
 using namespace winapi;
 
 namespace {

@@ -7,6 +7,7 @@
 #include "classlib/Graphics.h"
 #include "platform/platform.h"
 
+using namespace cls;
 using namespace winapi;
 
 namespace {

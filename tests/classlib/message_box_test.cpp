@@ -11,6 +11,8 @@
 #include "classlib/Dialogs.h"
 #include "message_collector.h"
 
+using namespace cls;
+
 namespace {
 
 using Box = MessageCollector::Box;

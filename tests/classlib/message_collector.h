@@ -10,21 +10,22 @@
 class MessageCollector {
 public:
     struct Box {
-        TMessageKind Kind;
+        cls::TMessageKind Kind;
         std::string Text;
         bool operator==(const Box&) const = default;
     };
 
     MessageCollector()
-        : previous_(SetMessageSink([this](TMessageKind Kind, const AnsiString& Text) {
-              boxes.push_back({Kind, Text});
-          })) {}
-    ~MessageCollector() { SetMessageSink(std::move(previous_)); }
+        : previous_(
+              cls::SetMessageSink([this](cls::TMessageKind Kind, const cls::AnsiString& Text) {
+                  boxes.push_back({Kind, Text});
+              })) {}
+    ~MessageCollector() { cls::SetMessageSink(std::move(previous_)); }
     MessageCollector(const MessageCollector&) = delete;
     MessageCollector& operator=(const MessageCollector&) = delete;
 
     std::vector<Box> boxes;
 
 private:
-    TMessageSink previous_;
+    cls::TMessageSink previous_;
 };

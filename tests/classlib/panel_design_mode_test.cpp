@@ -10,6 +10,7 @@
 #include "classlib/Bitmaps.h"
 #include "classlib/ExtCtrls.h"
 
+using namespace cls;
 using namespace winapi;
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include "recording_panel.h"
 
+using namespace cls;
+
 namespace {
 
 struct MouseCall {

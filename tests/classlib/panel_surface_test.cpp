@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "recording_panel.h"
 
+using namespace cls;
 using namespace winapi;
 
 namespace {

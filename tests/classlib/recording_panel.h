@@ -13,11 +13,9 @@
 #include "classlib/ExtCtrls.h"
 #include "x_window_probe.h"
 
-using namespace winapi;
-
 struct PanelEvent {
     std::string what;           // "CreateParams", "WM_CREATE", "Paint", "Resize 100x80", ...
-    HWND window = 0;            // the panel's X window at that moment
+    winapi::HWND window = 0;    // the panel's X window at that moment
     bool windowExists = false;  // whether the X server still has it then
 };
 
@@ -41,39 +39,39 @@ inline long IndexOf(const PanelLog& log, const std::string& what) {
     return it == log.end() ? -1 : it - log.begin();
 }
 
-class RecordingPanel : public TCustomPanel {
+class RecordingPanel : public cls::TCustomPanel {
 public:
-    RecordingPanel(TComponent* Owner, std::shared_ptr<PanelLog> Log)
+    RecordingPanel(cls::TComponent* Owner, std::shared_ptr<PanelLog> Log)
         : TCustomPanel(Owner), log_(std::move(Log)) {}
     // The subclass's window destruction runs while it is still itself.
     ~RecordingPanel() override { DestroyWindowHandle(); }
 
     void DestroyNow() { DestroyWindowHandle(); }
-    LRESULT SendToDefault(UINT Msg) {
-        TMessage message{Msg, 0, 0, 12345};
-        TCustomPanel::Dispatch(&message);
+    winapi::LRESULT SendToDefault(winapi::UINT Msg) {
+        cls::TMessage message{Msg, 0, 0, 12345};
+        cls::TCustomPanel::Dispatch(&message);
         return message.Result;
     }
 
 protected:
-    void CreateParams(TCreateParams& Params) override {
-        TCustomPanel::CreateParams(Params);
-        Params.Style |= WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-        Params.WindowClassStyle |= CS_OWNDC;
+    void CreateParams(cls::TCreateParams& Params) override {
+        cls::TCustomPanel::CreateParams(Params);
+        Params.Style |= winapi::WS_CLIPSIBLINGS | winapi::WS_CLIPCHILDREN;
+        Params.WindowClassStyle |= winapi::CS_OWNDC;
         record("CreateParams");
     }
     void Dispatch(void* Message) override {
-        auto* message = static_cast<TMessage*>(Message);
+        auto* message = static_cast<cls::TMessage*>(Message);
         switch (message->Msg) {
-            case WM_CREATE: record("WM_CREATE"); break;
-            case WM_DESTROY: record("WM_DESTROY"); break;
-            case WM_ERASEBKGND:
+            case winapi::WM_CREATE: record("WM_CREATE"); break;
+            case winapi::WM_DESTROY: record("WM_DESTROY"); break;
+            case winapi::WM_ERASEBKGND:
                 record("WM_ERASEBKGND");
                 message->Result = 1;
                 return;
             default: break;
         }
-        TCustomPanel::Dispatch(Message);
+        cls::TCustomPanel::Dispatch(Message);
     }
     void Paint() override { record("Paint"); }
     void Resize() override {
@@ -82,7 +80,7 @@ protected:
 
 private:
     void record(const std::string& what) {
-        const HWND window = HandleAllocated() ? Handle() : 0;
+        const winapi::HWND window = HandleAllocated() ? Handle() : 0;
         log_->push_back({what, window, window != 0 && XWindowExists(window)});
     }
     std::shared_ptr<PanelLog> log_;

@@ -12,6 +12,8 @@
 #include "form_test_support.h"
 #include "x_window_probe.h"
 
+using namespace cls;
+
 namespace {
 
 TEST(Shape, FillsWithItsBrushColour) {

@@ -10,6 +10,8 @@
 
 #include "classlib/StdCtrls.h"
 
+using namespace cls;
+
 namespace {
 
 struct StateChange {

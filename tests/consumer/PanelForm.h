@@ -10,6 +10,10 @@ class TPanelForm : public QWidget, public Ui::PanelForm {
     Q_OBJECT
 
 public:
+    // The class library's names as the handlers spell them (and the form's
+    // connections name them).
+    using TObject = cls::TObject;
+
     explicit TPanelForm(QWidget* parent = nullptr) : QWidget(parent) { setupUi(this); }
 
 public slots:

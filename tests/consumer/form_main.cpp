@@ -10,6 +10,8 @@
 #include "classlib/Bitmaps.h"
 #include "classlib/Forms.h"
 
+using namespace cls;
+
 namespace {
 
 constexpr TColor kBackground = 0x996633;  // 0x00BBGGRR: red 51, green 102, blue 153

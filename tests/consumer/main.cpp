@@ -12,6 +12,8 @@
 #include "renderport/RenderPort.h"
 #include "renderport/Version.h"
 
+using namespace cls;
+
 // The version header says the version the CMake package was found with.
 static_assert(RENDERPORT_VERSION >= RENDERPORT_VERSION_CHECK(0, 1, 0));
 #ifdef RENDERPORT_PACKAGE_VERSION

@@ -16,8 +16,6 @@
 #include "platform/platform.h"
 #include "platform/winapi.h"
 
-using namespace winapi;
-
 namespace platform_test {
 
 inline ::Display* Dpy() { return static_cast<::Display*>(platform::Display()); }
@@ -27,8 +25,8 @@ inline int ScreenDepth() { return DefaultDepth(Dpy(), DefaultScreen(Dpy())); }
 // Requests as the panel makes them.
 using testsupport::Request;
 
-inline constexpr DWORD kPanelFlags = 0x25;  // draw to window, OpenGL, double buffer
-inline constexpr DWORD kGdiFlags = 0x34;    // draw to window, GDI, OpenGL
+inline constexpr winapi::DWORD kPanelFlags = 0x25;  // draw to window, OpenGL, double buffer
+inline constexpr winapi::DWORD kGdiFlags = 0x34;    // draw to window, GDI, OpenGL
 
 class TestWindow {
 public:
@@ -50,7 +48,7 @@ public:
 
     // Still the window's id after destroy(): what it was made with is
     // released with that id (ReleaseDC checks the window a DC belongs to).
-    HWND id() const { return id_; }
+    winapi::HWND id() const { return id_; }
     void destroy() {
         if (destroyed_) return;
         XDestroyWindow(Dpy(), id_);
@@ -63,7 +61,7 @@ public:
     }
 
 private:
-    HWND id_ = 0;
+    winapi::HWND id_ = 0;
     bool destroyed_ = false;
 };
 
@@ -71,26 +69,27 @@ private:
 // context, and the device context they came through; all freed at the end.
 class GLTestWindow {
 public:
-    explicit GLTestWindow(const PIXELFORMATDESCRIPTOR& request = Request(kPanelFlags),
+    explicit GLTestWindow(const winapi::PIXELFORMATDESCRIPTOR& request = Request(kPanelFlags),
                           int width = 64, int height = 48, int x = 0, int y = 0)
         : window_(width, height, x, y) {
-        dc_ = GetDC(window_.id());
-        format_ = dc_ ? ChoosePixelFormat(dc_, &request) : 0;
-        if (format_ && SetPixelFormat(dc_, format_, &request)) context_ = wglCreateContext(dc_);
+        dc_ = winapi::GetDC(window_.id());
+        format_ = dc_ ? winapi::ChoosePixelFormat(dc_, &request) : 0;
+        if (format_ && winapi::SetPixelFormat(dc_, format_, &request))
+            context_ = winapi::wglCreateContext(dc_);
     }
     ~GLTestWindow() {
-        wglMakeCurrent(nullptr, nullptr);
-        if (context_) wglDeleteContext(context_);
-        if (dc_) ReleaseDC(window_.id(), dc_);
+        winapi::wglMakeCurrent(nullptr, nullptr);
+        if (context_) winapi::wglDeleteContext(context_);
+        if (dc_) winapi::ReleaseDC(window_.id(), dc_);
     }
     GLTestWindow(const GLTestWindow&) = delete;
     GLTestWindow& operator=(const GLTestWindow&) = delete;
 
     bool ready() const { return context_ != nullptr; }
-    bool makeCurrent() { return wglMakeCurrent(dc_, context_) != 0; }
-    HWND id() const { return window_.id(); }
-    HDC dc() const { return dc_; }
-    HGLRC context() const { return context_; }
+    bool makeCurrent() { return winapi::wglMakeCurrent(dc_, context_) != 0; }
+    winapi::HWND id() const { return window_.id(); }
+    winapi::HDC dc() const { return dc_; }
+    winapi::HGLRC context() const { return context_; }
     int format() const { return format_; }
     TestWindow& window() { return window_; }
     // Forgets the context (a test deleted it itself).
@@ -98,9 +97,9 @@ public:
 
 private:
     TestWindow window_;
-    HDC dc_ = nullptr;
+    winapi::HDC dc_ = nullptr;
     int format_ = 0;
-    HGLRC context_ = nullptr;
+    winapi::HGLRC context_ = nullptr;
 };
 
 using Pixel = std::array<std::uint8_t, 4>;
@@ -112,7 +111,7 @@ struct Shown {
     std::vector<std::uint8_t> rgba;
     bool ok = false;
 
-    Shown(HWND window, int w, int h)
+    Shown(winapi::HWND window, int w, int h)
         : width(w), height(h), rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) {
         ok = platform::ReadWindowPixels(window, w, h, rgba.data());
     }

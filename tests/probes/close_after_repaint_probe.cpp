@@ -22,6 +22,8 @@
 
 #include "classlib/ExtCtrls.h"
 
+using namespace cls;
+
 namespace {
 
 struct Filled : QWidget {

@@ -17,6 +17,8 @@
 
 #include "renderport/RenderPort.h"
 
+using namespace cls;
+
 namespace {
 
 // What the server shows: the whole screen, in device pixels.

@@ -30,6 +30,8 @@
 #include "classlib/Exceptions.h"
 #include "panel_test_util.h"
 
+using namespace cls;
+
 using namespace bmptest;
 
 namespace {

@@ -10,8 +10,6 @@
 
 #include "platform/backend.h"
 
-using namespace winapi;
-
 namespace rptest {
 
 class CallRecorder : public platform::Decorator {
@@ -22,12 +20,12 @@ public:
     CallRecorder& operator=(const CallRecorder&) = delete;
 
     std::vector<std::string> calls;
-    std::vector<PIXELFORMATDESCRIPTOR> chosen;        // descriptors handed to ChoosePixelFormat
-    std::vector<PIXELFORMATDESCRIPTOR> described;     // what DescribePixelFormat gave back
-    std::vector<std::vector<PALETTEENTRY>> palettes;  // entries handed to CreatePalette
-    std::vector<WORD> paletteVersions;
-    std::vector<DEVMODEA> displayModes;  // records handed to ChangeDisplaySettingsA
-    std::vector<DWORD> displayFlags;
+    std::vector<winapi::PIXELFORMATDESCRIPTOR> chosen;  // descriptors handed to ChoosePixelFormat
+    std::vector<winapi::PIXELFORMATDESCRIPTOR> described;     // what DescribePixelFormat gave back
+    std::vector<std::vector<winapi::PALETTEENTRY>> palettes;  // entries handed to CreatePalette
+    std::vector<winapi::WORD> paletteVersions;
+    std::vector<winapi::DEVMODEA> displayModes;  // records handed to ChangeDisplaySettingsA
+    std::vector<winapi::DWORD> displayFlags;
 
     int Count(const std::string& name) const {
         int n = 0;
@@ -36,31 +34,33 @@ public:
     }
     void Clear() { calls.clear(); }
 
-    int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* d) override {
+    int ChoosePixelFormat(winapi::HDC dc, const winapi::PIXELFORMATDESCRIPTOR* d) override {
         if (d != nullptr) chosen.push_back(*d);
         return Decorator::ChoosePixelFormat(dc, d);
     }
-    int DescribePixelFormat(HDC dc, int format, UINT bytes, PIXELFORMATDESCRIPTOR* d) override {
+    int DescribePixelFormat(winapi::HDC dc, int format, winapi::UINT bytes,
+                            winapi::PIXELFORMATDESCRIPTOR* d) override {
         const int result = Decorator::DescribePixelFormat(dc, format, bytes, d);
         if (d != nullptr) described.push_back(*d);
         return result;
     }
-    BOOL wglMakeCurrent(HDC dc, HGLRC rc) override {
+    winapi::BOOL wglMakeCurrent(winapi::HDC dc, winapi::HGLRC rc) override {
         releasing_ = rc == nullptr && dc == nullptr;
         return Decorator::wglMakeCurrent(dc, rc);
     }
-    HPALETTE CreatePalette(const LOGPALETTE* p) override {
+    winapi::HPALETTE CreatePalette(const winapi::LOGPALETTE* p) override {
         if (p != nullptr) {
             paletteVersions.push_back(p->palVersion);
             palettes.emplace_back(p->palPalEntry, p->palPalEntry + p->palNumEntries);
         }
         return Decorator::CreatePalette(p);
     }
-    HPALETTE SelectPalette(HDC dc, HPALETTE p, BOOL background) override {
+    winapi::HPALETTE SelectPalette(winapi::HDC dc, winapi::HPALETTE p,
+                                   winapi::BOOL background) override {
         background_ = background != 0;
         return Decorator::SelectPalette(dc, p, background);
     }
-    LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) override {
+    winapi::LONG ChangeDisplaySettingsA(winapi::DEVMODEA* mode, winapi::DWORD flags) override {
         if (mode != nullptr) displayModes.push_back(*mode);
         displayFlags.push_back(flags);
         return Decorator::ChangeDisplaySettingsA(mode, flags);

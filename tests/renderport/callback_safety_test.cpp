@@ -43,7 +43,7 @@ TEST(CallbackSafety, APanelDeletedInItsCallbackGoesWhenTheCallbackHasReturned) {
         bool contextAfterDelete = false;
         int callbacksAfter = 0;
         const auto callback = [&, raw](Callback which) {
-            return [&, raw, which](TObject*) {
+            return [&, raw, which](cls::TObject*) {
                 if (deleted) {
                     ++callbacksAfter;
                     return;
@@ -82,7 +82,7 @@ TEST(CallbackSafety, ARepaintAskedForInOnPaintIsOneQueuedRepaint) {
     int depth = 0;
     int deepest = 0;
     bool again = true;
-    panel.OnPaint = [&](TObject*) {
+    panel.OnPaint = [&](cls::TObject*) {
         ++paints;
         deepest = std::max(deepest, ++depth);
         if (again) {
@@ -141,7 +141,7 @@ TEST(CallbackSafety, OperationsFromAnotherThreadWarnAndDoNothing) {
     rptest::PanelHost host(64, 48);
     TRenderPort& panel = host.panel();
     int paints = 0;
-    panel.OnPaint = [&](TObject*) { ++paints; };
+    panel.OnPaint = [&](cls::TObject*) { ++paints; };
     ASSERT_TRUE(host.Show());
     paints = 0;
     QTemporaryDir dir;

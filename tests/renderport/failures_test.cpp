@@ -14,6 +14,7 @@
 #include "panel_test_util.h"
 #include "renderport_test_peer.h"
 
+using namespace cls;
 using namespace winapi;
 
 using Peer = TRenderPortTestPeer;

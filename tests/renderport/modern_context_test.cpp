@@ -89,11 +89,11 @@ constexpr int kCompatibilityBit = GL_CONTEXT_COMPATIBILITY_PROFILE_BIT;
 
 TEST(ModernContext, EachRequestGivesWhatTheDriverReportsOrFailsAsCreationFailures) {
     const std::string version =
-        "wglCreateContextAttribsARB:" + std::to_string(ERROR_INVALID_VERSION_ARB);
+        "wglCreateContextAttribsARB:" + std::to_string(winapi::ERROR_INVALID_VERSION_ARB);
     const std::string profile =
-        "wglCreateContextAttribsARB:" + std::to_string(ERROR_INVALID_PROFILE_ARB);
+        "wglCreateContextAttribsARB:" + std::to_string(winapi::ERROR_INVALID_PROFILE_ARB);
     const std::string format =
-        "wglChoosePixelFormatARB:" + std::to_string(ERROR_INVALID_PIXEL_FORMAT);
+        "wglChoosePixelFormatARB:" + std::to_string(winapi::ERROR_INVALID_PIXEL_FORMAT);
     const ContextCase cases[] = {
         {"legacy call", {}, "", ""},
         {"core 3.3", {.major = 3, .minor = 3, .profile = RP::glp_Core}, "", ""},
@@ -120,7 +120,7 @@ TEST(ModernContext, EachRequestGivesWhatTheDriverReportsOrFailsAsCreationFailure
         PanelHost host;
         Apply(host.panel(), r);
         std::optional<DriverAnswers> seen;
-        host.panel().OnInit = [&](TObject*) { seen = AskDriver(); };
+        host.panel().OnInit = [&](cls::TObject*) { seen = AskDriver(); };
         ASSERT_TRUE(host.Show());
         if (!failure.empty()) {
             EXPECT_EQ(log.texts,
@@ -184,12 +184,12 @@ TEST(ModernContext, ACoreContextHasNoFontRecordsAndItsPictureIsCapturedAsEver) {
     panel.SetFont2D_Enabled(true);
     OpenGLFont3D* outline = reinterpret_cast<OpenGLFont3D*>(1);
     OpenGLFont2D* bitmap = reinterpret_cast<OpenGLFont2D*>(1);
-    panel.OnInit = [&](TObject*) {
+    panel.OnInit = [&](cls::TObject*) {
         outline = panel.Create3DFont(panel.Font3D_Type(), 32, 96, 0.0f, 0.1f, 1);
         bitmap = panel.Create2DFont(panel.Font2D_Type(), 32, 96);
     };
     GLenum errorAfterText = GL_NO_ERROR;
-    panel.OnPaint = [&](TObject*) {
+    panel.OnPaint = [&](cls::TObject*) {
         glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         panel.Draw3DText("Text");
@@ -211,7 +211,7 @@ TEST(ModernContext, ACoreContextHasNoFontRecordsAndItsPictureIsCapturedAsEver) {
 int IntermediatePixels(int samples) {
     PanelHost host;
     host.panel().SetSamples(samples);
-    host.panel().OnPaint = [](TObject*) {
+    host.panel().OnPaint = [](cls::TObject*) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glMatrixMode(GL_PROJECTION);

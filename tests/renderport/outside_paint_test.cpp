@@ -40,7 +40,7 @@ struct Scene {
 
     RP& panel() { return host.panel(); }
     void ShowPainting() {
-        panel().OnPaint = [this](TObject*) {
+        panel().OnPaint = [this](cls::TObject*) {
             ++paints;
             ClearTo(1, 0, 0);
         };
@@ -122,7 +122,7 @@ void AFramebufferObjectLeftBoundLeavesNoErrorForTheNextPaint(Scene& scene) {
     GLuint framebuffer = 0;
     GLuint colour = 0;
     std::vector<GLenum> firstErrors;
-    scene.panel().OnPaint = [&](TObject*) {
+    scene.panel().OnPaint = [&](cls::TObject*) {
         firstErrors.push_back(glGetError());
         ClearTo(0, 0, 1);
         if (framebuffer == 0) {

@@ -15,25 +15,23 @@
 #include "platform/platform.h"
 #include "renderport/RenderPort.h"
 
-using namespace winapi;
-
 namespace rptest {
 
 // Collects every message box shown while it lives.
 class MessageLog {
 public:
     MessageLog() {
-        previous_ =
-            SetMessageSink([this](TMessageKind, const AnsiString& text) { texts.push_back(text); });
+        previous_ = cls::SetMessageSink(
+            [this](cls::TMessageKind, const cls::AnsiString& text) { texts.push_back(text); });
     }
-    ~MessageLog() { SetMessageSink(previous_); }
+    ~MessageLog() { cls::SetMessageSink(previous_); }
     MessageLog(const MessageLog&) = delete;
     MessageLog& operator=(const MessageLog&) = delete;
 
     std::vector<std::string> texts;
 
 private:
-    TMessageSink previous_;
+    cls::TMessageSink previous_;
 };
 
 inline constexpr int kPanelWidth = 278;
@@ -43,8 +41,8 @@ inline constexpr int kPanelHeight = 242;
 class MessagePanel : public TRenderPort {
 public:
     using TRenderPort::TRenderPort;
-    LRESULT Send(UINT Msg, WPARAM WParam = 0, LRESULT Preset = 0) {
-        TMessage message{Msg, WParam, 0, Preset};
+    winapi::LRESULT Send(winapi::UINT Msg, winapi::WPARAM WParam = 0, winapi::LRESULT Preset = 0) {
+        cls::TMessage message{Msg, WParam, 0, Preset};
         Dispatch(&message);
         return message.Result;
     }

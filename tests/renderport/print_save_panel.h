@@ -21,7 +21,7 @@ inline std::uint32_t ExpectedColour(int x, int y, int width, int height) {
 }
 
 inline void PaintQuarters(TRenderPort& panel) {
-    panel.OnPaint = [&panel](TObject*) {
+    panel.OnPaint = [&panel](cls::TObject*) {
         const int width = panel.DeviceWidth();  // OpenGL counts device pixels
         const int height = panel.DeviceHeight();
         glDisable(GL_SCISSOR_TEST);

@@ -21,6 +21,7 @@
 #include "printing.h"
 #include "tiny_file_system.h"
 
+using namespace cls;
 using namespace winapi;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "renderport/RenderPort.h"
 #include "renderport_test_peer.h"
 
+using namespace cls;
+
 using Peer = TRenderPortTestPeer;
 
 namespace {

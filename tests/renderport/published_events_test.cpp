@@ -9,6 +9,8 @@
 
 #include "panel_test_util.h"
 
+using namespace cls;
+
 namespace {
 
 using RP = TRenderPort;

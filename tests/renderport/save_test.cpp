@@ -12,6 +12,8 @@
 #include "print_save_panel.h"
 #include "renderport_test_peer.h"
 
+using namespace cls;
+
 using namespace bmptest;
 using printsave::ExpectedColour;
 

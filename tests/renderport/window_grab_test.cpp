@@ -24,7 +24,7 @@ protected:
             auto* panel = new TRenderPort(central);
             panel->setMinimumSize(100, 80);
             const float red = i == 0 ? 1.0f : 0.0f;
-            panel->OnPaint = [this, red](TObject*) {
+            panel->OnPaint = [this, red](cls::TObject*) {
                 ++paints;
                 glClearColor(red, 1.0f - red, 0.0f, 1.0f);
                 glClear(GL_COLOR_BUFFER_BIT);

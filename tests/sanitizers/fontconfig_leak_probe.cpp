@@ -10,6 +10,8 @@
 
 #include "glyphs/font_lookup.h"
 
+using namespace winapi;
+
 int main(int argc, char** argv) {
     LOGFONTA font{};
     font.lfHeight = -9;

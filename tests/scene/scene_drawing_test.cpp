@@ -4,6 +4,8 @@
 // change the picture.
 #include "scene_fixture.h"
 
+using namespace cls;
+
 using namespace scenetest;
 
 namespace {

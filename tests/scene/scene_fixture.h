@@ -74,20 +74,21 @@ using testsupport::WaitFor;
 class ColourAnswers {
 public:
     ColourAnswers() {
-        previous_ = TColorDialog::SetAnswer([this](TColor initial) -> std::optional<TColor> {
-            opened.push_back(initial);
-            return next;
-        });
+        previous_ =
+            cls::TColorDialog::SetAnswer([this](cls::TColor initial) -> std::optional<cls::TColor> {
+                opened.push_back(initial);
+                return next;
+            });
     }
-    ~ColourAnswers() { TColorDialog::SetAnswer(previous_); }
+    ~ColourAnswers() { cls::TColorDialog::SetAnswer(previous_); }
     ColourAnswers(const ColourAnswers&) = delete;
     ColourAnswers& operator=(const ColourAnswers&) = delete;
 
-    std::optional<TColor> next;  // nothing: the user cancels
-    std::vector<TColor> opened;
+    std::optional<cls::TColor> next;  // nothing: the user cancels
+    std::vector<cls::TColor> opened;
 
 private:
-    TColorDialog::TAnswer previous_;
+    cls::TColorDialog::TAnswer previous_;
 };
 
 // Counts the frames a panel draws, through its own paint callback.
@@ -95,7 +96,7 @@ class FrameCounter {
 public:
     explicit FrameCounter(TChild& window) : panel_(window.RenderPort1) {
         original_ = panel_->OnPaint;
-        panel_->OnPaint = [this](TObject* sender) {
+        panel_->OnPaint = [this](cls::TObject* sender) {
             ++frames;
             original_(sender);
         };
@@ -110,7 +111,7 @@ public:
 
 private:
     QPointer<TRenderPort> panel_;
-    TNotifyEvent original_;
+    cls::TNotifyEvent original_;
 };
 
 // An MDI frame on the test display that scene windows go into. Each test
@@ -164,8 +165,8 @@ protected:
         TRenderPort& panel = *window.RenderPort1;
         Image image{panel.Width(),       panel.Height(),       {},
                     panel.DeviceWidth(), panel.DeviceHeight(), panel.DevicePixelRatio()};
-        const TNotifyEvent paint = panel.OnPaint;
-        panel.OnPaint = [&](TObject* sender) {
+        const cls::TNotifyEvent paint = panel.OnPaint;
+        panel.OnPaint = [&](cls::TObject* sender) {
             paint(sender);
             const int w = image.deviceWidth;
             const int h = image.deviceHeight;

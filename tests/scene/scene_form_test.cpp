@@ -11,6 +11,8 @@
 // After Qt's headers: Xlib's macros would clash with them.
 #include <X11/Xlib.h>
 
+using namespace cls;
+
 using namespace scenetest;
 
 using Peer = TRenderPortTestPeer;

@@ -5,6 +5,8 @@
 
 #include "scene_fixture.h"
 
+using namespace cls;
+
 using namespace scenetest;
 
 namespace {

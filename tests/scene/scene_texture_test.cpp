@@ -8,6 +8,8 @@
 
 #include "scene_fixture.h"
 
+using namespace cls;
+
 using namespace scenetest;
 
 namespace {

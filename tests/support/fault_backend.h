@@ -50,11 +50,11 @@ public:
     explicit FaultBackend(platform::Backend& inner);
 
     // The next `times` calls of `op` fail with `code`.
-    void failNext(Op op, DWORD code, int times = 1, FaultMode mode = FaultMode::Skip);
-    void failNext(std::string_view name, DWORD code, int times = 1,
+    void failNext(Op op, winapi::DWORD code, int times = 1, FaultMode mode = FaultMode::Skip);
+    void failNext(std::string_view name, winapi::DWORD code, int times = 1,
                   FaultMode mode = FaultMode::Skip);
     // Every call of `op` fails with `code` until clearFaults.
-    void failAlways(Op op, DWORD code, FaultMode mode = FaultMode::Skip);
+    void failAlways(Op op, winapi::DWORD code, FaultMode mode = FaultMode::Skip);
     void clearFaults();
 
     // Calls of `op` so far, failed ones included.
@@ -62,30 +62,32 @@ public:
 
     // Descriptors handed to ChoosePixelFormat, and those DescribePixelFormat
     // filled in (after any override), oldest first.
-    const std::vector<PIXELFORMATDESCRIPTOR>& requested() const { return requested_; }
-    const std::vector<PIXELFORMATDESCRIPTOR>& granted() const { return granted_; }
-    std::optional<PIXELFORMATDESCRIPTOR> lastRequested() const;
-    std::optional<PIXELFORMATDESCRIPTOR> lastGranted() const;
+    const std::vector<winapi::PIXELFORMATDESCRIPTOR>& requested() const { return requested_; }
+    const std::vector<winapi::PIXELFORMATDESCRIPTOR>& granted() const { return granted_; }
+    std::optional<winapi::PIXELFORMATDESCRIPTOR> lastRequested() const;
+    std::optional<winapi::PIXELFORMATDESCRIPTOR> lastGranted() const;
 
     // DescribePixelFormat fills in `descriptor` instead of the real format's
     // (after a successful real call); the real format stays what is set.
-    void overrideGranted(const PIXELFORMATDESCRIPTOR& descriptor) { grantedOverride_ = descriptor; }
+    void overrideGranted(const winapi::PIXELFORMATDESCRIPTOR& descriptor) {
+        grantedOverride_ = descriptor;
+    }
     void clearGrantedOverride() { grantedOverride_.reset(); }
 
     // RealizePalette returns `result` (a number of entries, or GDI_ERROR with
     // last-error `code`) without asking the backend below.
-    void overrideRealize(UINT result, DWORD code = ERROR_SUCCESS);
+    void overrideRealize(winapi::UINT result, winapi::DWORD code = winapi::ERROR_SUCCESS);
     void clearRealizeOverride() { realizeOverride_.reset(); }
 
     // A double-buffered RGBA window format on a palette device, as the old
     // binding reports one: 8 colour bits, red 3 bits at shift 0, green 3 at
     // 3, blue 2 at 6, PFD_NEED_PALETTE, 16 depth bits.
-    static PIXELFORMATDESCRIPTOR PaletteFormat332();
+    static winapi::PIXELFORMATDESCRIPTOR PaletteFormat332();
 
-    int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) override;
-    int DescribePixelFormat(HDC dc, int format, UINT bytes,
-                            PIXELFORMATDESCRIPTOR* descriptor) override;
-    UINT RealizePalette(HDC dc) override;
+    int ChoosePixelFormat(winapi::HDC dc, const winapi::PIXELFORMATDESCRIPTOR* descriptor) override;
+    int DescribePixelFormat(winapi::HDC dc, int format, winapi::UINT bytes,
+                            winapi::PIXELFORMATDESCRIPTOR* descriptor) override;
+    winapi::UINT RealizePalette(winapi::HDC dc) override;
 
 protected:
     Verdict Before(Op op) override;
@@ -94,19 +96,19 @@ protected:
 private:
     struct Fault {
         int remaining = 0;  // -1: always
-        DWORD code = 0;
+        winapi::DWORD code = 0;
         FaultMode mode = FaultMode::Skip;
     };
     static std::size_t Index(Op op) { return static_cast<std::size_t>(op); }
 
     std::array<Fault, platform::kCallCount> faults_{};
     std::array<int, platform::kCallCount> calls_{};
-    std::vector<PIXELFORMATDESCRIPTOR> requested_;
-    std::vector<PIXELFORMATDESCRIPTOR> granted_;
-    std::optional<PIXELFORMATDESCRIPTOR> grantedOverride_;
+    std::vector<winapi::PIXELFORMATDESCRIPTOR> requested_;
+    std::vector<winapi::PIXELFORMATDESCRIPTOR> granted_;
+    std::optional<winapi::PIXELFORMATDESCRIPTOR> grantedOverride_;
     struct RealizeOverride {
-        UINT result;
-        DWORD code;
+        winapi::UINT result;
+        winapi::DWORD code;
     };
     std::optional<RealizeOverride> realizeOverride_;
 };

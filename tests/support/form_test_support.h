@@ -37,22 +37,23 @@ inline void RunDeferredDeletes() {
 class MessageLog {
 public:
     MessageLog() {
-        previous_ = SetMessageSink([this](TMessageKind kind, const AnsiString& text) {
-            entries.push_back({kind, text});
-        });
+        previous_ =
+            cls::SetMessageSink([this](cls::TMessageKind kind, const cls::AnsiString& text) {
+                entries.push_back({kind, text});
+            });
     }
-    ~MessageLog() { SetMessageSink(previous_); }
+    ~MessageLog() { cls::SetMessageSink(previous_); }
     MessageLog(const MessageLog&) = delete;
     MessageLog& operator=(const MessageLog&) = delete;
 
     struct Entry {
-        TMessageKind kind;
+        cls::TMessageKind kind;
         std::string text;
     };
     std::vector<Entry> entries;
 
 private:
-    TMessageSink previous_;
+    cls::TMessageSink previous_;
 };
 
 // An empty temporary folder made the working folder between Enter and Leave,

@@ -4,13 +4,12 @@
 
 #include "platform/winapi.h"
 
-using namespace winapi;
-
 namespace testsupport {
 
-inline PIXELFORMATDESCRIPTOR Request(DWORD flags, BYTE colourBits = 32, BYTE depthBits = 32,
-                                     BYTE pixelType = PFD_TYPE_RGBA) {
-    PIXELFORMATDESCRIPTOR d{};
+inline winapi::PIXELFORMATDESCRIPTOR Request(winapi::DWORD flags, winapi::BYTE colourBits = 32,
+                                             winapi::BYTE depthBits = 32,
+                                             winapi::BYTE pixelType = winapi::PFD_TYPE_RGBA) {
+    winapi::PIXELFORMATDESCRIPTOR d{};
     d.nSize = sizeof d;  // 40
     d.nVersion = 1;
     d.dwFlags = flags;

@@ -1,6 +1,6 @@
 // A test window with a current rendering context made through the binding
-// (GetDC, ChoosePixelFormat, SetPixelFormat, wglCreateContext,
-// wglMakeCurrent): double-buffered RGBA with 24 colour and 24 depth bits, for
+// (winapi::GetDC, winapi::ChoosePixelFormat, winapi::SetPixelFormat, winapi::wglCreateContext,
+// winapi::wglMakeCurrent): double-buffered RGBA with 24 colour and 24 depth bits, for
 // the tests and benchmarks that draw glyph lists. Frames are read back from
 // the back buffer before any swap.
 #pragma once
@@ -42,32 +42,31 @@ public:
     static constexpr int kSize = 256;
 
     explicit GLWindow(int width = kSize, int height = kSize) {
-        using namespace winapi;
         display_ = static_cast<::Display*>(platform::Display());
         if (!display_) return;
         window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, unsigned(width),
                                       unsigned(height), 0, 0, 0);
         XMapWindow(display_, window_);
         XSync(display_, False);
-        dc_ = GetDC(window_);
-        PIXELFORMATDESCRIPTOR pfd{};
+        dc_ = winapi::GetDC(window_);
+        winapi::PIXELFORMATDESCRIPTOR pfd{};
         pfd.nSize = sizeof pfd;
         pfd.nVersion = 1;
-        pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-        pfd.iPixelType = PFD_TYPE_RGBA;
+        pfd.dwFlags =
+            winapi::PFD_DRAW_TO_WINDOW | winapi::PFD_SUPPORT_OPENGL | winapi::PFD_DOUBLEBUFFER;
+        pfd.iPixelType = winapi::PFD_TYPE_RGBA;
         pfd.cColorBits = 24;
         pfd.cDepthBits = 24;
-        const int format = dc_ ? ChoosePixelFormat(dc_, &pfd) : 0;
-        if (format == 0 || !SetPixelFormat(dc_, format, &pfd)) return;
-        context_ = wglCreateContext(dc_);
-        if (context_ && wglMakeCurrent(dc_, context_)) current_ = true;
+        const int format = dc_ ? winapi::ChoosePixelFormat(dc_, &pfd) : 0;
+        if (format == 0 || !winapi::SetPixelFormat(dc_, format, &pfd)) return;
+        context_ = winapi::wglCreateContext(dc_);
+        if (context_ && winapi::wglMakeCurrent(dc_, context_)) current_ = true;
     }
 
     ~GLWindow() {
-        using namespace winapi;
-        if (current_) wglMakeCurrent(nullptr, nullptr);
-        if (context_) wglDeleteContext(context_);
-        if (dc_) ReleaseDC(window_, dc_);
+        if (current_) winapi::wglMakeCurrent(nullptr, nullptr);
+        if (context_) winapi::wglDeleteContext(context_);
+        if (dc_) winapi::ReleaseDC(window_, dc_);
         if (window_) XDestroyWindow(display_, window_);
         if (display_) XSync(display_, False);
     }

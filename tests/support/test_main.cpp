@@ -4,6 +4,8 @@
 #include "classlib/Forms.h"
 #include "qt_workarounds/wayland_exit_deadlock.h"
 
+using namespace cls;
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     TApplication app(argc, argv);

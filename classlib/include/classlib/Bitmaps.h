@@ -13,17 +13,23 @@
 #include "classlib/System.h"
 #include "platform/winapi.h"
 
+namespace cls {
+struct BitmapHandleData;
+}  // namespace cls
+
+// The handle of a bitmap's pixels, for the device-independent conversions.
+// Valid while its TBitmap lives and keeps its size and pixel format.
+namespace winapi {
+using HBITMAP = const cls::BitmapHandleData*;
+}  // namespace winapi
+
+namespace cls {
+
 // What a bitmap handle names: the pixels and the depth they are kept at.
 struct BitmapHandleData {
     const QImage* Image = nullptr;
     int BitsPerPixel = 0;
 };
-// The handle of a bitmap's pixels, for the device-independent conversions.
-// Valid while its TBitmap lives and keeps its size and pixel format.
-namespace winapi {
-using HBITMAP = const BitmapHandleData*;
-}  // namespace winapi
-
 // Colour depth of an image. pfDevice is the display's depth.
 enum TPixelFormat : std::uint8_t {
     pfDevice,
@@ -172,3 +178,5 @@ void GetDIBSizes(winapi::HBITMAP Bitmap, unsigned int& InfoHeaderSize, unsigned 
 // of an indexed bitmap (its own colours when `Palette` is nullptr). False for
 // a null handle or null blocks.
 bool GetDIB(winapi::HBITMAP Bitmap, winapi::HPALETTE Palette, void* BitmapInfo, void* Bits);
+
+}  // namespace cls

@@ -9,6 +9,8 @@
 
 #include "classlib/System.h"
 
+namespace cls {
+
 class TColorDialog : public QObject {
     Q_OBJECT
 
@@ -38,3 +40,5 @@ private:
     TColor color_ = clBlack;
     bool ctl3D_ = true;
 };
+
+}  // namespace cls

@@ -24,15 +24,6 @@ inline constexpr UINT WM_PALETTECHANGED = 0x0311;
 
 }  // namespace winapi
 
-// A window message: the number in the first 32 bits, then the two parameters
-// and the result the handler gives.
-struct TMessage {
-    winapi::UINT Msg;
-    winapi::WPARAM WParam;
-    winapi::LPARAM LParam;
-    winapi::LRESULT Result;
-};
-
 namespace winapi {
 
 inline constexpr DWORD WS_CHILD = 0x40000000;
@@ -44,6 +35,17 @@ inline constexpr DWORD CS_HREDRAW = 0x0002;
 inline constexpr DWORD CS_OWNDC = 0x0020;
 
 }  // namespace winapi
+
+namespace cls {
+
+// A window message: the number in the first 32 bits, then the two parameters
+// and the result the handler gives.
+struct TMessage {
+    winapi::UINT Msg;
+    winapi::WPARAM WParam;
+    winapi::LPARAM LParam;
+    winapi::LRESULT Result;
+};
 
 // What a control's window is created with.
 struct TCreateParams {
@@ -78,3 +80,5 @@ enum TComponentStateMember : std::uint8_t {
     csDestroying,
     csDesigning
 };
+
+}  // namespace cls

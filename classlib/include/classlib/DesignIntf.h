@@ -10,6 +10,8 @@
 
 #include "classlib/System.h"
 
+namespace cls {
+
 // A published property and its stored default: the value for which a form
 // description leaves the property out, so that reading the form keeps what
 // the constructor set. A property without a stored default (an invalid
@@ -49,3 +51,5 @@ const TPublishedProperty* FindPublishedProperty(const QObject* Component, const 
 // of `Component` is written, which is when it has no stored default or holds
 // another value. False for a property that is not published.
 bool IsStoredProperty(const QObject* Component, const char* Name);
+
+}  // namespace cls

@@ -6,6 +6,8 @@
 
 #include "classlib/System.h"
 
+namespace cls {
+
 // The class library's simple message dialog: the text and an OK button.
 void ShowMessage(const AnsiString& Text);
 
@@ -33,3 +35,5 @@ public:
     TDeferredMessageBoxes(const TDeferredMessageBoxes&) = delete;
     TDeferredMessageBoxes& operator=(const TDeferredMessageBoxes&) = delete;
 };
+
+}  // namespace cls

@@ -6,6 +6,8 @@
 
 #include "classlib/System.h"
 
+namespace cls {
+
 class Exception : public std::runtime_error {
 public:
     explicit Exception(const AnsiString& Message) : std::runtime_error(Message) {}
@@ -23,3 +25,5 @@ class EReadError : public Exception {
 class EPrinter : public Exception {
     using Exception::Exception;
 };
+
+}  // namespace cls

@@ -8,7 +8,11 @@
 
 #include "classlib/Controls.h"
 
+namespace cls {
+
 class TCanvas;
+class TBitmap;
+class TFont;
 class TCustomPanelPrivate;
 
 // A native window control. The window's life reaches Dispatch as messages:
@@ -29,6 +33,23 @@ class TCustomPanel : public QWidget {
     Q_OBJECT
 
 public:
+    // The class library's names as a panel's members and handlers spell
+    // them, also in classes made from it outside the namespace.
+    using TObject = cls::TObject;
+    using TComponent = cls::TComponent;
+    using TNotifyEvent = cls::TNotifyEvent;
+    using AnsiString = cls::AnsiString;
+    using TColor = cls::TColor;
+    using TFont = cls::TFont;
+    using TBitmap = cls::TBitmap;
+    using TCanvas = cls::TCanvas;
+    using TMessage = cls::TMessage;
+    using TCreateParams = cls::TCreateParams;
+    using TMouseButton = cls::TMouseButton;
+    using TShiftState = cls::TShiftState;
+    using TMouseEvent = cls::TMouseEvent;
+    using TMouseMoveEvent = cls::TMouseMoveEvent;
+
     explicit TCustomPanel(TComponent* Owner);
     ~TCustomPanel() override;
 
@@ -99,3 +120,5 @@ private:
     friend class TCustomPanelPrivate;
     std::unique_ptr<TCustomPanelPrivate> d_;
 };
+
+}  // namespace cls

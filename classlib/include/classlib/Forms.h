@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <cstdint>
 
+namespace cls {
+
 // What becomes of a form that is being closed.
 enum TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
 
@@ -23,3 +25,5 @@ public:
     // Delivers an event, showing an exception that escapes its handler.
     bool notify(QObject* Receiver, QEvent* Event) override;
 };
+
+}  // namespace cls

@@ -9,6 +9,8 @@
 #include "classlib/System.h"
 #include "platform/winapi.h"
 
+namespace cls {
+
 enum TFontStyle : std::uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 
 // A set of TFontStyle: bit n is member n.
@@ -86,3 +88,5 @@ private:
     TColor color_ = clWindowText;
     mutable winapi::HFONT handle_ = nullptr;
 };
+
+}  // namespace cls

@@ -7,6 +7,8 @@
 
 #include <utility>
 
+namespace cls {
+
 // Shows the exception now being handled in the error box: its message, or
 // "Unknown exception" for one that is no std::exception. Only valid inside a
 // catch block. Never throws.
@@ -33,3 +35,5 @@ template <typename F>
 auto Guarded(F Handler) {
     return [Handler = std::move(Handler)]() { InvokeHandler(Handler); };
 }
+
+}  // namespace cls

@@ -12,6 +12,8 @@
 class QPainter;
 class QPrinter;
 
+namespace cls {
+
 // The current printer is the system's default printer with its current
 // settings, or a PDF file once SetOutputFileName has named one. Handle()
 // answers GetDeviceCaps for it (LOGPIXELSX/Y: its resolution; HORZRES/VERTRES:
@@ -92,3 +94,5 @@ TPrinter* Printer();
 // previous one (the caller owns it; nullptr when none was made yet). The
 // object passed in is owned by the class library from then on.
 TPrinter* SetPrinter(TPrinter* NewPrinter);
+
+}  // namespace cls

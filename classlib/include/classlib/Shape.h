@@ -17,6 +17,12 @@ class TShape : public QWidget {
     Q_PROPERTY(int BrushColor READ BrushColor WRITE SetBrushColor)
 
 public:
+    // The class library's names as the handlers spell them.
+    using TObject = cls::TObject;
+    using TColor = cls::TColor;
+    using TMouseButton = cls::TMouseButton;
+    using TShiftState = cls::TShiftState;
+
     explicit TShape(QWidget* Parent = nullptr);
 
     TColor BrushColor() const { return brushColor_; }
@@ -35,5 +41,5 @@ protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
 
 private:
-    TColor brushColor_ = clWhite;
+    TColor brushColor_ = cls::clWhite;
 };

@@ -19,12 +19,18 @@
 
 #include "classlib/System.h"
 
+namespace cls {
 enum TCheckBoxState : std::uint8_t { cbUnchecked, cbChecked, cbGrayed };
+}  // namespace cls
 
 class TCheckBox : public QCheckBox {
     Q_OBJECT
 
 public:
+    // The class library's names as the handlers spell them.
+    using TObject = cls::TObject;
+    using TCheckBoxState = cls::TCheckBoxState;
+
     explicit TCheckBox(QWidget* Parent = nullptr);
 
     // True in the checked state only; the grayed state reads as unchecked.
@@ -41,6 +47,9 @@ class TRadioButton : public QRadioButton {
     Q_OBJECT
 
 public:
+    // The class library's names as the handlers spell them.
+    using TObject = cls::TObject;
+
     explicit TRadioButton(QWidget* Parent = nullptr);
 
     bool Checked() const { return isChecked(); }
@@ -55,6 +64,9 @@ class TTrackBar : public QSlider {
     Q_OBJECT
 
 public:
+    // The class library's names as the handlers spell them.
+    using TObject = cls::TObject;
+
     explicit TTrackBar(QWidget* Parent = nullptr);
 
     int Position() const { return value(); }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+namespace cls {
+
 // Every component and control is a Qt object; handlers take the sender as one.
 using TObject = QObject;
 using TComponent = QObject;
@@ -44,3 +46,5 @@ inline constexpr TColor clBtnFace = clSystemColor | 15;
 
 // The RGB value (0x00BBGGRR) of `Color`; a system colour becomes its current value.
 std::int32_t ColorToRGB(TColor Color);
+
+}  // namespace cls

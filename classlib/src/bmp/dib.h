@@ -9,15 +9,13 @@
 
 #include "platform/winapi.h"
 
-using namespace winapi;
-
 namespace classlib::dib {
 
 struct DibLayout {
     int width = 0;
     int height = 0;
     int bitsPerPixel = 0;
-    DWORD compression = BI_RGB;
+    winapi::DWORD compression = winapi::BI_RGB;
     int colourEntries = 0;      // entries of the colour table (0 for direct colour)
     unsigned int infoSize = 0;  // header + table or masks
     unsigned int rowBytes = 0;
@@ -41,12 +39,12 @@ void EncodeDib(const QImage& image, const DibLayout& layout, void* info, void* b
 
 // The size of the information block `info` claims (header, table, masks), or
 // 0 when the header is not one this system reads.
-unsigned int DibInfoSize(const BITMAPINFOHEADER& header);
+unsigned int DibInfoSize(const winapi::BITMAPINFOHEADER& header);
 // The size of the pixel block `header` describes, or 0 when unknown.
-unsigned int DibImageSize(const BITMAPINFOHEADER& header);
+unsigned int DibImageSize(const winapi::BITMAPINFOHEADER& header);
 // Decodes a device-independent bitmap given as its two blocks (the pixel block
 // holding DibImageSize bytes); a null image when they do not make one.
-QImage DecodeDib(const BITMAPINFO* info, const void* bits);
+QImage DecodeDib(const winapi::BITMAPINFO* info, const void* bits);
 
 // The colour table an indexed depth falls back on (see the tables below).
 const QList<QRgb>& FallbackTable(int bitsPerPixel);

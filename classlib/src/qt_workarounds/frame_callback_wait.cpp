@@ -16,6 +16,8 @@
 
 #include "classlib/ExtCtrls.h"
 
+using namespace cls;
+
 namespace classlib {
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)

@@ -18,14 +18,12 @@
 
 #include "glyphs/font_records.h"
 
-using namespace winapi;
-
 namespace glyphs {
 
-inline constexpr BYTE kSymbolCharset = 2;
+inline constexpr winapi::BYTE kSymbolCharset = 2;
 
 // The character of `code` (0..255) in `charset`; codes above 255 are none (0).
-char32_t CharsetToUnicode(BYTE charset, unsigned code);
+char32_t CharsetToUnicode(winapi::BYTE charset, unsigned code);
 
 // The character a set draws in place of one it lacks: '?', as every
 // single-byte code page of the old platform defines it.
@@ -34,14 +32,14 @@ inline constexpr char kDefaultCharacter = '?';
 // The 8-bit code of `ch` in `charset` (the lowest, where two codes map to it),
 // or -1 when the set has none. A symbol set takes U+0000..U+00FF and the
 // private-use U+F000..U+F0FF its fonts are read at as the codes they name.
-int UnicodeToCharset(BYTE charset, char32_t ch);
+int UnicodeToCharset(winapi::BYTE charset, char32_t ch);
 
 // `text` as the 8-bit codes of `charset`, kDefaultCharacter for every
 // character the set lacks: the inverse of CharsetToUnicode.
-std::string EncodeInCharset(BYTE charset, std::u32string_view text);
+std::string EncodeInCharset(winapi::BYTE charset, std::u32string_view text);
 
 // The glyph of `code` in `face`, 0 when the font has none. Selects the cmap it
 // needs; call with FontLock held.
-FT_UInt GlyphForCode(FT_Face face, BYTE charset, unsigned code);
+FT_UInt GlyphForCode(FT_Face face, winapi::BYTE charset, unsigned code);
 
 }  // namespace glyphs

@@ -24,8 +24,6 @@
 #include "glyphs/font_records.h"
 #include "glyphs/glyph_outline_builder.h"
 
-using namespace winapi;
-
 namespace glyphs {
 
 struct FontChoice {
@@ -42,7 +40,7 @@ struct FontRequest {
     int weight;           // 1..1000 as in LOGFONTA
     bool italic;
 };
-FontRequest RequestFor(const LOGFONTA& font);
+FontRequest RequestFor(const winapi::LOGFONTA& font);
 
 // What decides the face a description gets: the request, its face name
 // folded to lower case in ASCII (the lookup ignores case).
@@ -54,7 +52,7 @@ struct FaceKey {
 
     auto operator<=>(const FaceKey&) const = default;
 };
-FaceKey FaceKeyOf(const LOGFONTA& font);
+FaceKey FaceKeyOf(const winapi::LOGFONTA& font);
 
 // Starts loading the configuration the lookups use (the system's, read from
 // its files, and the look-alike rules) ahead (work_ahead.h), so that it
@@ -63,14 +61,14 @@ FaceKey FaceKeyOf(const LOGFONTA& font);
 void LoadConfigurationAhead();
 
 // The file for the description: the best candidate FreeType can open.
-FontChoice LookupFont(const LOGFONTA& font);
+FontChoice LookupFont(const winapi::LOGFONTA& font);
 
 struct ResolvedFace {
     FT_Face face = nullptr;  // null when no font can be opened
     SyntheticStyle style;
 };
 // The opened face for the description. Call with FontLock held.
-ResolvedFace ResolveFace(const LOGFONTA& font);
+ResolvedFace ResolveFace(const winapi::LOGFONTA& font);
 
 // The rules of font_lookalike_rules.cpp: fontconfig configuration text.
 extern const char* const kLookalikeRules;

@@ -10,8 +10,6 @@
 #include "glyphs/font_records.h"
 #include "glyphs/glyph_outline_builder.h"
 
-using namespace winapi;
-
 namespace glyphs {
 
 struct BitmapGlyph {
@@ -38,10 +36,10 @@ struct PixelSize {
     double x;
     double y;
 };
-PixelSize PixelSizeFor(FT_Face face, LONG height, LONG width);
+PixelSize PixelSizeFor(FT_Face face, winapi::LONG height, winapi::LONG width);
 
 // Sets `face` to the size of the description; false if FreeType refuses.
-bool SetPixelSize(FT_Face face, LONG height, LONG width);
+bool SetPixelSize(FT_Face face, winapi::LONG height, winapi::LONG width);
 
 // Glyph `index` of `face` at its current size; false when it cannot be
 // loaded or rendered.

@@ -13,8 +13,6 @@
 #include "glyphs/glyph_geometry.h"
 #include "glyphs/glyph_tessellator.h"
 
-using namespace winapi;
-
 namespace glyphs {
 
 // Styles made by transforming the outline, for a font file that lacks them.
@@ -27,7 +25,7 @@ struct OutlineGlyph {
     std::vector<Contour> contours;
     FaceMesh face;   // polygons: the filled face, counter-clockwise
     GlyphMesh mesh;  // polygons: what the list draws (glyph_extrusion.h)
-    GLYPHMETRICSFLOAT metrics{};
+    winapi::GLYPHMETRICSFLOAT metrics{};
 };
 
 // The two steps of building a glyph. Loading reads glyph `index` of `face`
@@ -50,6 +48,6 @@ bool BuildOutlineGlyph(FT_Face face, FT_UInt index, double deviation, double ext
 
 // Metrics of a glyph the font does not have: no black box, and the advance of
 // the font's .notdef glyph (glyph 0), or 0 when even that cannot be loaded.
-GLYPHMETRICSFLOAT MissingGlyphMetrics(FT_Face face);
+winapi::GLYPHMETRICSFLOAT MissingGlyphMetrics(FT_Face face);
 
 }  // namespace glyphs

@@ -30,81 +30,91 @@
 #include "platform/platform.h"
 #include "platform/winapi.h"
 
-using namespace winapi;
-
 // X(result type, name, (parameters), (arguments), value returned on failure).
 // The operations; those that make contexts current or delete them are
 // forwarded by hand, as the forwarding also keeps what is current on the
 // thread (wglGetCurrentContext, wglGetCurrentDC) whichever backend is installed.
 #define PLATFORM_OPERATIONS(X) PLATFORM_FORWARDED_OPERATIONS(X) PLATFORM_CURRENCY_OPERATIONS(X)
 
-#define PLATFORM_CURRENCY_OPERATIONS(X)                                \
-    X(BOOL, wglMakeCurrent, (HDC dc, HGLRC context), (dc, context), 0) \
-    X(BOOL, wglDeleteContext, (HGLRC context), (context), 0)
+#define PLATFORM_CURRENCY_OPERATIONS(X)                                                        \
+    X(winapi::BOOL, wglMakeCurrent, (winapi::HDC dc, winapi::HGLRC context), (dc, context), 0) \
+    X(winapi::BOOL, wglDeleteContext, (winapi::HGLRC context), (context), 0)
 
 #define PLATFORM_FORWARDED_OPERATIONS(X)                                                           \
-    X(HDC, GetDC, (HWND window), (window), HDC{})                                                  \
-    X(int, ReleaseDC, (HWND window, HDC dc), (window, dc), 0)                                      \
-    X(int, ChoosePixelFormat, (HDC dc, const PIXELFORMATDESCRIPTOR* descriptor), (dc, descriptor), \
-      0)                                                                                           \
-    X(BOOL, SetPixelFormat, (HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor),         \
+    X(winapi::HDC, GetDC, (winapi::HWND window), (window), winapi::HDC{})                          \
+    X(int, ReleaseDC, (winapi::HWND window, winapi::HDC dc), (window, dc), 0)                      \
+    X(int, ChoosePixelFormat, (winapi::HDC dc, const winapi::PIXELFORMATDESCRIPTOR* descriptor),   \
+      (dc, descriptor), 0)                                                                         \
+    X(winapi::BOOL, SetPixelFormat,                                                                \
+      (winapi::HDC dc, int format, const winapi::PIXELFORMATDESCRIPTOR* descriptor),               \
       (dc, format, descriptor), 0)                                                                 \
     X(int, DescribePixelFormat,                                                                    \
-      (HDC dc, int format, UINT bytes, PIXELFORMATDESCRIPTOR* descriptor),                         \
+      (winapi::HDC dc, int format, winapi::UINT bytes, winapi::PIXELFORMATDESCRIPTOR* descriptor), \
       (dc, format, bytes, descriptor), 0)                                                          \
-    X(HGLRC, wglCreateContext, (HDC dc), (dc), HGLRC{})                                            \
-    X(BOOL, wglChoosePixelFormatARB,                                                               \
-      (HDC dc, const int* attributes, const FLOAT* floatAttributes, UINT maxFormats, int* formats, \
-       UINT* count),                                                                               \
+    X(winapi::HGLRC, wglCreateContext, (winapi::HDC dc), (dc), winapi::HGLRC{})                    \
+    X(winapi::BOOL, wglChoosePixelFormatARB,                                                       \
+      (winapi::HDC dc, const int* attributes, const winapi::FLOAT* floatAttributes,                \
+       winapi::UINT maxFormats, int* formats, winapi::UINT* count),                                \
       (dc, attributes, floatAttributes, maxFormats, formats, count), 0)                            \
-    X(HGLRC, wglCreateContextAttribsARB, (HDC dc, HGLRC share, const int* attributes),             \
-      (dc, share, attributes), HGLRC{})                                                            \
-    X(BOOL, wglShareLists, (HGLRC source, HGLRC target), (source, target), 0)                      \
-    X(BOOL, SwapBuffers, (HDC dc), (dc), 0)                                                        \
-    X(HPALETTE, CreatePalette, (const LOGPALETTE* palette), (palette), HPALETTE{})                 \
-    X(HPALETTE, SelectPalette, (HDC dc, HPALETTE palette, BOOL forceBackground),                   \
-      (dc, palette, forceBackground), HPALETTE{})                                                  \
-    X(UINT, RealizePalette, (HDC dc), (dc), GDI_ERROR)                                             \
-    X(HGDIOBJ, GetStockObject, (int index), (index), HGDIOBJ{})                                    \
-    X(BOOL, DeleteObject, (HGDIOBJ object), (object), 0)                                           \
-    X(BOOL, InvalidateRect, (HWND window, const RECT* rect, BOOL erase), (window, rect, erase), 0) \
-    X(HFONT, CreateFontIndirectA, (const LOGFONTA* font), (font), HFONT{})                         \
-    X(int, GetObjectA, (HGDIOBJ object, int bytes, void* buffer), (object, bytes, buffer), 0)      \
-    X(HGDIOBJ, SelectObject, (HDC dc, HGDIOBJ object), (dc, object), HGDIOBJ{})                    \
-    X(BOOL, wglUseFontOutlinesA,                                                                   \
-      (HDC dc, DWORD first, DWORD count, DWORD listBase, FLOAT deviation, FLOAT extrusion,         \
-       int format, GLYPHMETRICSFLOAT* metrics),                                                    \
+    X(winapi::HGLRC, wglCreateContextAttribsARB,                                                   \
+      (winapi::HDC dc, winapi::HGLRC share, const int* attributes), (dc, share, attributes),       \
+      winapi::HGLRC{})                                                                             \
+    X(winapi::BOOL, wglShareLists, (winapi::HGLRC source, winapi::HGLRC target), (source, target), \
+      0)                                                                                           \
+    X(winapi::BOOL, SwapBuffers, (winapi::HDC dc), (dc), 0)                                        \
+    X(winapi::HPALETTE, CreatePalette, (const winapi::LOGPALETTE* palette), (palette),             \
+      winapi::HPALETTE{})                                                                          \
+    X(winapi::HPALETTE, SelectPalette,                                                             \
+      (winapi::HDC dc, winapi::HPALETTE palette, winapi::BOOL forceBackground),                    \
+      (dc, palette, forceBackground), winapi::HPALETTE{})                                          \
+    X(winapi::UINT, RealizePalette, (winapi::HDC dc), (dc), winapi::GDI_ERROR)                     \
+    X(winapi::HGDIOBJ, GetStockObject, (int index), (index), winapi::HGDIOBJ{})                    \
+    X(winapi::BOOL, DeleteObject, (winapi::HGDIOBJ object), (object), 0)                           \
+    X(winapi::BOOL, InvalidateRect,                                                                \
+      (winapi::HWND window, const winapi::RECT* rect, winapi::BOOL erase), (window, rect, erase),  \
+      0)                                                                                           \
+    X(winapi::HFONT, CreateFontIndirectA, (const winapi::LOGFONTA* font), (font), winapi::HFONT{}) \
+    X(int, GetObjectA, (winapi::HGDIOBJ object, int bytes, void* buffer), (object, bytes, buffer), \
+      0)                                                                                           \
+    X(winapi::HGDIOBJ, SelectObject, (winapi::HDC dc, winapi::HGDIOBJ object), (dc, object),       \
+      winapi::HGDIOBJ{})                                                                           \
+    X(winapi::BOOL, wglUseFontOutlinesA,                                                           \
+      (winapi::HDC dc, winapi::DWORD first, winapi::DWORD count, winapi::DWORD listBase,           \
+       winapi::FLOAT deviation, winapi::FLOAT extrusion, int format,                               \
+       winapi::GLYPHMETRICSFLOAT* metrics),                                                        \
       (dc, first, count, listBase, deviation, extrusion, format, metrics), 0)                      \
-    X(BOOL, wglUseFontBitmapsA, (HDC dc, DWORD first, DWORD count, DWORD listBase),                \
+    X(winapi::BOOL, wglUseFontBitmapsA,                                                            \
+      (winapi::HDC dc, winapi::DWORD first, winapi::DWORD count, winapi::DWORD listBase),          \
       (dc, first, count, listBase), 0)                                                             \
-    X(int, GetDeviceCaps, (HDC dc, int index), (dc, index), 0)                                     \
-    X(LONG, ChangeDisplaySettingsA, (DEVMODEA * mode, DWORD flags), (mode, flags),                 \
-      LONG{DISP_CHANGE_FAILED})                                                                    \
+    X(int, GetDeviceCaps, (winapi::HDC dc, int index), (dc, index), 0)                             \
+    X(winapi::LONG, ChangeDisplaySettingsA, (winapi::DEVMODEA * mode, winapi::DWORD flags),        \
+      (mode, flags), winapi::LONG{winapi::DISP_CHANGE_FAILED})                                     \
     X(int, StretchDIBits,                                                                          \
-      (HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,            \
-       int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,          \
-       DWORD rop),                                                                                 \
+      (winapi::HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,    \
+       int srcWidth, int srcHeight, const void* bits, const winapi::BITMAPINFO* info,              \
+       winapi::UINT usage, winapi::DWORD rop),                                                     \
       (dc, xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight, bits, info,       \
        usage, rop),                                                                                \
       0)
 
 // The services of platform.h, in the same form.
-#define PLATFORM_HOST_SERVICES(X)                                                            \
-    X(void, UseScreen, (const ScreenInfo& screen), (screen), )                               \
-    X(void, Shutdown, (), (), )                                                              \
-    X(void, PreparePixelFormats, (), (), )                                                   \
-    X(bool, HostPaintsFrames, (), (), false)                                                 \
-    X(void, SyncSurfaceSize, (HWND window), (window), )                                      \
-    X(void, SetSurfaceSize, (HWND window, int width, int height), (window, width, height), ) \
-    X(void, WindowGone, (HWND window), (window), )                                           \
-    X(HWND, SurfaceOwner, (unsigned long nativeWindow), (nativeWindow), 0)                   \
-    X(bool, ShownFrame, (HWND window, FrameView * frame), (window, frame), false)            \
-    X(bool, ReadWindowPixels, (HWND window, int width, int height, unsigned char* rgba),     \
-      (window, width, height, rgba), false)                                                  \
-    X(void, SetRepaintHandler, (RepaintHandler handler), (handler), )                        \
-    X(std::size_t, LiveSurfaceCount, (), (), 0)                                              \
-    X(HDC, CreateDeviceDC, (Device * device), (device), HDC{})                               \
-    X(BOOL, DeleteDeviceDC, (HDC dc), (dc), 0)
+#define PLATFORM_HOST_SERVICES(X)                                                                \
+    X(void, UseScreen, (const ScreenInfo& screen), (screen), )                                   \
+    X(void, Shutdown, (), (), )                                                                  \
+    X(void, PreparePixelFormats, (), (), )                                                       \
+    X(bool, HostPaintsFrames, (), (), false)                                                     \
+    X(void, SyncSurfaceSize, (winapi::HWND window), (window), )                                  \
+    X(void, SetSurfaceSize, (winapi::HWND window, int width, int height),                        \
+      (window, width, height), )                                                                 \
+    X(void, WindowGone, (winapi::HWND window), (window), )                                       \
+    X(winapi::HWND, SurfaceOwner, (unsigned long nativeWindow), (nativeWindow), 0)               \
+    X(bool, ShownFrame, (winapi::HWND window, FrameView * frame), (window, frame), false)        \
+    X(bool, ReadWindowPixels, (winapi::HWND window, int width, int height, unsigned char* rgba), \
+      (window, width, height, rgba), false)                                                      \
+    X(void, SetRepaintHandler, (RepaintHandler handler), (handler), )                            \
+    X(std::size_t, LiveSurfaceCount, (), (), 0)                                                  \
+    X(winapi::HDC, CreateDeviceDC, (Device * device), (device), winapi::HDC{})                   \
+    X(winapi::BOOL, DeleteDeviceDC, (winapi::HDC dc), (dc), 0)
 
 namespace platform {
 
@@ -147,8 +157,8 @@ public:
     explicit Decorator(Backend& next) : next_(next) {}
 
     struct Verdict {
-        DWORD failWith = ERROR_SUCCESS;  // ERROR_SUCCESS: the call goes on as it is
-        bool callFirst = false;          // the call runs below, then fails
+        winapi::DWORD failWith = winapi::ERROR_SUCCESS;  // ERROR_SUCCESS: the call goes on as it is
+        bool callFirst = false;                          // the call runs below, then fails
     };
 
 #define PLATFORM_DECORATE(result, name, parameters, arguments, failure)              \
@@ -171,11 +181,11 @@ private:
     template <typename Result, typename Call, typename Failure>
     Result Pass(Op op, Call call, Failure failure) {
         const Verdict verdict = Before(op);
-        if (verdict.failWith == ERROR_SUCCESS) return call();
+        if (verdict.failWith == winapi::ERROR_SUCCESS) return call();
         if (verdict.callFirst) call();
-        ::SetLastError(verdict.failWith);
+        winapi::SetLastError(verdict.failWith);
         Failed(op);
-        ::SetLastError(verdict.failWith);
+        winapi::SetLastError(verdict.failWith);
         if constexpr (!std::is_void_v<Result>) return failure();
     }
 

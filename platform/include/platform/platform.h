@@ -19,8 +19,6 @@
 
 #include "platform/winapi.h"
 
-using namespace winapi;
-
 namespace platform {
 
 // ------------------------------------------------------------ the binding
@@ -65,7 +63,8 @@ public:
     ~PreparedFontOutlines();
 
 private:
-    friend PreparedFontOutlines PrepareFontOutlines(const LOGFONTA&, DWORD, DWORD, FLOAT, FLOAT,
+    friend PreparedFontOutlines PrepareFontOutlines(const winapi::LOGFONTA&, winapi::DWORD,
+                                                    winapi::DWORD, winapi::FLOAT, winapi::FLOAT,
                                                     int);
     explicit PreparedFontOutlines(unsigned long long id) : id_(id) {}
     void Drop() noexcept;
@@ -78,9 +77,10 @@ private:
 // built while the context is made. That call then only compiles the lists; it
 // gives what it gives without this. Arguments it would refuse, and lines,
 // prepare nothing. One preparation at a time: a new one drops one not taken.
-[[nodiscard]] PreparedFontOutlines PrepareFontOutlines(const LOGFONTA& font, DWORD first,
-                                                       DWORD count, FLOAT deviation,
-                                                       FLOAT extrusion, int format);
+[[nodiscard]] PreparedFontOutlines PrepareFontOutlines(const winapi::LOGFONTA& font,
+                                                       winapi::DWORD first, winapi::DWORD count,
+                                                       winapi::FLOAT deviation,
+                                                       winapi::FLOAT extrusion, int format);
 
 // The X connection (an Xlib Display*) every call uses. A host toolkit passes
 // its own so that windows, contexts and events share one connection; without
@@ -129,17 +129,17 @@ bool HostPaintsFrames();
 // form asks the window system for the size (GLX only); the second is for a
 // host that knows the new size first (a toolkit applies geometry
 // asynchronously).
-void SyncSurfaceSize(HWND window);
-void SetSurfaceSize(HWND window, int width, int height);
+void SyncSurfaceSize(winapi::HWND window);
+void SetSurfaceSize(winapi::HWND window, int width, int height);
 
 // The host's window is gone for good: its surface is freed once no device
 // context of it is left. The GLX binding learns that from the X server.
-void WindowGone(HWND window);
+void WindowGone(winapi::HWND window);
 
 // The window whose drawing surface is the native window `nativeWindow` (an X
 // window), or 0 when it is no such surface. Lets the host route the surface's
 // expose events.
-HWND SurfaceOwner(unsigned long nativeWindow);
+winapi::HWND SurfaceOwner(unsigned long nativeWindow);
 
 // The frame a window shows, for a host that paints frames: `rgba` holds
 // width * height pixels R, G, B, A (A 255), rows top first, valid until the
@@ -151,14 +151,14 @@ struct FrameView {
     int height = 0;
     const unsigned char* rgba = nullptr;
 };
-bool ShownFrame(HWND window, FrameView* frame);
+bool ShownFrame(winapi::HWND window, FrameView* frame);
 
 // Reads the pixels shown for `window` (its drawing surface when its pixel
 // format is set) at `width` x `height` from its top-left corner into `rgba`
 // (width * height * 4 bytes, rows top first, R, G, B, 255). False when the
 // window is gone or smaller than asked; pixels outside the screen read 0.
 // Under EGL, the frame the window shows (ShownFrame).
-bool ReadWindowPixels(HWND window, int width, int height, unsigned char* rgba);
+bool ReadWindowPixels(winapi::HWND window, int width, int height, unsigned char* rgba);
 
 // Called when a window should be shown again, with why. A host that paints
 // frames sets one. A frame swapped or drawn is shown as it is (ShownFrame), as
@@ -169,7 +169,7 @@ enum class FrameChange {
     Drawing,      // a context was made current on it: what is drawn on a single
                   // buffer or the front buffer shows by the next event-loop turn
 };
-using RepaintHandler = void (*)(HWND window, FrameChange change);
+using RepaintHandler = void (*)(winapi::HWND window, FrameChange change);
 void SetRepaintHandler(RepaintHandler handler);
 
 // Number of drawing surfaces the binding keeps for windows whose pixel format
@@ -184,11 +184,12 @@ public:
     virtual int caps(int index) const = 0;
     virtual int stretchDIBits(int xDest, int yDest, int destWidth, int destHeight, int xSrc,
                               int ySrc, int srcWidth, int srcHeight, const void* bits,
-                              const BITMAPINFO* info, UINT usage, DWORD rop) = 0;
+                              const winapi::BITMAPINFO* info, winapi::UINT usage,
+                              winapi::DWORD rop) = 0;
 };
 // A device context for `device`, which must outlive it; free it with DeleteDeviceDC.
-HDC CreateDeviceDC(Device* device);
-BOOL DeleteDeviceDC(HDC dc);
+winapi::HDC CreateDeviceDC(Device* device);
+winapi::BOOL DeleteDeviceDC(winapi::HDC dc);
 
 // ------------------------------------------------------- the handle table
 

@@ -1,7 +1,8 @@
 // The window-system binding the panel is written against: device contexts,
 // pixel formats, rendering contexts, palettes, GDI fonts and their glyph
 // display lists, device capabilities and display settings, under their old
-// window-system names and record layouts, implemented on X11/GLX.
+// window-system names and record layouts, carried out by the binding
+// platform.h selects (GLX on X11, EGL on Wayland and on request).
 //
 // Every handle (device context, rendering context, palette, font, printer
 // device) is an entry of one handle table, so tests can count what is alive

@@ -35,7 +35,6 @@
 #include "classlib/Graphics.h"
 #include "platform/winapi.h"
 
-class TBitmap;
 namespace platform {
 class PreparedFontOutlines;
 }
@@ -127,7 +126,7 @@ class CallbackScope;
 // The panel: a native window bound to an OpenGL rendering context, with the
 // font, texture, output and display services described at the top of this
 // file.
-class TRenderPort : public TCustomPanel {
+class TRenderPort : public cls::TCustomPanel {
     Q_OBJECT
     // Published properties, as form descriptions and the designer see them.
     // Where the property system carries another shape than the field (the
@@ -741,5 +740,9 @@ private:
     bool FRepaintQueued = false;
 };
 
+namespace cls {
+
 // Registers TRenderPort with the designer on the palette page "OpenGL_Qx".
 void Register();
+
+}  // namespace cls
