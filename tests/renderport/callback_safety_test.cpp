@@ -16,6 +16,8 @@
 #include "panel_test_util.h"
 #include "platform/platform.h"
 
+using namespace cls;
+
 namespace {
 
 TEST(CallbackSafety, APanelDeletedInItsCallbackGoesWhenTheCallbackHasReturned) {
