@@ -13,6 +13,8 @@
 
 #include "format_choice.h"
 
+using namespace winapi;
+
 namespace {
 
 using platform::FormatAspect;
