@@ -14,6 +14,8 @@
 #include "panel_test_util.h"
 #include "screen_pixels.h"
 
+using namespace cls;
+
 namespace {
 
 using RP = TRenderPort;

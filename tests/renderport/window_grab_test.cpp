@@ -10,6 +10,8 @@
 
 #include "panel_test_util.h"
 
+using namespace cls;
+
 namespace {
 
 // A main window whose central widget holds two panels side by side.
