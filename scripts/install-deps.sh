@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config python3
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-tools-dev qt6-tools-dev-tools designer-qt6
+  qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libqt6opengl6-dev qt6-tools-dev qt6-tools-dev-tools designer-qt6
   libx11-dev libx11-xcb-dev libgl-dev libegl-dev libwayland-dev libgl1-mesa-dri libglu1-mesa-dev libxkbcommon-dev
   libfontconfig-dev libfreetype-dev locales fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
   libgtest-dev libbenchmark-dev libftgl-dev

@@ -11,11 +11,12 @@
 //   egl_native.cpp     the unshown native windows double-buffered surfaces
 //                      are drawn on
 //
-// The display is the session's window system (Wayland, else X11) on a
-// connection of the binding's own, so that double-buffered formats are window
-// surfaces with a real front and back buffer (GL_DOUBLEBUFFER 1) on native
-// windows that are never shown; where neither can be reached, Mesa's
-// surfaceless display, whose pbuffers have one buffer. SwapBuffers copies the
+// The display is the toolkit's own EGL display where it gave one (so that it
+// can adopt the contexts), else the session's window system (Wayland, else
+// X11) on a connection of the binding's own, so that double-buffered formats
+// are window surfaces with a real front and back buffer (GL_DOUBLEBUFFER 1)
+// on native windows that are never shown; where neither can be reached,
+// Mesa's surfaceless display, whose pbuffers have one buffer. SwapBuffers copies the
 // back buffer to the front buffer, as a window system's swap shows the back
 // buffer; the host shows what the front buffer holds (ShownFrame), so drawing
 // to GL_FRONT shows too. Single-buffered formats draw on pbuffers where the
@@ -31,6 +32,7 @@
 #include "format_choice.h"
 #include "handle_table.h"
 #include "object_backend.h"
+#include "platform/platform.h"
 
 namespace platform {
 
@@ -108,9 +110,14 @@ struct NativeWindow {
     unsigned long colormap = 0;
 };
 
-// The EGL display of the session's window system (Wayland, else X11) on a
-// connection of its own, initialised; EGL_NO_DISPLAY when neither is there.
+// The toolkit's EGL display (UseToolkitEgl) on the toolkit's connection, else
+// the EGL display of the session's window system (Wayland, else X11) on a
+// connection of its own; initialised. EGL_NO_DISPLAY when none is there.
 EGLDisplay OpenNativeDisplay();
+// Whether OpenNativeDisplay answered the toolkit's display, which the toolkit
+// owns (it is not terminated here).
+bool OnToolkitDisplay();
+extern ToolkitEgl toolkit;
 void CloseNativeConnection();
 // Whether OpenNativeDisplay's connection is open, and to a Wayland compositor.
 bool HasNativeWindows();

@@ -139,7 +139,9 @@ EGLDisplay Connection() {
 
 void EndConnection() {
     Connection();
-    if (display != EGL_NO_DISPLAY) {
+    // The toolkit's display, and what the toolkit has current on it, are the
+    // toolkit's.
+    if (display != EGL_NO_DISPLAY && !OnToolkitDisplay()) {
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglTerminate(display);
     }

@@ -1,12 +1,14 @@
 // The unshown native windows the EGL binding draws on. Only a window surface
 // has a front and a back buffer of its own (GL_DOUBLEBUFFER 1, GL_FRONT apart
-// from GL_BACK); pbuffers have one buffer. So each double-buffered drawing
-// surface is an EGL window surface on a native window that is never shown: a
-// wl_surface with no role (Wayland) or an unmapped X window (X11), made on a
-// connection of the binding's own, so that the toolkit's connection, event
-// queue and EGL display stay untouched. Nothing is ever committed or mapped:
-// the frames reach the screen through the host (ShownFrame), never through
-// the window system.
+// from GL_BACK); pbuffers have one buffer (and Wayland's displays have none).
+// So each double-buffered drawing surface is an EGL window surface on a
+// native window that is never shown: a wl_surface with no role (Wayland) or
+// an unmapped X window (X11). They are made on the toolkit's connection when
+// the toolkit gave its EGL display (UseToolkitEgl), as an EGL display's
+// window surfaces must be of its own connection, and the toolkit can adopt
+// only contexts of its display; else on a connection of the binding's own.
+// Nothing is ever committed or mapped: the frames reach the screen through
+// the host (ShownFrame), never through the window system.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <X11/Xlib.h>
@@ -20,13 +22,19 @@
 #include <cstring>
 
 #include "egl_backend.h"
+#include "platform/platform.h"
 
 namespace platform::egl {
+
+ToolkitEgl toolkit;  // what UseToolkitEgl gave
+
 namespace {
 
 wl_display* wayland = nullptr;
 wl_compositor* compositor = nullptr;
 ::Display* x = nullptr;
+// The connection in use is the toolkit's: it is neither read nor closed here.
+bool onToolkit = false;
 
 void OnGlobal(void*, wl_registry* registry, uint32_t name, const char* interface,
               uint32_t version) {
@@ -56,6 +64,11 @@ bool ConnectWayland() {
 // destroyed objects given back) without waiting, so that it never piles up.
 void DrainWayland() {
     if (wayland == nullptr) return;
+    // The toolkit reads its own connection; what is sent is only flushed.
+    if (onToolkit) {
+        wl_display_flush(wayland);
+        return;
+    }
     while (wl_display_prepare_read(wayland) != 0) wl_display_dispatch_pending(wayland);
     wl_display_flush(wayland);
     pollfd ready{wl_display_get_fd(wayland), POLLIN, 0};
@@ -77,9 +90,29 @@ EGLDisplay Initialised(EGLDisplay display) {
                                                                                : EGL_NO_DISPLAY;
 }
 
+// The toolkit's display on its own connection, or EGL_NO_DISPLAY.
+EGLDisplay ToolkitDisplay() {
+    const auto display = static_cast<EGLDisplay>(toolkit.display);
+    if (display == EGL_NO_DISPLAY) return EGL_NO_DISPLAY;
+    // Initialising an initialised display only answers its version.
+    if (Initialised(display) == EGL_NO_DISPLAY) return EGL_NO_DISPLAY;
+    onToolkit = true;
+    if (toolkit.wlDisplay != nullptr && toolkit.wlCompositor != nullptr) {
+        wayland = static_cast<wl_display*>(toolkit.wlDisplay);
+        compositor = static_cast<wl_compositor*>(toolkit.wlCompositor);
+    } else if (toolkit.wlDisplay == nullptr) {
+        // No native windows without the toolkit's X connection: pbuffers only.
+        x = static_cast<::Display*>(platform::Display());
+    }
+    return display;
+}
+
 }  // namespace
 
+bool OnToolkitDisplay() { return onToolkit; }
+
 EGLDisplay OpenNativeDisplay() {
+    if (const EGLDisplay display = ToolkitDisplay(); display != EGL_NO_DISPLAY) return display;
     // Wayland where the session has it, X11 otherwise.
     if (std::getenv("WAYLAND_DISPLAY") != nullptr && ConnectWayland()) {
         const EGLDisplay display =
@@ -97,6 +130,14 @@ EGLDisplay OpenNativeDisplay() {
 }
 
 void CloseNativeConnection() {
+    if (onToolkit) {
+        // The toolkit closes its connection itself, later.
+        if (wayland != nullptr) wl_display_flush(wayland);
+        wayland = nullptr;
+        compositor = nullptr;
+        x = nullptr;
+        return;
+    }
     if (compositor != nullptr) wl_compositor_destroy(compositor);
     compositor = nullptr;
     if (wayland != nullptr) wl_display_disconnect(wayland);
@@ -162,3 +203,13 @@ void FreeNativeWindow(NativeWindow& window) {
 }
 
 }  // namespace platform::egl
+
+namespace platform {
+
+void UseToolkitEgl(const ToolkitEgl& egl) {
+    // Only before the binding's display is opened.
+    if (egl::HasNativeWindows() || egl::OnToolkitDisplay()) return;
+    egl::toolkit = egl;
+}
+
+}  // namespace platform

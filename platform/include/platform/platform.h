@@ -9,7 +9,8 @@
 //     of the format's visual; the X server shows and clips it.
 //   - EGL: the frame is drawn on a surface that is never shown (a window
 //     surface on an unshown native window for double-buffered formats, a
-//     pbuffer for single-buffered ones), and the host paints the frame on show
+//     pbuffer for single-buffered ones; on the toolkit's own EGL display where
+//     it has one, see UseToolkitEgl), and the host paints the frame on show
 //     into its widget (HostPaintsFrames), so that the toolkit's clipping,
 //     stacking and scaling apply to it. Used on Wayland and, when
 //     RENDERPORT_BINDING=egl is set, on X11.
@@ -91,6 +92,22 @@ void UseDisplay(void* xDisplay);
 // The X connection in use; nullptr when there is none (no X server, the EGL
 // binding on another window system, after Shutdown).
 void* Display();
+
+// The host toolkit's own EGL display (an EGLDisplay the toolkit initialised)
+// and, on Wayland, the toolkit's connection and compositor it is on (a
+// wl_display and a wl_compositor; both null on X11, where the connection is
+// UseDisplay's). The EGL binding then makes its contexts and its unshown
+// native windows there, so that the toolkit can adopt its contexts (it adopts
+// none of another display); the display stays initialised at Shutdown, as the
+// toolkit owns it. Without one (the toolkit draws with GLX, or not at all),
+// the binding opens a display of its own. Must be set before the first call,
+// or not at all; like UseDisplay, no call of the seam.
+struct ToolkitEgl {
+    void* display = nullptr;       // EGLDisplay
+    void* wlDisplay = nullptr;     // wl_display
+    void* wlCompositor = nullptr;  // wl_compositor
+};
+void UseToolkitEgl(const ToolkitEgl& egl);
 
 // ------------------------------------------------------- host services
 // Each of these forwards to the installed backend, as the calls of winapi.h do.
