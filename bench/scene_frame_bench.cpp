@@ -27,6 +27,7 @@
 
 #include "many_windows_scene.h"
 #include "platform/platform.h"
+#include "platform/testing.h"
 #include "side_by_side.h"
 
 // Last: Xlib's macros would clash with the toolkit's names.

@@ -146,6 +146,4 @@ bool EglBackend::ReadWindowPixels(HWND window, int width, int height, unsigned c
 
 void EglBackend::SetRepaintHandler(RepaintHandler handler) { repaint = handler; }
 
-std::size_t EglBackend::LiveSurfaceCount() { return SurfaceCount(); }
-
 }  // namespace platform

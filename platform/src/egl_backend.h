@@ -53,14 +53,12 @@ public:
     void UseScreen(const ScreenInfo& screen) override;
     void Shutdown() override;
     bool HostPaintsFrames() override { return true; }
-    void SyncSurfaceSize(winapi::HWND) override {}  // only the host knows the size
     void SetSurfaceSize(winapi::HWND window, int width, int height) override;
     void WindowGone(winapi::HWND window) override;
     winapi::HWND SurfaceOwner(unsigned long) override { return 0; }  // no native surfaces
     bool ShownFrame(winapi::HWND window, FrameView* frame) override;
     bool ReadWindowPixels(winapi::HWND window, int width, int height, unsigned char* rgba) override;
     void SetRepaintHandler(RepaintHandler handler) override;
-    std::size_t LiveSurfaceCount() override;
 
 protected:
     winapi::DWORD CheckWindow(winapi::HWND window) override;

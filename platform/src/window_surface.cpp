@@ -158,7 +158,7 @@ void ForEachSurface(const std::function<void(WindowSurface&)>& visit) {
     for (auto& entry : Surfaces()) visit(entry.second);
 }
 
-std::size_t X11Backend::LiveSurfaceCount() { return Surfaces().size(); }
+std::size_t SurfaceCount() { return Surfaces().size(); }
 
 namespace {
 void ResizeSurface(::Display* display, WindowSurface& s, int width, int height) {
@@ -173,7 +173,7 @@ void ResizeSurface(::Display* display, WindowSurface& s, int width, int height) 
 }
 }  // namespace
 
-void X11Backend::SyncSurfaceSize(HWND window) {
+void FitSurfaceToWindow(HWND window) {
     WindowSurface* s = FindSurface(window);
     ::Display* display = x11::Connection();
     if (!s || !display) return;

@@ -54,6 +54,12 @@ void FreeAllSurfaces(::Display* display);
 // Whether the X window `window` exists (one round trip).
 bool WindowExists(::Window window);
 
+// Number of surfaces kept.
+std::size_t SurfaceCount();
+
+// Gives the surface of `window` the window's present size (one round trip).
+void FitSurfaceToWindow(winapi::HWND window);
+
 // Calls `visit` for every surface.
 void ForEachSurface(const std::function<void(WindowSurface&)>& visit);
 

@@ -29,14 +29,12 @@ public:
     void UseScreen(const ScreenInfo&) override {}  // the X server knows its screen
     void Shutdown() override;
     bool HostPaintsFrames() override { return false; }
-    void SyncSurfaceSize(winapi::HWND window) override;
     void SetSurfaceSize(winapi::HWND window, int width, int height) override;
     void WindowGone(winapi::HWND) override {}  // the X server tells (ReapSurfaces)
     winapi::HWND SurfaceOwner(unsigned long nativeWindow) override;
     bool ShownFrame(winapi::HWND, FrameView*) override { return false; }  // the X server shows it
     bool ReadWindowPixels(winapi::HWND window, int width, int height, unsigned char* rgba) override;
     void SetRepaintHandler(RepaintHandler) override {}  // repaints come as Expose events
-    std::size_t LiveSurfaceCount() override;
 
 protected:
     winapi::DWORD CheckWindow(winapi::HWND window) override;

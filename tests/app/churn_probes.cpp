@@ -19,6 +19,7 @@
 #include <mutex>
 
 #include "platform/platform.h"
+#include "platform/testing.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <GL/glx.h>
 
+#include "platform/testing.h"
 #include "x_test_window.h"
 
 using namespace winapi;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pixel_formats.h"
+#include "platform/testing.h"
 #include "x_test_window.h"
 
 using namespace winapi;

@@ -103,7 +103,6 @@
     X(void, Shutdown, (), (), )                                                                  \
     X(void, PreparePixelFormats, (), (), )                                                       \
     X(bool, HostPaintsFrames, (), (), false)                                                     \
-    X(void, SyncSurfaceSize, (winapi::HWND window), (window), )                                  \
     X(void, SetSurfaceSize, (winapi::HWND window, int width, int height),                        \
       (window, width, height), )                                                                 \
     X(void, WindowGone, (winapi::HWND window), (window), )                                       \
@@ -112,7 +111,6 @@
     X(bool, ReadWindowPixels, (winapi::HWND window, int width, int height, unsigned char* rgba), \
       (window, width, height, rgba), false)                                                      \
     X(void, SetRepaintHandler, (RepaintHandler handler), (handler), )                            \
-    X(std::size_t, LiveSurfaceCount, (), (), 0)                                                  \
     X(winapi::HDC, CreateDeviceDC, (Device * device), (device), winapi::HDC{})                   \
     X(winapi::BOOL, DeleteDeviceDC, (winapi::HDC dc), (dc), 0)
 

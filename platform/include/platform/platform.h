@@ -142,11 +142,9 @@ void PreparePixelFormats();
 bool HostPaintsFrames();
 
 // A window whose pixel format is set draws on a surface that covers it, in
-// device pixels; its host calls this after the window changed size. The first
-// form asks the window system for the size (GLX only); the second is for a
-// host that knows the new size first (a toolkit applies geometry
-// asynchronously).
-void SyncSurfaceSize(winapi::HWND window);
+// device pixels; its host calls this with the new size after the window
+// changed size (a toolkit applies geometry asynchronously: the host knows the
+// size first).
 void SetSurfaceSize(winapi::HWND window, int width, int height);
 
 // The host's window is gone for good: its surface is freed once no device
@@ -188,10 +186,6 @@ enum class FrameChange {
 };
 using RepaintHandler = void (*)(winapi::HWND window, FrameChange change);
 void SetRepaintHandler(RepaintHandler handler);
-
-// Number of drawing surfaces the binding keeps for windows whose pixel format
-// is set (freed once their window is gone and its device contexts released).
-std::size_t LiveSurfaceCount();
 
 // A device the binding does not draw on itself, such as a printer page: its
 // device context answers GetDeviceCaps and StretchDIBits through it.
