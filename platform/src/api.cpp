@@ -1,13 +1,14 @@
 // The free functions of winapi.h and of platform.h's host services: each
-// forwards to the installed backend. And the choice of the real backend.
+// forwards to the binding's table, or to the decorator a test installed over
+// it. And the choice of the binding.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "egl_backend.h"
+#include "bindings.h"
 #include "platform/backend.h"
-#include "x11_backend.h"
+#include "platform/testing.h"
 
 using namespace winapi;
 
@@ -15,11 +16,11 @@ namespace platform {
 namespace {
 
 thread_local DWORD lastError = ERROR_SUCCESS;
-// What wglMakeCurrent made current on this thread; whichever backend is
-// installed, the answer is the same.
+// What wglMakeCurrent made current on this thread; whichever binding or
+// decorator answers, the answer is the same.
 thread_local HDC currentDc = nullptr;
 thread_local HGLRC currentContext = nullptr;
-Backend* installed = nullptr;
+Decorator* installed = nullptr;
 bool bindingChosen = false;
 Binding chosenBinding = Binding::Glx;
 
@@ -75,24 +76,24 @@ Binding SelectedBinding() {
     return chosenBinding;
 }
 
-Backend& RealBackend() {
-    // Each lives for the whole process once asked for.
-    if (SelectedBinding() == Binding::Egl) {
-        static EglBackend* egl = new EglBackend;
-        return *egl;
-    }
-    static X11Backend* glx = new X11Backend;
-    return *glx;
-}
+const Table& BindingTable() { return SelectedBinding() == Binding::Egl ? EglTable() : GlxTable(); }
 
-void InstallBackend(Backend* backend) { installed = backend; }
+void InstallDecorator(Decorator* decorator) { installed = decorator; }
 
-Backend& CurrentBackend() { return installed ? *installed : RealBackend(); }
+Decorator* InstalledDecorator() { return installed; }
+
+Decorator::Decorator() : next_(installed) {}
+
+namespace {
+
+// The calls as they are made now: through the decorator installed, if any.
+PassOn Calls() { return PassOn(installed); }
+
+}  // namespace
 
 #define PLATFORM_FORWARD(result, name, parameters, arguments, failure) \
-    result name parameters { return CurrentBackend().name arguments; }
+    result name parameters { return platform::Calls().name arguments; }
 PLATFORM_HOST_SERVICES(PLATFORM_FORWARD)
-#undef PLATFORM_FORWARD
 
 }  // namespace platform
 
@@ -101,20 +102,18 @@ namespace winapi {
 DWORD GetLastError() { return platform::lastError; }
 void SetLastError(DWORD code) { platform::lastError = code; }
 
-#define PLATFORM_FORWARD(result, name, parameters, arguments, failure) \
-    result name parameters { return platform::CurrentBackend().name arguments; }
 PLATFORM_FORWARDED_OPERATIONS(PLATFORM_FORWARD)
 #undef PLATFORM_FORWARD
 
 BOOL wglMakeCurrent(HDC dc, HGLRC context) {
-    const BOOL made = platform::CurrentBackend().wglMakeCurrent(dc, context);
+    const BOOL made = platform::Calls().wglMakeCurrent(dc, context);
     // A failure leaves nothing current; the null context releases.
     platform::currentContext = made ? context : nullptr;
     platform::currentDc = platform::currentContext ? dc : nullptr;
     return made;
 }
 BOOL wglDeleteContext(HGLRC context) {
-    const BOOL deleted = platform::CurrentBackend().wglDeleteContext(context);
+    const BOOL deleted = platform::Calls().wglDeleteContext(context);
     // The current context is released as it goes.
     if (deleted && context == platform::currentContext) {
         platform::currentContext = nullptr;

@@ -1,12 +1,14 @@
-// What the EGL backend alone knows of device contexts, pixel formats,
-// palettes, repaints and the screen, and its host services. What only an X
-// server can tell is answered from what the toolkit said of the screen
-// (UseScreen).
+// What the EGL binding alone knows of device contexts, pixel formats,
+// palettes, repaints and the screen, its host services, and its table. What
+// only an X server can tell is answered from what the toolkit said of the
+// screen (UseScreen).
 #include <cstring>
 #include <unordered_map>
 
+#include "bindings.h"
 #include "dc_object.h"
 #include "egl_backend.h"
+#include "font_ops.h"
 
 using namespace winapi;
 
@@ -37,37 +39,32 @@ void RequestRepaint(HWND window, FrameChange change) {
 }
 }  // namespace egl
 
-DWORD EglBackend::CheckWindow(HWND window) {
+namespace {
+
+DWORD CheckWindow(HWND window) {
     if (!Available()) return ERROR_NOT_SUPPORTED;
     if (window != 0 && IsGone(window)) return ERROR_INVALID_WINDOW_HANDLE;
     return ERROR_SUCCESS;
 }
 
-void EglBackend::ReapGoneSurfaces() { ReapSurfaces(); }
+int FormatCount() { return static_cast<int>(Formats().size()); }
 
-bool EglBackend::CurrentScreen(ScreenInfo* info) {
-    *info = screen;
-    return true;
-}
-
-int EglBackend::FormatCount() { return static_cast<int>(Formats().size()); }
-
-const FormatTraits* EglBackend::DescribedFormat(int format) { return FormatAt(format); }
+const FormatTraits* DescribedFormat(int format) { return FormatAt(format); }
 
 // Multisampled and sRGB drawing are not offered yet: the frames are drawn
 // into single-sampled linear buffers and read back from there, so such a
 // request meets no format rather than being quietly downgraded.
-int EglBackend::ChooseFor(const PIXELFORMATDESCRIPTOR& request, const FormatExtras& extras) {
+int ChooseFor(const PIXELFORMATDESCRIPTOR& request, const FormatExtras& extras) {
     if (extras.samples > 0 || extras.srgb) return 0;
     return ChooseFormat(Formats(), request, extras);
 }
 
-int EglBackend::SurfaceFormat(HWND window) {
+int SurfaceFormat(HWND window) {
     const Surface* surface = egl::FindSurface(window);
     return surface ? surface->format : 0;
 }
 
-DWORD EglBackend::MakeSurface(HWND window, int format) {
+DWORD MakeSurface(HWND window, int format) {
     auto& pending = PendingSizes();
     const auto size = pending.find(window);
     const int width = size == pending.end() ? 1 : size->second.first;
@@ -77,14 +74,43 @@ DWORD EglBackend::MakeSurface(HWND window, int format) {
     return code;
 }
 
-UINT EglBackend::RealizePalette(HDC dc) {
+}  // namespace
+
+constexpr shared::BindingFormats egl::kFormats = {
+    .count = FormatCount,
+    .described = DescribedFormat,
+    .choose = ChooseFor,
+    .ofWindow = SurfaceFormat,
+    .giveWindow = MakeSurface,
+};
+
+HDC egl::GetDC(HWND window) {
+    if (const DWORD code = CheckWindow(window); code != ERROR_SUCCESS) return Fail(code, HDC{});
+    // A good moment to forget the surfaces of windows gone meanwhile.
+    ReapSurfaces();
+    return shared::NewWindowDC(window);
+}
+
+int egl::ReleaseDC(HWND window, HDC dc) {
+    if (!shared::ReleaseWindowDC(window, dc)) return 0;
+    // The surfaces of windows gone since are freed too, not only this one's.
+    ReapSurfaces();
+    return 1;
+}
+
+bool egl::CurrentScreen(ScreenInfo* info) {
+    *info = screen;
+    return true;
+}
+
+UINT egl::RealizePalette(HDC dc) {
     // Every format is true colour: realising changes no entry.
     if (!Find<DeviceContextObject>(dc, HandleKind::DeviceContext))
         return Fail(ERROR_INVALID_HANDLE, GDI_ERROR);
     return 0;
 }
 
-BOOL EglBackend::InvalidateRect(HWND window, const RECT* rect, BOOL) {
+BOOL egl::InvalidateRect(HWND window, const RECT* rect, BOOL) {
     if (!Available()) return Fail(ERROR_NOT_SUPPORTED, 0);
     if (rect && (rect->right <= rect->left || rect->bottom <= rect->top)) return 1;
     if (window == 0) {
@@ -97,9 +123,9 @@ BOOL EglBackend::InvalidateRect(HWND window, const RECT* rect, BOOL) {
     return 1;
 }
 
-void EglBackend::UseScreen(const ScreenInfo& info) { screen = info; }
+void egl::UseScreen(const ScreenInfo& info) { screen = info; }
 
-void EglBackend::Shutdown() {
+void egl::Shutdown() {
     if (shutDown) return;
     DestroyAllContexts();
     FreeAllSurfaces();
@@ -107,7 +133,7 @@ void EglBackend::Shutdown() {
     shutDown = true;
 }
 
-void EglBackend::SetSurfaceSize(HWND window, int width, int height) {
+void egl::SetSurfaceSize(HWND window, int width, int height) {
     if (window == 0) return;
     if (Surface* surface = egl::FindSurface(window)) {
         if (Available()) ResizeSurface(*surface, width, height);
@@ -116,13 +142,13 @@ void EglBackend::SetSurfaceSize(HWND window, int width, int height) {
     PendingSizes()[window] = {width, height};
 }
 
-void EglBackend::WindowGone(HWND window) {
+void egl::WindowGone(HWND window) {
     MarkGone(window);
     PendingSizes().erase(window);
     ReapSurfaces();
 }
 
-bool EglBackend::ShownFrame(HWND window, FrameView* frame) {
+bool egl::ShownFrame(HWND window, FrameView* frame) {
     Surface* surface = egl::FindSurface(window);
     if (!surface || !frame || !Available()) return false;
     // What a single buffer or the front buffer holds is on show as it is drawn.
@@ -134,16 +160,91 @@ bool EglBackend::ShownFrame(HWND window, FrameView* frame) {
     return true;
 }
 
-bool EglBackend::ReadWindowPixels(HWND window, int width, int height, unsigned char* rgba) {
+bool egl::ReadWindowPixels(HWND window, int width, int height, unsigned char* rgba) {
     if (width <= 0 || height <= 0 || !rgba || IsGone(window)) return false;
     FrameView frame;
-    if (!ShownFrame(window, &frame) || frame.width < width || frame.height < height) return false;
+    if (!egl::ShownFrame(window, &frame) || frame.width < width || frame.height < height)
+        return false;
     for (int y = 0; y < height; ++y)
         std::memcpy(rgba + std::size_t(y) * width * 4,
                     frame.rgba + std::size_t(y) * frame.width * 4, std::size_t(width) * 4);
     return true;
 }
 
-void EglBackend::SetRepaintHandler(RepaintHandler handler) { repaint = handler; }
+void egl::SetRepaintHandler(RepaintHandler handler) { repaint = handler; }
+
+namespace {
+
+constexpr Table MakeEglTable() {
+    Table t;
+    t.GetDC = egl::GetDC;
+    t.ReleaseDC = egl::ReleaseDC;
+    t.ChoosePixelFormat = [](HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {
+        return shared::ChoosePixelFormat(egl::kFormats, dc, descriptor);
+    };
+    // The descriptor only records the request, as in the old binding.
+    t.SetPixelFormat = [](HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
+        return shared::SetPixelFormat(egl::kFormats, dc, format);
+    };
+    t.DescribePixelFormat = [](HDC dc, int format, UINT bytes, PIXELFORMATDESCRIPTOR* descriptor) {
+        return shared::DescribePixelFormat(egl::kFormats, dc, format, bytes, descriptor);
+    };
+    t.wglCreateContext = egl::wglCreateContext;
+    t.wglChoosePixelFormatARB = [](HDC dc, const int* attributes, const FLOAT*, UINT maxFormats,
+                                   int* formats, UINT* count) {
+        return shared::ChoosePixelFormatARB(egl::kFormats, dc, attributes, maxFormats, formats,
+                                            count);
+    };
+    t.wglCreateContextAttribsARB = egl::wglCreateContextAttribsARB;
+    t.wglShareLists = egl::wglShareLists;
+    t.SwapBuffers = egl::SwapBuffers;
+    t.CreatePalette = shared::CreatePalette;
+    t.SelectPalette = shared::SelectPalette;
+    t.RealizePalette = egl::RealizePalette;
+    t.GetStockObject = shared::GetStockObject;
+    t.DeleteObject = shared::DeleteObject;
+    t.InvalidateRect = egl::InvalidateRect;
+    t.CreateFontIndirectA = fonts::CreateFontIndirect;
+    t.GetObjectA = shared::GetObjectA;
+    t.SelectObject = shared::SelectObject;
+    t.wglUseFontOutlinesA = [](HDC dc, DWORD first, DWORD count, DWORD listBase, FLOAT deviation,
+                               FLOAT extrusion, int format, GLYPHMETRICSFLOAT* metrics) {
+        return fonts::UseFontOutlines(egl::HasCurrentContext(), dc, first, count, listBase,
+                                      deviation, extrusion, format, metrics);
+    };
+    t.wglUseFontBitmapsA = [](HDC dc, DWORD first, DWORD count, DWORD listBase) {
+        return fonts::UseFontBitmaps(egl::HasCurrentContext(), dc, first, count, listBase);
+    };
+    t.GetDeviceCaps = [](HDC dc, int index) {
+        return shared::GetDeviceCaps(dc, index, egl::CurrentScreen);
+    };
+    t.ChangeDisplaySettingsA = [](DEVMODEA* mode, DWORD flags) {
+        return shared::ChangeDisplaySettings(mode, flags, egl::CurrentScreen);
+    };
+    t.StretchDIBits = shared::StretchDIBits;
+    t.wglMakeCurrent = egl::wglMakeCurrent;
+    t.wglDeleteContext = egl::wglDeleteContext;
+
+    t.UseScreen = egl::UseScreen;
+    t.Shutdown = egl::Shutdown;
+    t.PreparePixelFormats = [] { FormatCount(); };
+    t.HostPaintsFrames = [] { return true; };
+    t.SetSurfaceSize = egl::SetSurfaceSize;
+    t.WindowGone = egl::WindowGone;
+    t.SurfaceOwner = [](unsigned long) { return HWND{0}; };  // no native surfaces
+    t.ShownFrame = egl::ShownFrame;
+    t.ReadWindowPixels = egl::ReadWindowPixels;
+    t.SetRepaintHandler = egl::SetRepaintHandler;
+    t.CreateDeviceDC = shared::CreateDeviceDC;
+    t.DeleteDeviceDC = shared::DeleteDeviceDC;
+    return t;
+}
+
+constexpr Table kEglTable = MakeEglTable();
+static_assert(IsComplete(kEglTable));
+
+}  // namespace
+
+const Table& EglTable() { return kEglTable; }
 
 }  // namespace platform

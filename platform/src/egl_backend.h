@@ -1,4 +1,4 @@
-// The EGL backend: the window-system operations on EGL, with the frames drawn
+// The EGL binding: the window-system operations on EGL, with the frames drawn
 // offscreen and painted by the host (platform.h, HostPaintsFrames). Its
 // pieces, one file per concern:
 //   egl_display.cpp    the EGL display and its configurations as pixel formats
@@ -6,8 +6,9 @@
 //                      device pixels), their swaps and the frames they show
 //   egl_context.cpp    rendering contexts, binding, list sharing, swaps
 //   egl_backend.cpp    which windows device contexts can be made for, the
-//                      screen, the pixel-format hooks, palettes, repaints and
-//                      the host services
+//                      screen, the formats for the shared pixel-format
+//                      calls, palettes, repaints, the host services and the
+//                      binding's table
 //   egl_native.cpp     the unshown native windows double-buffered surfaces
 //                      are drawn on
 //
@@ -31,49 +32,42 @@
 
 #include "format_choice.h"
 #include "handle_table.h"
-#include "object_backend.h"
 #include "platform/platform.h"
+#include "shared_calls.h"
 
 namespace platform {
 
-class EglBackend final : public ObjectBackend {
-public:
-    winapi::HGLRC wglCreateContext(winapi::HDC dc) override;
-    winapi::HGLRC wglCreateContextAttribsARB(winapi::HDC dc, winapi::HGLRC share,
-                                             const int* attributes) override;
-    winapi::BOOL wglMakeCurrent(winapi::HDC dc, winapi::HGLRC context) override;
-    winapi::BOOL wglDeleteContext(winapi::HGLRC context) override;
-    winapi::BOOL wglShareLists(winapi::HGLRC source, winapi::HGLRC target) override;
-    winapi::BOOL SwapBuffers(winapi::HDC dc) override;
-
-    winapi::UINT RealizePalette(winapi::HDC dc) override;
-    winapi::BOOL InvalidateRect(winapi::HWND window, const winapi::RECT* rect,
-                                winapi::BOOL erase) override;
-
-    void UseScreen(const ScreenInfo& screen) override;
-    void Shutdown() override;
-    bool HostPaintsFrames() override { return true; }
-    void SetSurfaceSize(winapi::HWND window, int width, int height) override;
-    void WindowGone(winapi::HWND window) override;
-    winapi::HWND SurfaceOwner(unsigned long) override { return 0; }  // no native surfaces
-    bool ShownFrame(winapi::HWND window, FrameView* frame) override;
-    bool ReadWindowPixels(winapi::HWND window, int width, int height, unsigned char* rgba) override;
-    void SetRepaintHandler(RepaintHandler handler) override;
-
-protected:
-    winapi::DWORD CheckWindow(winapi::HWND window) override;
-    void ReapGoneSurfaces() override;
-    bool CurrentScreen(ScreenInfo* screen) override;
-    int FormatCount() override;
-    const FormatTraits* DescribedFormat(int format) override;
-    int ChooseFor(const winapi::PIXELFORMATDESCRIPTOR& request,
-                  const FormatExtras& extras) override;
-    int SurfaceFormat(winapi::HWND window) override;
-    winapi::DWORD MakeSurface(winapi::HWND window, int format) override;
-    bool HasCurrentContext() override;
-};
-
 namespace egl {
+
+// ------------------------------------------------------------ the calls
+
+// Device contexts, the screen, the pixel formats, palettes, repaints and the
+// host services (egl_backend.cpp).
+winapi::HDC GetDC(winapi::HWND window);
+int ReleaseDC(winapi::HWND window, winapi::HDC dc);
+bool CurrentScreen(ScreenInfo* screen);
+extern const shared::BindingFormats kFormats;
+winapi::UINT RealizePalette(winapi::HDC dc);
+winapi::BOOL InvalidateRect(winapi::HWND window, const winapi::RECT* rect, winapi::BOOL erase);
+void UseScreen(const ScreenInfo& screen);
+void Shutdown();
+void SetSurfaceSize(winapi::HWND window, int width, int height);
+void WindowGone(winapi::HWND window);
+bool ShownFrame(winapi::HWND window, FrameView* frame);
+bool ReadWindowPixels(winapi::HWND window, int width, int height, unsigned char* rgba);
+void SetRepaintHandler(RepaintHandler handler);
+
+// Rendering contexts, binding, list sharing, swaps (egl_context.cpp).
+winapi::HGLRC wglCreateContext(winapi::HDC dc);
+winapi::HGLRC wglCreateContextAttribsARB(winapi::HDC dc, winapi::HGLRC share,
+                                         const int* attributes);
+winapi::BOOL wglMakeCurrent(winapi::HDC dc, winapi::HGLRC context);
+winapi::BOOL wglDeleteContext(winapi::HGLRC context);
+winapi::BOOL wglShareLists(winapi::HGLRC source, winapi::HGLRC target);
+winapi::BOOL SwapBuffers(winapi::HDC dc);
+// Whether the calling thread has an EGL context current: the glyph lists are
+// compiled into it.
+bool HasCurrentContext();
 
 // ------------------------------------------------------------ display
 

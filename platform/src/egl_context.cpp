@@ -67,7 +67,7 @@ ContextObject* ContextFor(const Surface& surface) {
 
 using namespace egl;
 
-HGLRC EglBackend::wglCreateContext(HDC dc) {
+HGLRC egl::wglCreateContext(HDC dc) {
     auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
     if (!object) return Fail(ERROR_INVALID_HANDLE, HGLRC{});
     const Surface* surface = egl::FindSurface(object->window);
@@ -82,7 +82,7 @@ HGLRC EglBackend::wglCreateContext(HDC dc) {
 // Through EGL_KHR_create_context (EGL 1.5 names the same numbers). OpenGL ES
 // contexts are not made by this binding: its surfaces and frames are drawn
 // with desktop OpenGL.
-HGLRC EglBackend::wglCreateContextAttribsARB(HDC dc, HGLRC shareHandle, const int* attributes) {
+HGLRC egl::wglCreateContextAttribsARB(HDC dc, HGLRC shareHandle, const int* attributes) {
     auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
     if (!object) return Fail(ERROR_INVALID_HANDLE, HGLRC{});
     const Surface* surface = egl::FindSurface(object->window);
@@ -128,7 +128,7 @@ HGLRC EglBackend::wglCreateContextAttribsARB(HDC dc, HGLRC shareHandle, const in
     return AddHandle(std::move(context));
 }
 
-BOOL EglBackend::wglMakeCurrent(HDC dc, HGLRC handle) {
+BOOL egl::wglMakeCurrent(HDC dc, HGLRC handle) {
     if (!handle) {
         ReleaseCurrent();
         return 1;
@@ -161,14 +161,14 @@ BOOL EglBackend::wglMakeCurrent(HDC dc, HGLRC handle) {
     return 1;
 }
 
-BOOL EglBackend::wglDeleteContext(HGLRC handle) {
+BOOL egl::wglDeleteContext(HGLRC handle) {
     if (!Find<ContextObject>(handle, HandleKind::RenderContext))
         return Fail(ERROR_INVALID_HANDLE, 0);
     RemoveHandle(handle);
     return 1;
 }
 
-BOOL EglBackend::wglShareLists(HGLRC sourceHandle, HGLRC targetHandle) {
+BOOL egl::wglShareLists(HGLRC sourceHandle, HGLRC targetHandle) {
     auto* source = Find<ContextObject>(sourceHandle, HandleKind::RenderContext);
     auto* target = Find<ContextObject>(targetHandle, HandleKind::RenderContext);
     if (!source || !target) return Fail(ERROR_INVALID_HANDLE, 0);
@@ -188,7 +188,7 @@ BOOL EglBackend::wglShareLists(HGLRC sourceHandle, HGLRC targetHandle) {
     return 1;
 }
 
-BOOL EglBackend::SwapBuffers(HDC dc) {
+BOOL egl::SwapBuffers(HDC dc) {
     auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
     if (!object) return Fail(ERROR_INVALID_HANDLE, 0);
     Surface* surface = egl::FindSurface(object->window);
@@ -202,6 +202,6 @@ BOOL EglBackend::SwapBuffers(HDC dc) {
     return 1;
 }
 
-bool EglBackend::HasCurrentContext() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
+bool egl::HasCurrentContext() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
 
 }  // namespace platform

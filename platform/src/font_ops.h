@@ -1,6 +1,6 @@
-// Font objects and glyph display lists; every backend forwards the font
-// operations here. The glyph lists go into the context current on the
-// calling thread, which the backend tells (`contextCurrent`).
+// Font objects and glyph display lists; every binding's table points its font
+// calls here. The glyph lists go into the context current on the calling
+// thread, which the binding tells (`contextCurrent`).
 #pragma once
 
 #include "platform/winapi.h"

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-void X11Backend::Shutdown() {
+void glx::Shutdown() {
     // nullptr when the connection is lost (nothing can be freed on the server
     // then, and it has freed everything itself) or Shutdown ran already.
     ::Display* display = x11::Connection();

@@ -77,7 +77,7 @@ void ConvertThroughMasks(const Visual& visual, XImage* image, unsigned char* out
 
 }  // namespace
 
-bool X11Backend::ReadWindowPixels(HWND window, int width, int height, unsigned char* rgba) {
+bool glx::ReadWindowPixels(HWND window, int width, int height, unsigned char* rgba) {
     ::Display* display = x11::Connection();
     if (!display || !window || width <= 0 || height <= 0 || !rgba) return false;
     const WindowSurface* surface = FindSurface(window);

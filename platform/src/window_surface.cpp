@@ -182,14 +182,14 @@ void FitSurfaceToWindow(HWND window) {
     ResizeSurface(display, *s, static_cast<int>(size->width), static_cast<int>(size->height));
 }
 
-void X11Backend::SetSurfaceSize(HWND window, int width, int height) {
+void glx::SetSurfaceSize(HWND window, int width, int height) {
     WindowSurface* s = FindSurface(window);
     ::Display* display = x11::Connection();
     if (!s || !display) return;
     ResizeSurface(display, *s, width, height);
 }
 
-HWND X11Backend::SurfaceOwner(unsigned long xWindow) {
+HWND glx::SurfaceOwner(unsigned long xWindow) {
     if (!xWindow) return 0;
     for (const auto& entry : Surfaces())
         if (entry.second.surface == xWindow) return entry.first;

@@ -84,7 +84,7 @@ void DestroyAllGlxContexts(::Display* display) {
     });
 }
 
-HGLRC X11Backend::wglCreateContext(HDC dc) {
+HGLRC glx::wglCreateContext(HDC dc) {
     auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
     if (!object) return Fail(ERROR_INVALID_HANDLE, HGLRC{});
     const WindowSurface* surface = FindSurface(object->window);
@@ -155,7 +155,7 @@ GLXContext CreateAttribsContext(::Display* display, GLXFBConfig config, GLXConte
 // Through glXCreateContextAttribsARB; a refusal is an X error (BadMatch,
 // GLXBadProfileARB, BadValue), caught and reported as the version or the
 // profile not offered. Never falls back to another kind of context.
-HGLRC X11Backend::wglCreateContextAttribsARB(HDC dc, HGLRC shareHandle, const int* attributes) {
+HGLRC glx::wglCreateContextAttribsARB(HDC dc, HGLRC shareHandle, const int* attributes) {
     auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
     if (!object) return Fail(ERROR_INVALID_HANDLE, HGLRC{});
     const WindowSurface* surface = FindSurface(object->window);
@@ -186,7 +186,7 @@ HGLRC X11Backend::wglCreateContextAttribsARB(HDC dc, HGLRC shareHandle, const in
     return AddHandle(std::move(context));
 }
 
-BOOL X11Backend::wglMakeCurrent(HDC dc, HGLRC handle) {
+BOOL glx::wglMakeCurrent(HDC dc, HGLRC handle) {
     ::Display* display = x11::Connection();
     // The null context releases whatever is current; the DC is not looked at.
     if (!handle) {
@@ -227,14 +227,14 @@ BOOL X11Backend::wglMakeCurrent(HDC dc, HGLRC handle) {
     return 1;
 }
 
-BOOL X11Backend::wglDeleteContext(HGLRC handle) {
+BOOL glx::wglDeleteContext(HGLRC handle) {
     if (!Find<RenderContextObject>(handle, HandleKind::RenderContext))
         return Fail(ERROR_INVALID_HANDLE, 0);
     RemoveHandle(handle);  // released first if current (~RenderContextObject)
     return 1;
 }
 
-BOOL X11Backend::wglShareLists(HGLRC sourceHandle, HGLRC targetHandle) {
+BOOL glx::wglShareLists(HGLRC sourceHandle, HGLRC targetHandle) {
     auto* source = Find<RenderContextObject>(sourceHandle, HandleKind::RenderContext);
     auto* target = Find<RenderContextObject>(targetHandle, HandleKind::RenderContext);
     if (!source || !target) return Fail(ERROR_INVALID_HANDLE, 0);
@@ -268,7 +268,7 @@ BOOL X11Backend::wglShareLists(HGLRC sourceHandle, HGLRC targetHandle) {
     return 1;
 }
 
-BOOL X11Backend::SwapBuffers(HDC dc) {
+BOOL glx::SwapBuffers(HDC dc) {
     auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
     if (!object) return Fail(ERROR_INVALID_HANDLE, 0);
     WindowSurface* surface = FindSurface(object->window);
@@ -312,6 +312,6 @@ BOOL X11Backend::SwapBuffers(HDC dc) {
     return 1;
 }
 
-bool X11Backend::HasCurrentContext() { return glXGetCurrentContext() != nullptr; }
+bool glx::HasCurrentContext() { return glXGetCurrentContext() != nullptr; }
 
 }  // namespace platform

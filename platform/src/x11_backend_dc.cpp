@@ -1,5 +1,5 @@
-// What device contexts need of the X server: which windows they can be made
-// for, and the screen they report.
+// Device contexts under GLX: which windows they can be made for, the surfaces
+// of gone windows freed as they come and go, and the screen they report.
 #include "window_surface.h"
 #include "x11_backend.h"
 #include "x_connection.h"
@@ -8,13 +8,23 @@ using namespace winapi;
 
 namespace platform {
 
-DWORD X11Backend::CheckWindow(HWND window) {
-    if (!x11::Connection()) return ERROR_NOT_SUPPORTED;
-    if (window != 0 && !WindowExists(window)) return ERROR_INVALID_WINDOW_HANDLE;
-    return ERROR_SUCCESS;
+HDC glx::GetDC(HWND window) {
+    if (!x11::Connection()) return Fail(ERROR_NOT_SUPPORTED, HDC{});
+    if (window != 0 && !WindowExists(window)) return Fail(ERROR_INVALID_WINDOW_HANDLE, HDC{});
+    // A good moment to forget the surfaces of windows gone meanwhile.
+    ReapSurfaces();
+    return shared::NewWindowDC(window);
 }
 
-void X11Backend::ReapGoneSurfaces() { ReapSurfaces(); }
+int glx::ReleaseDC(HWND window, HDC dc) {
+    if (!shared::ReleaseWindowDC(window, dc)) return 0;
+    // The surfaces of windows closed since are freed here too, not only this
+    // window's: a window is often destroyed after its last device context is
+    // released, and a program that closes many windows and opens none would
+    // otherwise keep all their surfaces.
+    ReapSurfaces();
+    return 1;
+}
 
 int ScreenBitsPerPixel() {
     ::Display* display = x11::Connection();
@@ -30,7 +40,7 @@ int ScreenBitsPerPixel() {
     return bits;
 }
 
-bool X11Backend::CurrentScreen(ScreenInfo* info) {
+bool glx::CurrentScreen(ScreenInfo* info) {
     ::Display* display = x11::Connection();
     if (!display) return false;
     const int screen = DefaultScreen(display);

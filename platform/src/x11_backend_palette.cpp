@@ -50,7 +50,7 @@ PaletteObject::~PaletteObject() {
     if (!allocations.empty()) trap.Sync();
 }
 
-UINT X11Backend::RealizePalette(HDC dc) {
+UINT glx::RealizePalette(HDC dc) {
     auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
     if (!object) return Fail(ERROR_INVALID_HANDLE, GDI_ERROR);
     if (object->device) return 0;

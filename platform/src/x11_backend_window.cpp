@@ -27,7 +27,7 @@ void ExposeArea(::Display* display, ::Window window, const RECT* rect) {
 
 }  // namespace
 
-BOOL X11Backend::InvalidateRect(HWND window, const RECT* rect, BOOL) {
+BOOL glx::InvalidateRect(HWND window, const RECT* rect, BOOL) {
     ::Display* display = x11::Connection();
     if (!display) return Fail(ERROR_NOT_SUPPORTED, 0);
     x11::ErrorTrap trap(display);

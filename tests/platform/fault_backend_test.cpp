@@ -21,7 +21,7 @@ using platform_test::TestWindow;
 
 TEST(FaultBackend, FailsTheChosenOperationOnceWithTheChosenCode) {
     ScopedFaultBackend faults;
-    EXPECT_EQ(&platform::CurrentBackend(), &faults);
+    EXPECT_EQ(platform::InstalledDecorator(), &faults);
     TestWindow window;
     const std::size_t before = platform::LiveHandleCount();
 
@@ -159,8 +159,7 @@ TEST(FaultBackend, WatchesAndReplacesTheFormatRecords) {
 }
 
 TEST(FaultBackend, ScopedBackendsStackAndUnwind) {
-    platform::Backend& real = platform::RealBackend();
-    EXPECT_EQ(&platform::CurrentBackend(), &real);
+    EXPECT_EQ(platform::InstalledDecorator(), nullptr) << "the binding's table alone";
     {
         ScopedFaultBackend lower;
         {
@@ -170,9 +169,9 @@ TEST(FaultBackend, ScopedBackendsStackAndUnwind) {
             EXPECT_EQ(upper.calls(Op::GetStockObject), 1);
             EXPECT_EQ(lower.calls(Op::GetStockObject), 1);
         }
-        EXPECT_EQ(&platform::CurrentBackend(), &lower);
+        EXPECT_EQ(platform::InstalledDecorator(), &lower);
     }
-    EXPECT_EQ(&platform::CurrentBackend(), &real);
+    EXPECT_EQ(platform::InstalledDecorator(), nullptr);
 }
 
 }  // namespace

@@ -1,21 +1,20 @@
-// A backend decorator that passes every call on to the backend installed
-// before it and writes down what the panel asked: the names of the calls in
-// order, and the records it handed over (palettes, display modes). Installed
-// for its lifetime; it stacks on top of the fault decorator.
+// A decorator that passes every call on to what was installed before it and writes down what the
+// panel asked: the names of the calls in order, and the records it handed over (palettes, display
+// modes). Installed for its lifetime; it stacks on top of the fault decorator.
 #pragma once
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/testing.h"
 
 namespace rptest {
 
 class CallRecorder : public platform::Decorator {
 public:
-    CallRecorder() : Decorator(platform::CurrentBackend()) { platform::InstallBackend(this); }
-    ~CallRecorder() override { platform::InstallBackend(&Next()); }
+    CallRecorder() { platform::InstallDecorator(this); }
+    ~CallRecorder() override { platform::InstallDecorator(Next().below()); }
     CallRecorder(const CallRecorder&) = delete;
     CallRecorder& operator=(const CallRecorder&) = delete;
 

@@ -12,9 +12,6 @@ Op OpNamed(std::string_view name) {
     return op;
 }
 
-FaultBackend::FaultBackend() : Decorator(platform::CurrentBackend()) {}
-FaultBackend::FaultBackend(platform::Backend& inner) : Decorator(inner) {}
-
 void FaultBackend::failNext(Op op, DWORD code, int times, FaultMode mode) {
     faults_[Index(op)] = Fault{times, code, mode};
 }
@@ -100,8 +97,9 @@ UINT FaultBackend::RealizePalette(HDC dc) {
     return realizeOverride_->result;
 }
 
-ScopedBackend::ScopedBackend(platform::Backend& backend) : previous_(platform::CurrentBackend()) {
-    platform::InstallBackend(&backend);
+ScopedBackend::ScopedBackend(platform::Decorator& decorator)
+    : previous_(platform::InstalledDecorator()) {
+    platform::InstallDecorator(&decorator);
 }
 
-ScopedBackend::~ScopedBackend() { platform::InstallBackend(&previous_); }
+ScopedBackend::~ScopedBackend() { platform::InstallDecorator(previous_); }

@@ -1,6 +1,6 @@
-// The test seam of the window-system binding: a backend decorator that passes
-// every call on to the real backend (or whichever was installed before it)
-// and can make single calls fail (operations and host services alike), while
+// The test seam of the window-system binding: a decorator that passes every
+// call on to the binding's table (or whichever decorator was installed before
+// it) and can make single calls fail (operations and host services alike), while
 // everything else stays real.
 //
 //   ScopedFaultBackend faults;                       // installed until scope end
@@ -9,7 +9,7 @@
 //   EXPECT_EQ(faults.lastRequested()->dwFlags, 0x25u);
 //
 // A failing call returns its operation's documented failure value and sets
-// the chosen last-error code; by default it does not reach the backend below
+// the chosen last-error code; by default it does not reach the calls below
 // (FaultMode::AfterCall runs it first, for failures that must not leak what
 // the call frees). A failing wglMakeCurrent also leaves no context current, as
 // the real one does on any failure.
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/testing.h"
 
 // Every call of the seam (backend.h), by its name; the old window-system
 // operations come first, kOpCount of them, then the host services.
@@ -39,15 +40,15 @@ Op OpNamed(std::string_view name);
 using platform::NameOf;
 
 enum class FaultMode {
-    Skip,       // the call does not reach the backend below
-    AfterCall,  // the backend below carries it out; its result is replaced
+    Skip,       // the call does not pass on below
+    AfterCall,  // the calls below carry it out; its result is replaced
 };
 
 class FaultBackend : public platform::Decorator {
 public:
-    // Decorates `inner`, by default the backend installed at this moment.
-    FaultBackend();
-    explicit FaultBackend(platform::Backend& inner);
+    // Decorates `inner`, by default what is installed at this moment.
+    FaultBackend() = default;
+    explicit FaultBackend(platform::Decorator& inner) : Decorator(inner) {}
 
     // The next `times` calls of `op` fail with `code`.
     void failNext(Op op, winapi::DWORD code, int times = 1, FaultMode mode = FaultMode::Skip);
@@ -75,7 +76,7 @@ public:
     void clearGrantedOverride() { grantedOverride_.reset(); }
 
     // RealizePalette returns `result` (a number of entries, or GDI_ERROR with
-    // last-error `code`) without asking the backend below.
+    // last-error `code`) without passing the call on.
     void overrideRealize(winapi::UINT result, winapi::DWORD code = winapi::ERROR_SUCCESS);
     void clearRealizeOverride() { realizeOverride_.reset(); }
 
@@ -113,16 +114,16 @@ private:
     std::optional<RealizeOverride> realizeOverride_;
 };
 
-// Installs `backend` for its lifetime, then puts back the one installed before.
+// Installs `decorator` for its lifetime, then puts back the one installed before.
 class ScopedBackend {
 public:
-    explicit ScopedBackend(platform::Backend& backend);
+    explicit ScopedBackend(platform::Decorator& decorator);
     ~ScopedBackend();
     ScopedBackend(const ScopedBackend&) = delete;
     ScopedBackend& operator=(const ScopedBackend&) = delete;
 
 private:
-    platform::Backend& previous_;
+    platform::Decorator* previous_;
 };
 
 // A FaultBackend over the backend installed when it is made, itself installed

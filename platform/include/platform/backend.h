@@ -1,26 +1,19 @@
-// The seam between the window-system calls and what carries them out.
+// The seam between the window-system calls and the bindings that carry them
+// out.
 //
-// Every call the binding offers is listed once, below: the old window-system
+// Every call a binding supplies is listed once, below: the old window-system
 // operations of winapi.h (PLATFORM_OPERATIONS) and the services its hosts use
 // (PLATFORM_HOST_SERVICES, documented in platform.h). From the two lists come
-// the Backend interface, the free functions that forward to the installed
-// backend, the Op numbers and names, and Decorator, a backend that passes
-// every call on to another one. A new call is added to a list and to each
-// real backend (what means the same on every binding is written once for all
-// of them, over hooks each binding fills in: platform/src/object_backend.h); a
-// decorator (a test's fault injector, a call recorder) overrides what it
-// watches and nothing else.
+// Table, the plain table of functions each binding fills in, one entry per
+// call; the free functions of winapi.h and platform.h, which forward to the
+// table of the binding chosen; the Op numbers and names; and the test
+// decorator (platform/testing.h). A new call is added to a list and to each
+// binding's table. What means the same on every binding (device-context,
+// palette and font objects, the pixel-format calls) is written once, as plain
+// functions the bindings call (platform/src/shared_calls.h).
 //
-// Real backends: GLX on X11 (the default there) and EGL (on Wayland, and on
-// X11 when asked), chosen at start-up (see platform.h, SelectBinding). Tests
-// install a decorator over the real backend to make single calls fail or to
-// watch their arguments while everything else stays real:
-//
-//   class Watch : public platform::Decorator {
-//       Verdict Before(platform::Op op) override { ... }
-//   };
-//   Watch watch(platform::CurrentBackend());
-//   platform::InstallBackend(&watch);  // until InstallBackend(nullptr)
+// Bindings: GLX on X11 (the default there) and EGL (on Wayland, and on X11
+// when asked), chosen at start-up (see platform.h, SelectBinding).
 #pragma once
 
 #include <cstddef>
@@ -33,7 +26,8 @@
 // X(result type, name, (parameters), (arguments), value returned on failure).
 // The operations; those that make contexts current or delete them are
 // forwarded by hand, as the forwarding also keeps what is current on the
-// thread (wglGetCurrentContext, wglGetCurrentDC) whichever backend is installed.
+// thread (wglGetCurrentContext, wglGetCurrentDC) whichever binding or decorator
+// answers them.
 #define PLATFORM_OPERATIONS(X) PLATFORM_FORWARDED_OPERATIONS(X) PLATFORM_CURRENCY_OPERATIONS(X)
 
 #define PLATFORM_CURRENCY_OPERATIONS(X)                                                        \
@@ -135,68 +129,30 @@ constexpr bool IsOperation(Op op) { return static_cast<std::size_t>(op) < kOpera
 std::string_view NameOf(Op op);
 bool OpNamed(std::string_view name, Op* op);
 
-class Backend {
-public:
-    virtual ~Backend() = default;
-#define PLATFORM_DECLARE_PURE(result, name, parameters, arguments, failure) \
-    virtual result name parameters = 0;
-    PLATFORM_OPERATIONS(PLATFORM_DECLARE_PURE)
-    PLATFORM_HOST_SERVICES(PLATFORM_DECLARE_PURE)
-#undef PLATFORM_DECLARE_PURE
+// The functions of one binding, one per call of the two lists, each with the
+// call's own signature. Every entry of a binding's table is set (IsComplete).
+struct Table {
+// The expansion is a declarator: its parts take no parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
+#define PLATFORM_TABLE_ENTRY(result, name, parameters, arguments, failure) \
+    result(*name) parameters = nullptr;
+    // NOLINTEND(bugprone-macro-parentheses)
+    PLATFORM_OPERATIONS(PLATFORM_TABLE_ENTRY)
+    PLATFORM_HOST_SERVICES(PLATFORM_TABLE_ENTRY)
+#undef PLATFORM_TABLE_ENTRY
 };
 
-// A backend that passes every call on to `next`. Before each call it asks
-// Before(), which may make the call fail with a last-error code, without
-// reaching `next` or after it ran; a failed call returns the failure value of
-// its list entry. Subclasses override Before() and the calls they watch
-// (calling Decorator's to pass them on).
-class Decorator : public Backend {
-public:
-    explicit Decorator(Backend& next) : next_(next) {}
+// Whether every entry of `table` is set.
+constexpr bool IsComplete(const Table& table) {
+    return true
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the expansions are terms of one conjunction.
+#define PLATFORM_TABLE_SET(result, name, parameters, arguments, failure) &&table.name != nullptr
+        PLATFORM_OPERATIONS(PLATFORM_TABLE_SET) PLATFORM_HOST_SERVICES(PLATFORM_TABLE_SET);
+#undef PLATFORM_TABLE_SET
+}
 
-    struct Verdict {
-        winapi::DWORD failWith = winapi::ERROR_SUCCESS;  // ERROR_SUCCESS: the call goes on as it is
-        bool callFirst = false;                          // the call runs below, then fails
-    };
-
-#define PLATFORM_DECORATE(result, name, parameters, arguments, failure)              \
-    result name parameters override {                                                \
-        return Pass<result>(                                                         \
-            Op::name, [&] { return next_.name arguments; }, [] { return failure; }); \
-    }
-    PLATFORM_OPERATIONS(PLATFORM_DECORATE)
-    PLATFORM_HOST_SERVICES(PLATFORM_DECORATE)
-#undef PLATFORM_DECORATE
-
-protected:
-    Backend& Next() const { return next_; }
-    // What becomes of the call `op` about to pass on.
-    virtual Verdict Before(Op) { return {}; }
-    // Called after Before() made `op` fail (with the last-error code set).
-    virtual void Failed(Op) {}
-
-private:
-    template <typename Result, typename Call, typename Failure>
-    Result Pass(Op op, Call call, Failure failure) {
-        const Verdict verdict = Before(op);
-        if (verdict.failWith == winapi::ERROR_SUCCESS) return call();
-        if (verdict.callFirst) call();
-        winapi::SetLastError(verdict.failWith);
-        Failed(op);
-        winapi::SetLastError(verdict.failWith);
-        if constexpr (!std::is_void_v<Result>) return failure();
-    }
-
-    Backend& next_;
-};
-
-// The real backend of the binding chosen (SelectBinding); lives for the
-// whole process.
-Backend& RealBackend();
-
-// Installs `backend` for every following call; nullptr puts the real one back.
-// The caller keeps ownership.
-void InstallBackend(Backend* backend);
-Backend& CurrentBackend();
+// The table of the binding chosen (SelectBinding): what every call reaches
+// unless a test installed a decorator over it (platform/testing.h).
+const Table& BindingTable();
 
 }  // namespace platform

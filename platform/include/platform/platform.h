@@ -87,7 +87,7 @@ private:
 // its own so that windows, contexts and events share one connection; without
 // one, the first call opens a connection to $DISPLAY. Must be set before the
 // first call, or not at all. The EGL binding needs none. Like SelectBinding,
-// this is settled before any backend exists, so it is no call of the seam.
+// this is settled before any binding is used, so it is no call of the seam.
 void UseDisplay(void* xDisplay);
 // The X connection in use; nullptr when there is none (no X server, the EGL
 // binding on another window system, after Shutdown).
@@ -110,7 +110,7 @@ struct ToolkitEgl {
 void UseToolkitEgl(const ToolkitEgl& egl);
 
 // ------------------------------------------------------- host services
-// Each of these forwards to the installed backend, as the calls of winapi.h do.
+// Each of these forwards to the binding's table, as the calls of winapi.h do.
 
 // What the toolkit knows of the screen; the EGL binding answers the display
 // queries (GetDeviceCaps, ChangeDisplaySettingsA) from it. GLX asks the X

@@ -4,18 +4,19 @@
 #include <cstring>
 
 #include "dc_object.h"
-#include "object_backend.h"
+#include "shared_calls.h"
 
 using namespace winapi;
 
-namespace platform {
+namespace platform::shared {
 
-int ObjectBackend::ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {
+int ChoosePixelFormat(const BindingFormats& formats, HDC dc,
+                      const PIXELFORMATDESCRIPTOR* descriptor) {
     auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
     if (!object) return Fail(ERROR_INVALID_HANDLE, 0);
     if (!descriptor) return Fail(ERROR_INVALID_PARAMETER, 0);
     if (object->device) return Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
-    const int format = ChooseFor(*descriptor, {});
+    const int format = formats.choose(*descriptor, {});
     if (format == 0) return Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
     return format;
 }
@@ -24,11 +25,11 @@ int ObjectBackend::ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descri
 // flags asked for as the descriptor's flags, the bit counts as its fields.
 // The pixel type is RGBA unless the list says otherwise; a depth buffer is
 // only required when WGL_DEPTH_BITS_ARB is above 0.
-BOOL ObjectBackend::wglChoosePixelFormatARB(HDC dc, const int* attributes, const FLOAT*,
-                                            UINT maxFormats, int* formats, UINT* count) {
+BOOL ChoosePixelFormatARB(const BindingFormats& formats, HDC dc, const int* attributes,
+                          UINT maxFormats, int* chosen, UINT* count) {
     auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
     if (!object) return Fail(ERROR_INVALID_HANDLE, 0);
-    if (!count || (maxFormats > 0 && !formats)) return Fail(ERROR_INVALID_PARAMETER, 0);
+    if (!count || (maxFormats > 0 && !chosen)) return Fail(ERROR_INVALID_PARAMETER, 0);
     *count = 0;
     PIXELFORMATDESCRIPTOR request{};
     request.nSize = sizeof(PIXELFORMATDESCRIPTOR);
@@ -69,36 +70,37 @@ BOOL ObjectBackend::wglChoosePixelFormatARB(HDC dc, const int* attributes, const
         }
     }
     if (object->device) return 1;
-    const int format = ChooseFor(request, extras);
+    const int format = formats.choose(request, extras);
     if (format == 0 || maxFormats == 0) {
         if (format == 0) ::SetLastError(ERROR_INVALID_PIXEL_FORMAT);
         return 1;
     }
-    formats[0] = format;
+    chosen[0] = format;
     *count = 1;
     return 1;
 }
 
-BOOL ObjectBackend::SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
+BOOL SetPixelFormat(const BindingFormats& formats, HDC dc, int format) {
     // The descriptor only records the request, as in the old binding.
     auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
     if (!object) return Fail(ERROR_INVALID_HANDLE, 0);
-    if (object->window == 0 || !DescribedFormat(format)) return Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
+    if (object->window == 0 || !formats.described(format))
+        return Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
     // Once per window: the same format again is no change, another one is refused.
-    if (const int set = SurfaceFormat(object->window))
+    if (const int set = formats.ofWindow(object->window))
         return set == format ? 1 : Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
-    const DWORD code = MakeSurface(object->window, format);
+    const DWORD code = formats.giveWindow(object->window, format);
     if (code != ERROR_SUCCESS) return Fail(code, 0);
     return 1;
 }
 
-int ObjectBackend::DescribePixelFormat(HDC dc, int format, UINT bytes,
-                                       PIXELFORMATDESCRIPTOR* descriptor) {
+int DescribePixelFormat(const BindingFormats& formats, HDC dc, int format, UINT bytes,
+                        PIXELFORMATDESCRIPTOR* descriptor) {
     auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
     if (!object) return Fail(ERROR_INVALID_HANDLE, 0);
-    const int count = object->device ? 0 : FormatCount();
+    const int count = object->device ? 0 : formats.count();
     if (!descriptor) return count;
-    const FormatTraits* described = object->device ? nullptr : DescribedFormat(format);
+    const FormatTraits* described = object->device ? nullptr : formats.described(format);
     if (!described) return Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
     // No more than the caller's record holds.
     std::memcpy(descriptor, &described->descriptor,
@@ -106,4 +108,4 @@ int ObjectBackend::DescribePixelFormat(HDC dc, int format, UINT bytes,
     return count;
 }
 
-}  // namespace platform
+}  // namespace platform::shared

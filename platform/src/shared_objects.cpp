@@ -5,8 +5,8 @@
 
 #include "dc_object.h"
 #include "font_ops.h"
-#include "object_backend.h"
 #include "palette_object.h"
+#include "shared_calls.h"
 
 using namespace winapi;
 
@@ -39,7 +39,9 @@ HPALETTE StockPalette() {
     return stock;
 }
 
-HPALETTE ObjectBackend::CreatePalette(const LOGPALETTE* record) {
+namespace shared {
+
+HPALETTE CreatePalette(const LOGPALETTE* record) {
     if (!record || record->palVersion != kPaletteVersion || record->palNumEntries == 0)
         return Fail(ERROR_INVALID_PARAMETER, HPALETTE{});
     auto palette = std::make_unique<PaletteObject>();
@@ -49,7 +51,7 @@ HPALETTE ObjectBackend::CreatePalette(const LOGPALETTE* record) {
     return AddHandle(std::move(palette));
 }
 
-HPALETTE ObjectBackend::SelectPalette(HDC dc, HPALETTE palette, BOOL) {
+HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL) {
     auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
     if (!object || !FindPalette(palette)) return Fail(ERROR_INVALID_HANDLE, HPALETTE{});
     const HPALETTE previous = object->palette ? object->palette : StockPalette();
@@ -57,12 +59,12 @@ HPALETTE ObjectBackend::SelectPalette(HDC dc, HPALETTE palette, BOOL) {
     return previous;
 }
 
-HGDIOBJ ObjectBackend::GetStockObject(int index) {
+HGDIOBJ GetStockObject(int index) {
     if (index == DEFAULT_PALETTE) return StockPalette();
     return Fail(ERROR_INVALID_PARAMETER, HGDIOBJ{});
 }
 
-BOOL ObjectBackend::DeleteObject(HGDIOBJ object) {
+BOOL DeleteObject(HGDIOBJ object) {
     HandleKind kind{};
     if (!HandleKindOf(object, &kind)) return Fail(ERROR_INVALID_HANDLE, 0);
     switch (kind) {
@@ -81,7 +83,7 @@ BOOL ObjectBackend::DeleteObject(HGDIOBJ object) {
     }
 }
 
-HGDIOBJ ObjectBackend::SelectObject(HDC dc, HGDIOBJ object) {
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     HandleKind kind{};
     if (!HandleKindOf(object, &kind)) return Fail(ERROR_INVALID_HANDLE, HGDIOBJ{});
     if (kind == HandleKind::Font) return fonts::SelectFont(dc, object);
@@ -89,7 +91,7 @@ HGDIOBJ ObjectBackend::SelectObject(HDC dc, HGDIOBJ object) {
     return Fail(ERROR_INVALID_PARAMETER, HGDIOBJ{});
 }
 
-int ObjectBackend::GetObjectA(HGDIOBJ object, int bytes, void* buffer) {
+int GetObjectA(HGDIOBJ object, int bytes, void* buffer) {
     HandleKind kind{};
     if (!HandleKindOf(object, &kind)) return Fail(ERROR_INVALID_HANDLE, 0);
     if (kind == HandleKind::Font) return fonts::GetFontObject(object, bytes, buffer);
@@ -104,4 +106,5 @@ int ObjectBackend::GetObjectA(HGDIOBJ object, int bytes, void* buffer) {
     return Fail(ERROR_INVALID_HANDLE, 0);
 }
 
+}  // namespace shared
 }  // namespace platform

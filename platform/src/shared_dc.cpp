@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "dc_object.h"
-#include "object_backend.h"
+#include "shared_calls.h"
 
 using namespace winapi;
 
@@ -18,51 +18,45 @@ bool HasDeviceContext(HWND window) {
     return found;
 }
 
-HDC ObjectBackend::GetDC(HWND window) {
-    if (const DWORD code = CheckWindow(window); code != ERROR_SUCCESS) return Fail(code, HDC{});
-    // A good moment to forget the surfaces of windows gone meanwhile.
-    ReapGoneSurfaces();
+namespace shared {
+
+HDC NewWindowDC(HWND window) {
     auto dc = std::make_unique<DeviceContextObject>();
     dc->window = window;
     return AddHandle(std::move(dc));
 }
 
-int ObjectBackend::ReleaseDC(HWND window, HDC dc) {
+int ReleaseWindowDC(HWND window, HDC dc) {
     auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
     if (!object) return Fail(ERROR_INVALID_HANDLE, 0);
     // Device contexts of devices are freed with DeleteDeviceDC, and a device
     // context is released only with the window it belongs to.
     if (object->device || object->window != window) return Fail(ERROR_DC_NOT_FOUND, 0);
     RemoveHandle(dc);
-    // The surfaces of windows closed since are freed here too, not only this
-    // window's: a window is often destroyed after its last device context is
-    // released, and a program that closes many windows and opens none would
-    // otherwise keep all their surfaces.
-    ReapGoneSurfaces();
     return 1;
 }
 
-HDC ObjectBackend::CreateDeviceDC(Device* device) {
+HDC CreateDeviceDC(Device* device) {
     if (!device) return Fail(ERROR_INVALID_PARAMETER, HDC{});
     auto dc = std::make_unique<DeviceContextObject>();
     dc->device = device;
     return AddHandle(std::move(dc));
 }
 
-BOOL ObjectBackend::DeleteDeviceDC(HDC dc) {
+BOOL DeleteDeviceDC(HDC dc) {
     auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
     if (!object || !object->device) return Fail(ERROR_INVALID_HANDLE, 0);
     RemoveHandle(dc);
     return 1;
 }
 
-int ObjectBackend::GetDeviceCaps(HDC dc, int index) {
+int GetDeviceCaps(HDC dc, int index, ScreenQuery screenOf) {
     auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
     if (!object) return Fail(ERROR_INVALID_HANDLE, 0);
     if (object->device) return object->device->caps(index);
     // Window device contexts answer like the screen they are on.
     ScreenInfo screen;
-    if (!CurrentScreen(&screen)) return 0;
+    if (!screenOf(&screen)) return 0;
     switch (index) {
         case BITSPIXEL: return screen.bitsPerPixel;
         case PLANES: return 1;
@@ -74,12 +68,12 @@ int ObjectBackend::GetDeviceCaps(HDC dc, int index) {
     }
 }
 
-LONG ObjectBackend::ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
+LONG ChangeDisplaySettings(DEVMODEA* mode, DWORD, ScreenQuery screenOf) {
     // Null: back to the stored mode, which is the one the screen runs.
     if (!mode) return DISP_CHANGE_SUCCESSFUL;
     if (mode->dmSize != sizeof(DEVMODEA)) return DISP_CHANGE_BADMODE;
     ScreenInfo screen;
-    if (!CurrentScreen(&screen)) return DISP_CHANGE_FAILED;
+    if (!screenOf(&screen)) return DISP_CHANGE_FAILED;
     // Neither an X server nor a compositor lets a client change the depth (or
     // size) of a running screen: only a request for what it already is succeeds.
     const DWORD known = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
@@ -93,9 +87,9 @@ LONG ObjectBackend::ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
     return DISP_CHANGE_SUCCESSFUL;
 }
 
-int ObjectBackend::StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight,
-                                 int xSrc, int ySrc, int srcWidth, int srcHeight, const void* bits,
-                                 const BITMAPINFO* info, UINT usage, DWORD rop) {
+int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
+                  int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
+                  DWORD rop) {
     auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
     if (!object) return Fail(ERROR_INVALID_HANDLE, 0);
     // Windows are drawn on with OpenGL only.
@@ -104,4 +98,5 @@ int ObjectBackend::StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, in
                                          srcHeight, bits, info, usage, rop);
 }
 
+}  // namespace shared
 }  // namespace platform
