@@ -2,18 +2,18 @@
 #include "platform/testing.h"
 
 #include "egl_backend.h"
+#include "glx.h"
 #include "platform/platform.h"
-#include "window_surface.h"
 
 namespace platform {
 
 std::size_t LiveSurfaceCount() {
-    return SelectedBinding() == Binding::Egl ? egl::SurfaceCount() : SurfaceCount();
+    return SelectedBinding() == Binding::Egl ? egl::SurfaceCount() : glx::SurfaceCount();
 }
 
 void SyncSurfaceSize(winapi::HWND window) {
     // EGL surfaces are only ever of the size the host gave.
-    if (SelectedBinding() == Binding::Glx) FitSurfaceToWindow(window);
+    if (SelectedBinding() == Binding::Glx) glx::FitSurfaceToWindow(window);
 }
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 #include <GL/glx.h>
 #include <X11/Xlib-xcb.h>
 
-#include "pixel_formats.h"
+#include "glx.h"
 #include "platform/platform.h"
 
 using namespace winapi;
@@ -69,7 +69,7 @@ void EndConnection() {
     if (state.ended) return;
     // The formats are described from the GL library's state of the connection,
     // which closing it frees.
-    DescribeAllPixelFormats();
+    glx::DescribeAllPixelFormats();
     state.ended = true;
     if (state.display && !state.toolkit) XCloseDisplay(state.display);
     state.display = nullptr;
@@ -78,6 +78,30 @@ void EndConnection() {
 bool IsToolkitConnection() {
     Connection();
     return State().toolkit;
+}
+
+int ScreenBitsPerPixel() {
+    ::Display* display = Connection();
+    if (!display) return 0;
+    const int depth = DefaultDepth(display, DefaultScreen(display));
+    int count = 0;
+    int bits = depth;
+    if (XPixmapFormatValues* formats = XListPixmapFormats(display, &count)) {
+        for (int i = 0; i < count; ++i)
+            if (formats[i].depth == depth) bits = formats[i].bits_per_pixel;
+        XFree(formats);
+    }
+    return bits;
+}
+
+bool CurrentScreen(ScreenInfo* info) {
+    ::Display* display = Connection();
+    if (!display) return false;
+    const int screen = DefaultScreen(display);
+    info->bitsPerPixel = ScreenBitsPerPixel();
+    info->width = DisplayWidth(display, screen);
+    info->height = DisplayHeight(display, screen);
+    return true;
 }
 
 namespace {

@@ -1,9 +1,11 @@
-// The X connection of the binding, and the trap that turns X protocol errors
-// into last-error codes instead of letting Xlib end the process.
+// The X connection of the GLX binding (glx.h), the screen it reports, and the
+// trap that turns X protocol errors into last-error codes instead of letting
+// Xlib end the process.
 #pragma once
 
 #include <X11/Xlib.h>
 
+#include "platform/platform.h"
 #include "platform/winapi.h"
 
 namespace platform::x11 {
@@ -26,6 +28,14 @@ void EndConnection();
 // True when the connection is the toolkit's: the toolkit reads its events, so
 // the binding may select events on its windows for the toolkit to route.
 bool IsToolkitConnection();
+
+// The bits per pixel of the default screen's depth, from the X server's
+// pixmap formats (32 on a 24-bit screen); 0 without a connection.
+int ScreenBitsPerPixel();
+
+// The screen the binding's window device contexts are on; false without a
+// connection.
+bool CurrentScreen(ScreenInfo* screen);
 
 // While a trap lives, X protocol errors of the requests made on its display
 // are recorded instead of reaching the process's error handler (which, left to

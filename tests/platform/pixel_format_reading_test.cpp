@@ -12,7 +12,7 @@
 #include <GL/glx.h>
 
 #include "format_choice.h"
-#include "pixel_formats.h"
+#include "glx.h"
 #include "x_test_window.h"
 
 using namespace winapi;
@@ -147,7 +147,7 @@ TEST(PixelFormatReading, AnswersAreThoseOfAFullReading) {
             ASSERT_EQ(DescribePixelFormat(dc, format, sizeof d, &d),
                       static_cast<int>(direct.size()));
             EXPECT_EQ(std::memcmp(&d, &direct[i].descriptor, sizeof d), 0);
-            const platform::PixelFormat* own = platform::PixelFormatAt(format);
+            const platform::glx::PixelFormat* own = platform::glx::PixelFormatAt(format);
             ASSERT_NE(own, nullptr);
             EXPECT_EQ(own->visual.visualid, direct[i].visual);
             EXPECT_EQ(own->samples, direct[i].samples);
@@ -156,7 +156,7 @@ TEST(PixelFormatReading, AnswersAreThoseOfAFullReading) {
     };
     expectSameAnswers();
     // What the binding does before its connection ends; the answers are kept.
-    platform::DescribeAllPixelFormats();
+    platform::glx::DescribeAllPixelFormats();
     expectSameAnswers();
     ReleaseDC(0, dc);
 }

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "pixel_formats.h"
+#include "glx.h"
 #include "platform/testing.h"
 #include "x_test_window.h"
 
@@ -87,7 +87,7 @@ TEST_F(WindowSurfaces, SurfaceIsAChildOfTheFormatsVisualThatFollowsTheWindow) {
     EXPECT_EQ(attributes.height, 60);
     // Pointer input is left to the window itself.
     EXPECT_EQ(attributes.your_event_mask & (ButtonPressMask | PointerMotionMask | KeyPressMask), 0);
-    const platform::PixelFormat* format = platform::PixelFormatAt(format_);
+    const platform::glx::PixelFormat* format = platform::glx::PixelFormatAt(format_);
     ASSERT_NE(format, nullptr);
     EXPECT_EQ(XVisualIDFromVisual(attributes.visual), format->visual.visualid);
 

@@ -1,16 +1,18 @@
-#include "pixel_formats.h"
-
+// The GLX binding's pixel formats (glx.h): the screen's framebuffer
+// configurations that can draw to a window and have an X visual.
 #include <bit>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "driver_load.h"
+#include "glx.h"
 #include "x_connection.h"
 
 using namespace winapi;
 
-namespace platform {
+namespace platform::glx {
+
 namespace {
 
 int Attribute(::Display* display, GLXFBConfig config, int attribute) {
@@ -229,4 +231,17 @@ void DescribeAllPixelFormats() {
     table.display = nullptr;
 }
 
-}  // namespace platform
+// What the shared pixel-format calls ask of the binding.
+constexpr shared::BindingFormats kFormats = {
+    .count = PixelFormatCount,
+    .described = [](int format) -> const FormatTraits* { return PixelFormatAt(format); },
+    .choose = ChoosePixelFormatFor,
+    .ofWindow =
+        [](HWND window) {
+            const WindowSurface* surface = FindSurface(window);
+            return surface ? surface->format : 0;
+        },
+    .giveWindow = CreateSurface,
+};
+
+}  // namespace platform::glx

@@ -1,18 +1,21 @@
-// Rendering contexts: creation for a window's pixel format, binding to a
-// device context's surface, deletion, sharing of display lists, buffer swaps.
+// The GLX binding's rendering contexts (glx.h): creation for a window's pixel
+// format, binding to a device context's surface, deletion, sharing of
+// display lists, buffer swaps; the binding's end, where what it holds on the
+// X server is freed while the connection is still open; and its table.
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#include "bindings.h"
 #include "dc_object.h"
-#include "render_context.h"
-#include "window_surface.h"
-#include "x11_backend.h"
+#include "font_ops.h"
+#include "glx.h"
 #include "x_connection.h"
 
 using namespace winapi;
 
-namespace platform {
+namespace platform::glx {
+
 namespace {
 
 int RenderType(const PixelFormat& format) {
@@ -84,7 +87,7 @@ void DestroyAllGlxContexts(::Display* display) {
     });
 }
 
-HGLRC glx::wglCreateContext(HDC dc) {
+HGLRC wglCreateContext(HDC dc) {
     auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
     if (!object) return Fail(ERROR_INVALID_HANDLE, HGLRC{});
     const WindowSurface* surface = FindSurface(object->window);
@@ -155,7 +158,7 @@ GLXContext CreateAttribsContext(::Display* display, GLXFBConfig config, GLXConte
 // Through glXCreateContextAttribsARB; a refusal is an X error (BadMatch,
 // GLXBadProfileARB, BadValue), caught and reported as the version or the
 // profile not offered. Never falls back to another kind of context.
-HGLRC glx::wglCreateContextAttribsARB(HDC dc, HGLRC shareHandle, const int* attributes) {
+HGLRC wglCreateContextAttribsARB(HDC dc, HGLRC shareHandle, const int* attributes) {
     auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
     if (!object) return Fail(ERROR_INVALID_HANDLE, HGLRC{});
     const WindowSurface* surface = FindSurface(object->window);
@@ -186,7 +189,7 @@ HGLRC glx::wglCreateContextAttribsARB(HDC dc, HGLRC shareHandle, const int* attr
     return AddHandle(std::move(context));
 }
 
-BOOL glx::wglMakeCurrent(HDC dc, HGLRC handle) {
+BOOL wglMakeCurrent(HDC dc, HGLRC handle) {
     ::Display* display = x11::Connection();
     // The null context releases whatever is current; the DC is not looked at.
     if (!handle) {
@@ -227,14 +230,14 @@ BOOL glx::wglMakeCurrent(HDC dc, HGLRC handle) {
     return 1;
 }
 
-BOOL glx::wglDeleteContext(HGLRC handle) {
+BOOL wglDeleteContext(HGLRC handle) {
     if (!Find<RenderContextObject>(handle, HandleKind::RenderContext))
         return Fail(ERROR_INVALID_HANDLE, 0);
     RemoveHandle(handle);  // released first if current (~RenderContextObject)
     return 1;
 }
 
-BOOL glx::wglShareLists(HGLRC sourceHandle, HGLRC targetHandle) {
+BOOL wglShareLists(HGLRC sourceHandle, HGLRC targetHandle) {
     auto* source = Find<RenderContextObject>(sourceHandle, HandleKind::RenderContext);
     auto* target = Find<RenderContextObject>(targetHandle, HandleKind::RenderContext);
     if (!source || !target) return Fail(ERROR_INVALID_HANDLE, 0);
@@ -268,7 +271,7 @@ BOOL glx::wglShareLists(HGLRC sourceHandle, HGLRC targetHandle) {
     return 1;
 }
 
-BOOL glx::SwapBuffers(HDC dc) {
+BOOL SwapBuffers(HDC dc) {
     auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
     if (!object) return Fail(ERROR_INVALID_HANDLE, 0);
     WindowSurface* surface = FindSurface(object->window);
@@ -312,6 +315,98 @@ BOOL glx::SwapBuffers(HDC dc) {
     return 1;
 }
 
-bool glx::HasCurrentContext() { return glXGetCurrentContext() != nullptr; }
+bool HasCurrentContext() { return glXGetCurrentContext() != nullptr; }
 
+// ------------------------------------------------------------ the end
+
+void Shutdown() {
+    // nullptr when the connection is lost (nothing can be freed on the server
+    // then, and it has freed everything itself) or Shutdown ran already.
+    ::Display* display = x11::Connection();
+    DestroyAllGlxContexts(display);
+    // The windows may be gone already (the host destroyed them first): the
+    // surfaces are freed under an error trap, whatever is left of them.
+    FreeAllSurfaces(display);
+    x11::EndConnection();
+}
+
+// ------------------------------------------------------------ the table
+
+namespace {
+
+// The calls in the order of the lists (platform/backend.h): what only GLX
+// does, the shared calls with the GLX formats and screen, the host services.
+constexpr Table MakeGlxTable() {
+    Table t;
+    t.GetDC = GetDC;
+    t.ReleaseDC = ReleaseDC;
+    t.ChoosePixelFormat = [](HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {
+        return shared::ChoosePixelFormat(kFormats, dc, descriptor);
+    };
+    // The descriptor only records the request, as in the old binding.
+    t.SetPixelFormat = [](HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
+        return shared::SetPixelFormat(kFormats, dc, format);
+    };
+    t.DescribePixelFormat = [](HDC dc, int format, UINT bytes, PIXELFORMATDESCRIPTOR* descriptor) {
+        return shared::DescribePixelFormat(kFormats, dc, format, bytes, descriptor);
+    };
+    t.wglCreateContext = wglCreateContext;
+    t.wglChoosePixelFormatARB = [](HDC dc, const int* attributes, const FLOAT*, UINT maxFormats,
+                                   int* formats, UINT* count) {
+        return shared::ChoosePixelFormatARB(kFormats, dc, attributes, maxFormats, formats, count);
+    };
+    t.wglCreateContextAttribsARB = wglCreateContextAttribsARB;
+    t.wglShareLists = wglShareLists;
+    t.SwapBuffers = SwapBuffers;
+    t.CreatePalette = shared::CreatePalette;
+    t.SelectPalette = shared::SelectPalette;
+    t.RealizePalette = RealizePalette;
+    t.GetStockObject = shared::GetStockObject;
+    t.DeleteObject = shared::DeleteObject;
+    t.InvalidateRect = InvalidateRect;
+    t.CreateFontIndirectA = fonts::CreateFontIndirect;
+    t.GetObjectA = shared::GetObjectA;
+    t.SelectObject = shared::SelectObject;
+    t.wglUseFontOutlinesA = [](HDC dc, DWORD first, DWORD count, DWORD listBase, FLOAT deviation,
+                               FLOAT extrusion, int format, GLYPHMETRICSFLOAT* metrics) {
+        return fonts::UseFontOutlines(HasCurrentContext(), dc, first, count, listBase, deviation,
+                                      extrusion, format, metrics);
+    };
+    t.wglUseFontBitmapsA = [](HDC dc, DWORD first, DWORD count, DWORD listBase) {
+        return fonts::UseFontBitmaps(HasCurrentContext(), dc, first, count, listBase);
+    };
+    t.GetDeviceCaps = [](HDC dc, int index) {
+        return shared::GetDeviceCaps(dc, index, x11::CurrentScreen);
+    };
+    t.ChangeDisplaySettingsA = [](DEVMODEA* mode, DWORD flags) {
+        return shared::ChangeDisplaySettings(mode, flags, x11::CurrentScreen);
+    };
+    t.StretchDIBits = shared::StretchDIBits;
+    t.wglMakeCurrent = wglMakeCurrent;
+    t.wglDeleteContext = wglDeleteContext;
+
+    t.UseScreen = [](const ScreenInfo&) {};  // the X server knows its screen
+    t.Shutdown = Shutdown;
+    t.PreparePixelFormats = [] { PixelFormatCount(); };
+    t.HostPaintsFrames = [] { return false; };
+    t.SetSurfaceSize = SetSurfaceSize;
+    t.WindowGone = [](HWND) {};  // the X server tells (ReapSurfaces)
+    t.SurfaceOwner = SurfaceOwner;
+    t.ShownFrame = [](HWND, FrameView*) { return false; };  // the X server shows it
+    t.ReadWindowPixels = ReadWindowPixels;
+    t.SetRepaintHandler = [](RepaintHandler) {};  // repaints come as Expose events
+    t.CreateDeviceDC = shared::CreateDeviceDC;
+    t.DeleteDeviceDC = shared::DeleteDeviceDC;
+    return t;
+}
+
+}  // namespace
+
+constexpr Table kTable = MakeGlxTable();
+static_assert(IsComplete(kTable));
+
+}  // namespace platform::glx
+
+namespace platform {
+const Table& GlxTable() { return glx::kTable; }
 }  // namespace platform
