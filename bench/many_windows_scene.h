@@ -58,6 +58,7 @@ struct SceneWindow {
 class SceneHost {
 public:
     SceneHost() {
+        KeepLargeBlocksMapped();
         LoadApplicationIcon();
         SubstituteDesignFonts();
         frame_.reset(new TMain_Form(qApp));

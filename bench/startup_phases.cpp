@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
     Phases phases;
     TApplication Application(argc, argv);
     phases.Mark("application object");
+    KeepLargeBlocksMapped();
     LoadApplicationIcon();
     SubstituteDesignFonts();
     platform::LoadDriverAhead();

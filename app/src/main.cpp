@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     // connection, which ends the program with an exit code, instead of
     // killing it with SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
+    KeepLargeBlocksMapped();
     DisplayGuard displayGuard(argc, argv);
     TApplication Application(argc, argv);
     displayGuard.Release();

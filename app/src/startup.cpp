@@ -1,8 +1,11 @@
 #include "startup.h"
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <cstdlib>
 #include <exception>
 
 #include "classlib/Dialogs.h"
@@ -12,6 +15,12 @@ using namespace cls;
 
 // Outside any namespace, as the resource initialiser requires.
 static void initApplicationResources() { Q_INIT_RESOURCE(app); }
+
+void KeepLargeBlocksMapped() {
+    constexpr int kLargeBlockBytes = 1 << 20;
+    if (std::getenv("MALLOC_MMAP_THRESHOLD_") != nullptr) return;
+    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+}
 
 void LoadApplicationIcon() {
     // The resources live in a static library: make sure they are registered.

@@ -1,11 +1,22 @@
-// The parts of the entry routine: the application's icon, the forms the
-// application object owns, and the guard around start-up and the loop.
+// The parts of the entry routine: the allocator's setting for large blocks,
+// the application's icon, the forms the application object owns, and the
+// guard around start-up and the loop.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 #include <functional>
 #include <vector>
+
+// Has the C library's allocator map every block of 1 MiB or more on its own
+// for the rest of the run (unless MALLOC_MMAP_THRESHOLD_ sets the threshold).
+// By default the threshold rises to the size of the largest mapped block
+// freed, such as a decoded texture image of several MiB; from then on large
+// blocks come from the heap, where each is cleared at once and stays resident
+// whole. The GL driver keeps blocks of a few MiB for every rendering context,
+// of which drawing a frame touches little: mapped, their untouched pages take
+// no memory.
+void KeepLargeBlocksMapped();
 
 // Makes the icon resource "MAINICON" the icon of every window of the program
 // (the frame, the scene windows) and of its desktop entry.
