@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "bindings.h"
 #include "platform/backend.h"
@@ -125,3 +126,22 @@ HGLRC wglGetCurrentContext() { return platform::currentContext; }
 HDC wglGetCurrentDC() { return platform::currentDc; }
 
 }  // namespace winapi
+
+// The declarations users read (winapi.h, platform.h) have the signatures of
+// the lists: a forwarder of another signature would be an overload of its own.
+// NOLINTBEGIN(bugprone-macro-parentheses): the parts form a function type.
+#define PLATFORM_DECLARED_IN(space, result, name, parameters)                   \
+    static_assert(std::is_same_v<decltype(&space::name), result(*) parameters>, \
+                  #name " is declared with the signature of its list entry");
+#define PLATFORM_DECLARED_IN_WINAPI(result, name, parameters, arguments, failure) \
+    PLATFORM_DECLARED_IN(winapi, result, name, parameters)
+#define PLATFORM_DECLARED_IN_PLATFORM(result, name, parameters, arguments, failure) \
+    PLATFORM_DECLARED_IN(platform, result, name, parameters)
+PLATFORM_OPERATIONS(PLATFORM_DECLARED_IN_WINAPI)
+namespace platform {
+PLATFORM_HOST_SERVICES(PLATFORM_DECLARED_IN_PLATFORM)
+}  // namespace platform
+#undef PLATFORM_DECLARED_IN_PLATFORM
+#undef PLATFORM_DECLARED_IN_WINAPI
+#undef PLATFORM_DECLARED_IN
+// NOLINTEND(bugprone-macro-parentheses)
