@@ -17,7 +17,7 @@ using namespace cls;
 static void initApplicationResources() { Q_INIT_RESOURCE(app); }
 
 void KeepLargeBlocksMapped() {
-    constexpr int kLargeBlockBytes = 1 << 20;
+    constexpr int kLargeBlockBytes = 128 << 10;
     if (std::getenv("MALLOC_MMAP_THRESHOLD_") != nullptr) return;
     mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
 }

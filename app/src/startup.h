@@ -8,14 +8,15 @@
 #include <functional>
 #include <vector>
 
-// Has the C library's allocator map every block of 1 MiB or more on its own
-// for the rest of the run (unless MALLOC_MMAP_THRESHOLD_ sets the threshold).
-// By default the threshold rises to the size of the largest mapped block
-// freed, such as a decoded texture image of several MiB; from then on large
-// blocks come from the heap, where each is cleared at once and stays resident
-// whole. The GL driver keeps blocks of a few MiB for every rendering context,
-// of which drawing a frame touches little: mapped, their untouched pages take
-// no memory.
+// Has the C library's allocator map every block of 128 KiB or more on its own
+// for the whole run: its default threshold, held fixed (unless
+// MALLOC_MMAP_THRESHOLD_ sets one). Left to itself, glibc raises the
+// threshold to the size of the largest mapped block freed, such as a decoded
+// texture image of several MiB, and from then on serves large blocks from
+// the heap, on pages already resident (and a cleared block is written whole).
+// The GL driver keeps blocks of a few MiB for every rendering context, of
+// which drawing a frame touches little: mapped, their untouched pages take no
+// memory.
 void KeepLargeBlocksMapped();
 
 // Makes the icon resource "MAINICON" the icon of every window of the program

@@ -16,7 +16,7 @@ void* volatile kept = nullptr;  // keeps the compiler from dropping the allocati
 
 std::size_t MappedBytes() { return mallinfo2().hblkhd; }
 
-TEST(KeepLargeBlocksMapped, BlocksFromOneMiBAreMappedAfterALargerOneWasFreed) {
+TEST(KeepLargeBlocksMapped, BlocksFrom128KiBAreMappedAfterALargerOneWasFreed) {
     if (std::getenv("MALLOC_MMAP_THRESHOLD_") != nullptr)
         GTEST_SKIP() << "threshold set by the environment";
     KeepLargeBlocksMapped();
@@ -30,7 +30,7 @@ TEST(KeepLargeBlocksMapped, BlocksFromOneMiBAreMappedAfterALargerOneWasFreed) {
         std::size_t bytes;
         bool mapped;
     };
-    for (const Case c : {Case{1u << 20, true}, Case{3u << 20, true}, Case{64u << 10, false}}) {
+    for (const Case c : {Case{128u << 10, true}, Case{3u << 20, true}, Case{64u << 10, false}}) {
         const std::size_t before = MappedBytes();
         kept = std::malloc(c.bytes);
         ASSERT_NE(kept, nullptr);
