@@ -51,11 +51,7 @@ int FormatCount() { return static_cast<int>(Formats().size()); }
 
 const FormatTraits* DescribedFormat(int format) { return FormatAt(format); }
 
-// Multisampled and sRGB drawing are not offered yet: the frames are drawn
-// into single-sampled linear buffers and read back from there, so such a
-// request meets no format rather than being quietly downgraded.
 int ChooseFor(const PIXELFORMATDESCRIPTOR& request, const FormatExtras& extras) {
-    if (extras.samples > 0 || extras.srgb) return 0;
     return ChooseFormat(Formats(), request, extras);
 }
 

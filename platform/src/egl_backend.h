@@ -28,6 +28,7 @@
 
 #include <EGL/egl.h>
 
+#include <functional>
 #include <vector>
 
 #include "format_choice.h"
@@ -87,6 +88,10 @@ struct Format : FormatTraits {
     EGLConfig config = nullptr;
     // Drawn on a window surface (front and back buffer) rather than a pbuffer.
     bool windowSurface = false;
+    // Drawn into a framebuffer object of the binding's over a single-sampled
+    // surface of `config` (egl_framebuffers.cpp): a multisampled or an sRGB
+    // format.
+    bool throughFramebuffer = false;
 };
 // The formats, numbered from 1, read once.
 const std::vector<Format>& Formats();
@@ -122,6 +127,17 @@ void FreeNativeWindow(NativeWindow& window);
 
 // ------------------------------------------------------------ surfaces
 
+// The framebuffer object one context draws into on a surface of a format
+// drawn through one, and its renderbuffers.
+struct FramebufferLayer {
+    EGLContext context = EGL_NO_CONTEXT;
+    unsigned framebuffer = 0;
+    unsigned colour = 0;
+    unsigned depthStencil = 0;  // 0: the format has neither
+    int width = 0;
+    int height = 0;
+};
+
 struct Surface {
     winapi::HWND window = 0;
     int format = 0;
@@ -138,7 +154,8 @@ struct Surface {
     // The buffer on show may have changed since it was last read into `shown`:
     // a context was made current on the surface, or a swap copied a frame.
     bool showStale = false;
-    bool unthrottled = false;  // swap interval 0 set on the drawable
+    bool unthrottled = false;              // swap interval 0 set on the drawable
+    std::vector<FramebufferLayer> layers;  // one a context, when drawn through them
 };
 
 Surface* FindSurface(winapi::HWND window);
@@ -158,7 +175,7 @@ bool ShowsDrawing(const Surface& surface);
 bool IsGone(winapi::HWND window);
 void MarkGone(winapi::HWND window);
 std::size_t SurfaceCount();
-void ForEachSurface(void (*visit)(Surface&));
+void ForEachSurface(const std::function<void(Surface&)>& visit);
 // Frees the surfaces of gone windows without device contexts.
 void ReapSurfaces();
 // Frees every surface (Shutdown).
@@ -173,6 +190,23 @@ bool CaptureFrame(Surface& surface);
 bool SwapFrame(Surface& surface);
 // Reads the buffer on show into the shown frame when it may have changed.
 void RefreshShown(Surface& surface);
+
+// ------------------------------------------------------------ framebuffer objects
+
+// Whether the surface's format draws into framebuffer objects of the binding's.
+bool DrawsThroughFramebuffer(const Surface& surface);
+// With the surface just bound: gives the current context its framebuffer
+// object on the surface (made, or resized to the surface) and binds it where
+// the default framebuffer, or another surface's object, is bound.
+void BindLayer(Surface& surface);
+// With the surface bound: resolves what the current context drew into its
+// framebuffer object into the surface's back (or one) buffer, leaving the
+// owner's bindings, draw buffer, scissor, masks and sRGB switch as they were.
+void ResolveLayer(Surface& surface);
+// Deletes the surface's framebuffer objects, each in its context.
+void FreeLayers(Surface& surface);
+// Drops what refers to a context being destroyed (its objects go with it).
+void ForgetContextLayers(EGLContext context);
 
 // ------------------------------------------------------------ contexts
 

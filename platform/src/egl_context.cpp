@@ -37,6 +37,7 @@ ContextObject::~ContextObject() {
     EGLDisplay display = Connection();
     if (context == EGL_NO_CONTEXT || display == EGL_NO_DISPLAY) return;
     if (eglGetCurrentContext() == context) ReleaseCurrent();
+    ForgetContextLayers(context);
     eglDestroyContext(display, context);
 }
 
@@ -45,6 +46,7 @@ void DestroyAllContexts() {
     EGLDisplay display = Connection();
     ForEachHandle(HandleKind::RenderContext, [display](HANDLE, HandleObject* object) {
         auto* context = static_cast<ContextObject*>(object);
+        ForgetContextLayers(context->context);
         if (display != EGL_NO_DISPLAY && context->context != EGL_NO_CONTEXT)
             eglDestroyContext(display, context->context);
         context->context = EGL_NO_CONTEXT;
@@ -182,6 +184,7 @@ BOOL egl::wglShareLists(HGLRC sourceHandle, HGLRC targetHandle) {
     if (!format) return Fail(ERROR_INVALID_PIXEL_FORMAT, 0);
     EGLContext replacement = CreateContext(format->config, source->context, target->attributes);
     if (replacement == EGL_NO_CONTEXT) return Fail(ERROR_INVALID_PARAMETER, 0);
+    ForgetContextLayers(target->context);
     eglDestroyContext(Connection(), target->context);
     target->context = replacement;
     source->sharedFrom = true;

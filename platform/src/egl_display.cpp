@@ -72,6 +72,28 @@ PIXELFORMATDESCRIPTOR Describe(EGLConfig config, bool doubleBuffered) {
     return d;
 }
 
+// The configuration of `types` with the same buffers as `config` and no
+// samples, nullptr when there is none.
+EGLConfig SingleSampledTwin(const std::vector<EGLConfig>& configs, EGLConfig config, EGLint types) {
+    constexpr EGLint kSame[] = {EGL_RED_SIZE,      EGL_GREEN_SIZE,       EGL_BLUE_SIZE,
+                                EGL_ALPHA_SIZE,    EGL_DEPTH_SIZE,       EGL_STENCIL_SIZE,
+                                EGL_CONFIG_CAVEAT, EGL_COLOR_BUFFER_TYPE};
+    for (EGLConfig other : configs) {
+        if (Attribute(other, EGL_SAMPLES) != 0 ||
+            !(Attribute(other, EGL_RENDERABLE_TYPE) & EGL_OPENGL_BIT) ||
+            (Attribute(other, EGL_SURFACE_TYPE) & types) != types)
+            continue;
+        if ((types & EGL_WINDOW_BIT) &&
+            Attribute(other, EGL_NATIVE_VISUAL_ID) != Attribute(config, EGL_NATIVE_VISUAL_ID))
+            continue;
+        bool same = true;
+        for (EGLint attribute : kSame)
+            same = same && Attribute(other, attribute) == Attribute(config, attribute);
+        if (same) return other;
+    }
+    return nullptr;
+}
+
 bool EightBitsEach(const Format& format) {
     const PIXELFORMATDESCRIPTOR& d = format.descriptor;
     return d.cRedBits == 8 && d.cGreenBits == 8 && d.cBlueBits == 8 && d.cAlphaBits == 8;
@@ -103,9 +125,17 @@ std::vector<Format> ReadFormats() {
             if (onWindow ? !window : !pbuffer) continue;
             Format format;
             format.config = config;
+            format.samples = Attribute(config, EGL_SAMPLES);
+            // Multisampling is the binding's own, over a single-sampled
+            // surface of the same buffers.
+            if (format.samples > 0) {
+                format.config =
+                    SingleSampledTwin(configs, config, onWindow ? EGL_WINDOW_BIT : EGL_PBUFFER_BIT);
+                if (format.config == nullptr) continue;
+                format.throughFramebuffer = true;
+            }
             format.windowSurface = onWindow;
             format.descriptor = Describe(config, doubleBuffered);
-            format.samples = Attribute(config, EGL_SAMPLES);
             format.caveat = Attribute(config, EGL_CONFIG_CAVEAT) != EGL_NONE;
             format.visualClass = 4;  // true colour: every colour shows as it is
             format.nativeDepth = format.descriptor.cColorBits == 24;
@@ -114,6 +144,17 @@ std::vector<Format> ReadFormats() {
     // EGL lists deeper colour first; 8 bits a component with alpha is what
     // toolkits and compositors show right, so those come first.
     std::stable_partition(formats.begin(), formats.end(), EightBitsEach);
+    // The sRGB-capable formats come after all others, so that a request that
+    // does not ask for one never gets one: each 8-bit one once more, drawn
+    // into an sRGB framebuffer object.
+    const std::size_t plain = formats.size();
+    for (std::size_t i = 0; i < plain; ++i) {
+        if (!EightBitsEach(formats[i])) continue;
+        Format format = formats[i];
+        format.srgb = true;
+        format.throughFramebuffer = true;
+        formats.push_back(format);
+    }
     return formats;
 }
 

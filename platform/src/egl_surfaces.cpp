@@ -212,6 +212,7 @@ bool Bind(Surface& s, EGLContext context) {
     // A window surface is never shown: nothing may wait for the window system
     // to show one of its frames.
     if (s.pixelFormat->windowSurface && !s.unthrottled) s.unthrottled = eglSwapInterval(display, 0);
+    BindLayer(s);
     return true;
 }
 
@@ -254,11 +255,17 @@ void ResizeSurface(Surface& s, int width, int height) {
 }
 
 bool CaptureFrame(Surface& s) {
-    return WithBound(s, [&s] { ReadBound(s, ShownBuffer(s)); });
+    return WithBound(s, [&s] {
+        // One buffer shows what is drawn on it: drawn through a framebuffer
+        // object, once resolved.
+        if (!DoubleBuffered(s)) ResolveLayer(s);
+        ReadBound(s, ShownBuffer(s));
+    });
 }
 
 bool SwapFrame(Surface& s) {
     return WithBound(s, [&s] {
+        ResolveLayer(s);
         if (HasFrontBuffer(s)) CopyBackToFront(s);
         ReadBound(s, ShownBuffer(s));
         // What is drawn to the front buffer from now on shows too.
@@ -283,19 +290,23 @@ void ReapSurfaces() {
         if (IsGone(window) && !HasDeviceContext(window)) reaped.push_back(window);
     for (HWND window : reaped) {
         Surface& s = Surfaces()[window];
+        FreeLayers(s);
         FreeDrawable(s.drawable, s.native);
         Surfaces().erase(window);
     }
 }
 
 void FreeAllSurfaces() {
-    for (auto& entry : Surfaces()) FreeDrawable(entry.second.drawable, entry.second.native);
+    for (auto& entry : Surfaces()) {
+        FreeLayers(entry.second);
+        FreeDrawable(entry.second.drawable, entry.second.native);
+    }
     Surfaces().clear();
 }
 
 std::size_t SurfaceCount() { return Surfaces().size(); }
 
-void ForEachSurface(void (*visit)(Surface&)) {
+void ForEachSurface(const std::function<void(Surface&)>& visit) {
     for (auto& entry : Surfaces()) visit(entry.second);
 }
 

@@ -1,6 +1,7 @@
 // The panel's picture as it has just been painted: the capture that printing,
 // SaveRenderPortToFile (a BMP file at the display's colour depth) and
 // GrabRenderPortImage (a QImage in full colour) share.
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -68,9 +69,83 @@ QImage ReadFrameWithoutFixedFunction(QImage frame, int width, int height) {
     return std::move(frame).mirrored(false, true);
 }
 
+// While it lives, a multisampled read framebuffer is read through a
+// single-sampled copy of its colour, resolved by a blit: pixels cannot be read
+// from a multisampled framebuffer object at all (the binding may draw into one
+// in place of a multisampled window), and Mesa's software drivers read a
+// multisampled window's back buffer unresolved. Any other read framebuffer is
+// read as it is.
+class SingleSampledRead {
+public:
+    SingleSampledRead(int width, int height) {
+        GLint draw = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read_);
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+        GLint samples = 0;
+        GLint encoding = GL_LINEAR;
+        glGetError();
+        if (read_ == 0) {
+            // GL_SAMPLES answers for the draw framebuffer.
+            if (draw != 0) return;
+            glGetIntegerv(GL_SAMPLES, &samples);
+            GLint buffer = GL_BACK;
+            glGetIntegerv(GL_READ_BUFFER, &buffer);
+            glGetFramebufferAttachmentParameteriv(
+                GL_READ_FRAMEBUFFER, buffer == GL_FRONT ? GL_FRONT_LEFT : GL_BACK_LEFT,
+                GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING, &encoding);
+        } else {
+            glGetFramebufferParameteriv(GL_READ_FRAMEBUFFER, GL_SAMPLES, &samples);
+            glGetFramebufferAttachmentParameteriv(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                                  GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING,
+                                                  &encoding);
+        }
+        if (glGetError() != GL_NO_ERROR || samples == 0) return;
+        GLint renderbuffer = 0;
+        glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer);
+        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+        const GLboolean srgb = glIsEnabled(GL_FRAMEBUFFER_SRGB);
+        GLboolean mask[4] = {};
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        glGenRenderbuffers(1, &colour_);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+        // The same encoding, so that the values are copied as stored.
+        glRenderbufferStorage(GL_RENDERBUFFER, encoding == GL_SRGB ? GL_SRGB8_ALPHA8 : GL_RGBA8,
+                              width, height);
+        glGenFramebuffers(1, &copy_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy_);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  colour_);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_FRAMEBUFFER_SRGB);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glColorMask(mask[0], mask[1], mask[2], mask[3]);
+        if (srgb) glEnable(GL_FRAMEBUFFER_SRGB);
+        if (scissor) glEnable(GL_SCISSOR_TEST);
+        glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(renderbuffer));
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, copy_);
+    }
+    ~SingleSampledRead() {
+        if (copy_ == 0) return;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_));
+        glDeleteFramebuffers(1, &copy_);
+        glDeleteRenderbuffers(1, &colour_);
+    }
+    SingleSampledRead(const SingleSampledRead&) = delete;
+    SingleSampledRead& operator=(const SingleSampledRead&) = delete;
+
+private:
+    GLint read_ = 0;
+    GLuint copy_ = 0;
+    GLuint colour_ = 0;
+};
+
 // The colour buffer OnPaint has just drawn, rows top first; a null image when
 // it cannot be read as it is.
 QImage ReadFrame(int width, int height) {
+    const SingleSampledRead resolved(width, height);
     GLint packBuffer = 0;
     glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
     glGetError();  // an implementation without pack buffers reports the query

@@ -7,11 +7,14 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "../classlib/bitmap_test_files.h"
 #include "panel_test_util.h"
 #include "platform/platform.h"
 
@@ -107,8 +110,12 @@ TEST(ModernContext, EachRequestGivesWhatTheDriverReportsOrFailsAsCreationFailure
         {"compatibility 3.0", {.major = 3, .minor = 0}, "", ""},
         {"ES 2.0", {.major = 2, .minor = 0, .profile = RP::glp_ES}, "", profile},
         {"stencil 8, alpha 8", {.depth = 24, .stencil = 8, .alpha = 8}, "", ""},
-        {"4 samples", {.samples = 4}, "", format},
-        {"sRGB", {.srgb = true}, "", format},
+        {"4 samples", {.samples = 4}, "", ""},
+        {"sRGB", {.srgb = true}, "", ""},
+        {"core 3.3, 4 samples, sRGB",
+         {.major = 3, .minor = 3, .profile = RP::glp_Core, .samples = 4, .srgb = true},
+         "",
+         ""},
         {"version 9.9", {.major = 9, .minor = 9, .profile = RP::glp_Core}, version, version},
         {"64 samples", {.samples = 64}, format, format},
     };
@@ -206,40 +213,119 @@ TEST(ModernContext, ACoreContextHasNoFontRecordsAndItsPictureIsCapturedAsEver) {
     EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), qRgb(0, 0, 255));
 }
 
-// A white triangle with one tilted edge on black; how many pixels of the
-// panel are neither black nor white.
-int IntermediatePixels(int samples) {
-    PanelHost host;
-    host.panel().SetSamples(samples);
-    host.panel().OnPaint = [](cls::TObject*) {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glColor3f(1.0f, 1.0f, 1.0f);
-        glBegin(GL_TRIANGLES);
-        glVertex2f(-0.9f, -0.9f);
-        glVertex2f(0.9f, -0.7f);
-        glVertex2f(-0.7f, 0.9f);
-        glEnd();
-    };
-    if (!host.Show()) return -1;
-    const rptest::Image shown = rptest::ShownPixels(host.panel());
-    int count = 0;
+// The red values of a panel's picture as three readers see it: the frame on
+// screen (the X server's pixels on GLX, the frame the panel paints on EGL),
+// GrabRenderPortImage, and the saved BMP as ImageMagick decodes it.
+struct Pictures {
+    std::vector<int> shown, grabbed, saved;
+};
+
+Pictures ReadPictures(TRenderPort& panel) {
+    Pictures p;
+    const rptest::Image shown = rptest::ShownPixels(panel);
     for (int y = 0; y < shown.height; ++y)
-        for (int x = 0; x < shown.width; ++x) {
-            const int red = shown.At(x, y)[0];
-            count += red > 0 && red < 255 ? 1 : 0;
-        }
-    return count;
+        for (int x = 0; x < shown.width; ++x) p.shown.push_back(shown.At(x, y)[0]);
+    const QImage grabbed = panel.GrabRenderPortImage();
+    for (int y = 0; y < grabbed.height(); ++y)
+        for (int x = 0; x < grabbed.width(); ++x) p.grabbed.push_back(qRed(grabbed.pixel(x, y)));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("frame.bmp");
+    panel.SaveRenderPortToFile(path.toStdString());
+    const bmptest::Picture saved =
+        bmptest::DecodeWithImageMagick(path, panel.DeviceWidth(), panel.DeviceHeight());
+    for (bmptest::Rgb pixel : saved.pixels) p.saved.push_back(int(pixel >> 16 & 0xFF));
+    return p;
 }
 
+int Intermediates(const std::vector<int>& reds) {
+    return static_cast<int>(
+        std::count_if(reds.begin(), reds.end(), [](int red) { return red > 0 && red < 255; }));
+}
+
+// A white triangle with one tilted edge on black: with samples its edge
+// pixels are shades between, without it they are black or white, in every
+// reader (so each reads the resolved picture).
 TEST(ModernContext, FourSamplesShadeATiltedEdgeThatNoSamplesLeaveHard) {
-    if (OnEgl()) GTEST_SKIP() << "the EGL binding offers no multisampled formats yet";
-    EXPECT_EQ(IntermediatePixels(0), 0);
-    EXPECT_GT(IntermediatePixels(4), 100);
+    for (int samples : {0, 4}) {
+        SCOPED_TRACE("samples " + std::to_string(samples));
+        PanelHost host;
+        host.panel().SetSamples(samples);
+        host.panel().OnPaint = [](cls::TObject*) {
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glColor3f(1.0f, 1.0f, 1.0f);
+            glBegin(GL_TRIANGLES);
+            glVertex2f(-0.9f, -0.9f);
+            glVertex2f(0.9f, -0.7f);
+            glVertex2f(-0.7f, 0.9f);
+            glEnd();
+        };
+        ASSERT_TRUE(host.Show());
+        EXPECT_EQ(host.panel().GrantedFormat().Samples, samples);
+        const Pictures p = ReadPictures(host.panel());
+        const std::size_t pixels =
+            std::size_t(host.panel().DeviceWidth()) * std::size_t(host.panel().DeviceHeight());
+        ASSERT_EQ(p.shown.size(), pixels);
+        ASSERT_EQ(p.grabbed.size(), pixels);
+        ASSERT_EQ(p.saved.size(), pixels);
+        for (const std::vector<int>* reds : {&p.shown, &p.grabbed, &p.saved}) {
+            if (samples == 0) {
+                EXPECT_EQ(Intermediates(*reds), 0);
+            } else {
+                EXPECT_GT(Intermediates(*reds), 100);
+            }
+            EXPECT_GT(std::count(reds->begin(), reds->end(), 255), std::ptrdiff_t(pixels / 4));
+        }
+        EXPECT_EQ(p.grabbed, p.shown);
+        EXPECT_EQ(p.saved, p.shown);
+    }
+}
+
+// A 0.5 grey drawn with GL_FRAMEBUFFER_SRGB on (the right half) is stored
+// encoded (about 188) in an sRGB-capable framebuffer, and as it is (128) in a
+// linear one; a 0.25 grey drawn with the switch off (the left half) as it is
+// (64) in either. Every reader shows the stored values. (Drawn, not cleared:
+// Mesa 22.3 clears with the switch as it was at the draw before.)
+// With SRGBCapable the framebuffer is sRGB; without, it is what GrantedFormat
+// reports (Mesa makes every window sRGB-capable).
+TEST(ModernContext, AnSRGBFramebufferEncodesWhatIsWrittenWithFramebufferSRGBOn) {
+    for (bool srgb : {false, true}) {
+        SCOPED_TRACE(srgb ? "SRGBCapable" : "not SRGBCapable");
+        PanelHost host;
+        TRenderPort& panel = host.panel();
+        panel.SetSRGBCapable(srgb);
+        panel.OnPaint = [](cls::TObject*) {
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glColor3f(0.25f, 0.25f, 0.25f);
+            glRectf(-1.0f, -1.0f, 0.0f, 1.0f);
+            glEnable(GL_FRAMEBUFFER_SRGB);
+            glColor3f(0.5f, 0.5f, 0.5f);
+            glRectf(0.0f, -1.0f, 1.0f, 1.0f);
+            glDisable(GL_FRAMEBUFFER_SRGB);
+        };
+        ASSERT_TRUE(host.Show());
+        const bool encoded = panel.GrantedFormat().SRGB;
+        if (srgb) {
+            EXPECT_TRUE(encoded);
+        }
+        const Pictures p = ReadPictures(panel);
+        const int width = panel.DeviceWidth();
+        const std::size_t row = std::size_t(panel.DeviceHeight() / 2) * std::size_t(width);
+        for (const std::vector<int>* reds : {&p.shown, &p.grabbed, &p.saved}) {
+            ASSERT_EQ(reds->size(), std::size_t(width) * std::size_t(panel.DeviceHeight()));
+            EXPECT_NEAR((*reds)[row + std::size_t(width / 4)], 64, 1);
+            EXPECT_NEAR((*reds)[row + std::size_t(width * 3 / 4)], encoded ? 188 : 128, 2);
+        }
+    }
 }
 
 }  // namespace
