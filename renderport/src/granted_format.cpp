@@ -52,11 +52,21 @@ void ReadBufferSizes(TRenderPort::TGLFormat& Format, bool DoubleBuffer, bool ES)
     Format.StencilBits = size(stencil, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
 }
 
-TRenderPort::TGLFormat ReadCurrent() {
-    TRenderPort::TGLFormat format;
+// Double buffering is the window's: asked of the default framebuffer, also
+// where a framebuffer object is drawn into in its place (GL_DOUBLEBUFFER
+// answers for the draw framebuffer).
+bool WindowDoubleBuffered() {
+    const GLint framebuffer = Integer(GL_DRAW_FRAMEBUFFER_BINDING);
+    if (framebuffer != 0) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     GLboolean doubleBuffer = GL_FALSE;
     glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffer);
-    format.DoubleBuffer = doubleBuffer == GL_TRUE;
+    if (framebuffer != 0) glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    return doubleBuffer == GL_TRUE;
+}
+
+TRenderPort::TGLFormat ReadCurrent() {
+    TRenderPort::TGLFormat format;
+    format.DoubleBuffer = WindowDoubleBuffered();
     const bool es = IsES();
     format.MajorVersion = Integer(GL_MAJOR_VERSION);
     format.MinorVersion = Integer(GL_MINOR_VERSION);

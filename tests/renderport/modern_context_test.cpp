@@ -285,6 +285,37 @@ TEST(ModernContext, FourSamplesShadeATiltedEdgeThatNoSamplesLeaveHard) {
     }
 }
 
+// A multisampled panel that grows is drawn, resolved and read at its new
+// size, still double-buffered and still shaded at its edges.
+TEST(ModernContext, AMultisampledPanelThatGrowsShowsItsNewFrameResolved) {
+    PanelHost host;
+    TRenderPort& panel = host.panel();
+    panel.SetSamples(4);
+    panel.OnPaint = [](cls::TObject*) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glColor3f(1.0f, 1.0f, 1.0f);
+        glBegin(GL_TRIANGLES);
+        glVertex2f(-0.9f, -0.9f);
+        glVertex2f(0.9f, -0.7f);
+        glVertex2f(-0.7f, 0.9f);
+        glEnd();
+    };
+    ASSERT_TRUE(host.Show());
+    host.window().resize(host.window().width() + 60, host.window().height() + 40);
+    panel.setGeometry(0, 0, host.window().width(), host.window().height());
+    QCoreApplication::processEvents();
+    panel.Repaint();
+    const Pictures p = ReadPictures(panel);
+    ASSERT_EQ(p.shown.size(), std::size_t(panel.DeviceWidth()) * std::size_t(panel.DeviceHeight()));
+    EXPECT_GT(Intermediates(p.shown), 100);
+    EXPECT_EQ(p.grabbed, p.shown);
+    EXPECT_EQ(p.saved, p.shown);
+    const RP::TGLFormat granted = panel.GrantedFormat();
+    EXPECT_EQ(granted.Samples, 4);
+    EXPECT_TRUE(granted.DoubleBuffer);
+}
+
 // A 0.5 grey drawn with GL_FRAMEBUFFER_SRGB on (the right half) is stored
 // encoded (about 188) in an sRGB-capable framebuffer, and as it is (128) in a
 // linear one; a 0.25 grey drawn with the switch off (the left half) as it is
