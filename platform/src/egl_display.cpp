@@ -99,6 +99,42 @@ bool EightBitsEach(const Format& format) {
     return d.cRedBits == 8 && d.cGreenBits == 8 && d.cBlueBits == 8 && d.cAlphaBits == 8;
 }
 
+// `config` offered as a double- or single-buffered format, into `format`;
+// false when it cannot be.
+bool Offer(const std::vector<EGLConfig>& configs, EGLConfig config, bool doubleBuffered,
+           Format* format) {
+    if (!(Attribute(config, EGL_RENDERABLE_TYPE) & EGL_OPENGL_BIT) ||
+        Attribute(config, EGL_COLOR_BUFFER_TYPE) != EGL_RGB_BUFFER)
+        return false;
+    const bool windows = HasNativeWindows();
+    const EGLint types = Attribute(config, EGL_SURFACE_TYPE);
+    // A native window needs a visual of the window system (X11 lists
+    // configurations without one).
+    const bool window = windows && (types & EGL_WINDOW_BIT) &&
+                        (NativeIsWayland() || Attribute(config, EGL_NATIVE_VISUAL_ID) != 0);
+    const bool pbuffer = types & EGL_PBUFFER_BIT;
+    // Double buffering needs a window surface where there are any; one
+    // buffer is a pbuffer where the display has them.
+    const bool onWindow = (doubleBuffered && windows) || (!doubleBuffered && !pbuffer);
+    if (onWindow ? !window : !pbuffer) return false;
+    format->config = config;
+    format->samples = Attribute(config, EGL_SAMPLES);
+    // Multisampling is the binding's own, over a single-sampled surface of
+    // the same buffers.
+    if (format->samples > 0) {
+        format->config =
+            SingleSampledTwin(configs, config, onWindow ? EGL_WINDOW_BIT : EGL_PBUFFER_BIT);
+        if (format->config == nullptr) return false;
+        format->throughFramebuffer = true;
+    }
+    format->windowSurface = onWindow;
+    format->descriptor = Describe(config, doubleBuffered);
+    format->caveat = Attribute(config, EGL_CONFIG_CAVEAT) != EGL_NONE;
+    format->visualClass = 4;  // true colour: every colour shows as it is
+    format->nativeDepth = format->descriptor.cColorBits == 24;
+    return true;
+}
+
 std::vector<Format> ReadFormats() {
     std::vector<Format> formats;
     if (Connection() == EGL_NO_DISPLAY) return formats;
@@ -107,46 +143,17 @@ std::vector<Format> ReadFormats() {
     std::vector<EGLConfig> configs(static_cast<std::size_t>(count));
     eglGetConfigs(display, configs.data(), count, &count);
     configs.resize(static_cast<std::size_t>(std::max(count, 0)));
-    const bool windows = HasNativeWindows();
     for (bool doubleBuffered : {true, false})
         for (EGLConfig config : configs) {
-            if (!(Attribute(config, EGL_RENDERABLE_TYPE) & EGL_OPENGL_BIT) ||
-                Attribute(config, EGL_COLOR_BUFFER_TYPE) != EGL_RGB_BUFFER)
-                continue;
-            const EGLint types = Attribute(config, EGL_SURFACE_TYPE);
-            // A native window needs a visual of the window system (X11 lists
-            // configurations without one).
-            const bool window = windows && (types & EGL_WINDOW_BIT) &&
-                                (NativeIsWayland() || Attribute(config, EGL_NATIVE_VISUAL_ID) != 0);
-            const bool pbuffer = types & EGL_PBUFFER_BIT;
-            // Double buffering needs a window surface where there are any;
-            // one buffer is a pbuffer where the display has them.
-            const bool onWindow = (doubleBuffered && windows) || (!doubleBuffered && !pbuffer);
-            if (onWindow ? !window : !pbuffer) continue;
             Format format;
-            format.config = config;
-            format.samples = Attribute(config, EGL_SAMPLES);
-            // Multisampling is the binding's own, over a single-sampled
-            // surface of the same buffers.
-            if (format.samples > 0) {
-                format.config =
-                    SingleSampledTwin(configs, config, onWindow ? EGL_WINDOW_BIT : EGL_PBUFFER_BIT);
-                if (format.config == nullptr) continue;
-                format.throughFramebuffer = true;
-            }
-            format.windowSurface = onWindow;
-            format.descriptor = Describe(config, doubleBuffered);
-            format.caveat = Attribute(config, EGL_CONFIG_CAVEAT) != EGL_NONE;
-            format.visualClass = 4;  // true colour: every colour shows as it is
-            format.nativeDepth = format.descriptor.cColorBits == 24;
-            formats.push_back(format);
+            if (Offer(configs, config, doubleBuffered, &format)) formats.push_back(format);
         }
     // EGL lists deeper colour first; 8 bits a component with alpha is what
     // toolkits and compositors show right, so those come first.
     std::stable_partition(formats.begin(), formats.end(), EightBitsEach);
-    // The sRGB-capable formats come after all others, so that a request that
-    // does not ask for one never gets one: each 8-bit one once more, drawn
-    // into an sRGB framebuffer object.
+    // The formats drawn into an sRGB framebuffer object (each 8-bit one once
+    // more) come after all others, so that a request that does not ask for
+    // sRGB never draws through one.
     const std::size_t plain = formats.size();
     for (std::size_t i = 0; i < plain; ++i) {
         if (!EightBitsEach(formats[i])) continue;
