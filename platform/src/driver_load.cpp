@@ -7,7 +7,7 @@
 
 #include <EGL/egl.h>
 
-#include "egl_backend.h"
+#include "egl.h"
 #include "glyphs/work_ahead.h"
 #include "platform/platform.h"
 

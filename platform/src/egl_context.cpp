@@ -1,12 +1,15 @@
-// Rendering contexts under EGL: compatibility-profile OpenGL contexts made for
-// a window's pixel format, bound to its drawing surface, shared and swapped.
+// Rendering contexts under EGL (egl.h): compatibility-profile OpenGL contexts
+// made for a window's pixel format, bound to its drawing surface, shared and
+// swapped; and the binding's table.
 #include <memory>
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include "bindings.h"
 #include "dc_object.h"
-#include "egl_backend.h"
+#include "egl.h"
+#include "font_ops.h"
 
 using namespace winapi;
 
@@ -206,5 +209,83 @@ BOOL egl::SwapBuffers(HDC dc) {
 }
 
 bool egl::HasCurrentContext() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
+
+// ------------------------------------------------------------ the table
+
+namespace {
+
+// The calls in the order of the lists (platform/backend.h): what only EGL
+// does, the shared calls with the EGL formats and screen, the host services.
+constexpr Table MakeEglTable() {
+    Table t;
+    t.GetDC = egl::GetDC;
+    t.ReleaseDC = egl::ReleaseDC;
+    t.ChoosePixelFormat = [](HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {
+        return shared::ChoosePixelFormat(egl::kFormats, dc, descriptor);
+    };
+    // The descriptor only records the request, as in the old binding.
+    t.SetPixelFormat = [](HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
+        return shared::SetPixelFormat(egl::kFormats, dc, format);
+    };
+    t.DescribePixelFormat = [](HDC dc, int format, UINT bytes, PIXELFORMATDESCRIPTOR* descriptor) {
+        return shared::DescribePixelFormat(egl::kFormats, dc, format, bytes, descriptor);
+    };
+    t.wglCreateContext = egl::wglCreateContext;
+    t.wglChoosePixelFormatARB = [](HDC dc, const int* attributes, const FLOAT*, UINT maxFormats,
+                                   int* formats, UINT* count) {
+        return shared::ChoosePixelFormatARB(egl::kFormats, dc, attributes, maxFormats, formats,
+                                            count);
+    };
+    t.wglCreateContextAttribsARB = egl::wglCreateContextAttribsARB;
+    t.wglShareLists = egl::wglShareLists;
+    t.SwapBuffers = egl::SwapBuffers;
+    t.CreatePalette = shared::CreatePalette;
+    t.SelectPalette = shared::SelectPalette;
+    t.RealizePalette = egl::RealizePalette;
+    t.GetStockObject = shared::GetStockObject;
+    t.DeleteObject = shared::DeleteObject;
+    t.InvalidateRect = egl::InvalidateRect;
+    t.CreateFontIndirectA = fonts::CreateFontIndirect;
+    t.GetObjectA = shared::GetObjectA;
+    t.SelectObject = shared::SelectObject;
+    t.wglUseFontOutlinesA = [](HDC dc, DWORD first, DWORD count, DWORD listBase, FLOAT deviation,
+                               FLOAT extrusion, int format, GLYPHMETRICSFLOAT* metrics) {
+        return fonts::UseFontOutlines(egl::HasCurrentContext(), dc, first, count, listBase,
+                                      deviation, extrusion, format, metrics);
+    };
+    t.wglUseFontBitmapsA = [](HDC dc, DWORD first, DWORD count, DWORD listBase) {
+        return fonts::UseFontBitmaps(egl::HasCurrentContext(), dc, first, count, listBase);
+    };
+    t.GetDeviceCaps = [](HDC dc, int index) {
+        return shared::GetDeviceCaps(dc, index, egl::CurrentScreen);
+    };
+    t.ChangeDisplaySettingsA = [](DEVMODEA* mode, DWORD flags) {
+        return shared::ChangeDisplaySettings(mode, flags, egl::CurrentScreen);
+    };
+    t.StretchDIBits = shared::StretchDIBits;
+    t.wglMakeCurrent = egl::wglMakeCurrent;
+    t.wglDeleteContext = egl::wglDeleteContext;
+
+    t.UseScreen = egl::UseScreen;
+    t.Shutdown = egl::Shutdown;
+    t.PreparePixelFormats = [] { Formats(); };
+    t.HostPaintsFrames = [] { return true; };
+    t.SetSurfaceSize = egl::SetSurfaceSize;
+    t.WindowGone = egl::WindowGone;
+    t.SurfaceOwner = [](unsigned long) { return HWND{0}; };  // no native surfaces
+    t.ShownFrame = egl::ShownFrame;
+    t.ReadWindowPixels = egl::ReadWindowPixels;
+    t.SetRepaintHandler = egl::SetRepaintHandler;
+    t.CreateDeviceDC = shared::CreateDeviceDC;
+    t.DeleteDeviceDC = shared::DeleteDeviceDC;
+    return t;
+}
+
+constexpr Table kEglTable = MakeEglTable();
+static_assert(IsComplete(kEglTable));
+
+}  // namespace
+
+const Table& EglTable() { return kEglTable; }
 
 }  // namespace platform

@@ -1,4 +1,6 @@
-// The EGL display and its configurations offered as pixel formats.
+// The EGL display and its configurations offered as pixel formats (egl.h);
+// the screen the toolkit reported, which answers the display queries; and
+// the binding's end.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
@@ -6,7 +8,7 @@
 #include <cstring>
 
 #include "driver_load.h"
-#include "egl_backend.h"
+#include "egl.h"
 
 using namespace winapi;
 
@@ -206,6 +208,30 @@ const Format* FormatAt(int index) {
     const std::vector<Format>& formats = Formats();
     if (index < 1 || static_cast<std::size_t>(index) > formats.size()) return nullptr;
     return &formats[static_cast<std::size_t>(index) - 1];
+}
+
+// ------------------------------------------------------------ the screen and the end
+
+namespace {
+ScreenInfo screen;
+bool shutDown = false;
+}  // namespace
+
+void UseScreen(const ScreenInfo& info) { screen = info; }
+
+bool CurrentScreen(ScreenInfo* info) {
+    *info = screen;
+    return true;
+}
+
+bool Available() { return !shutDown && Connection() != EGL_NO_DISPLAY; }
+
+void Shutdown() {
+    if (shutDown) return;
+    DestroyAllContexts();
+    FreeAllSurfaces();
+    EndConnection();
+    shutDown = true;
 }
 
 }  // namespace platform::egl

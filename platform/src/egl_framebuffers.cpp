@@ -17,7 +17,7 @@
 
 #include <algorithm>
 
-#include "egl_backend.h"
+#include "egl.h"
 
 using namespace winapi;
 

@@ -21,7 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "egl_backend.h"
+#include "egl.h"
 #include "platform/platform.h"
 
 namespace platform::egl {

@@ -1,7 +1,8 @@
-// The drawing surfaces of windows under EGL: a window surface on an unshown
-// native window (double-buffered formats) or a pbuffer of the window's size
-// in device pixels, their swaps, and the frame each shows, read back for the
-// host to paint.
+// The drawing surfaces of windows under EGL (egl.h): a window surface on an
+// unshown native window (double-buffered formats) or a pbuffer of the
+// window's size in device pixels, their swaps, and the frame each shows, read
+// back for the host to paint; the device contexts of windows, the formats
+// their surfaces have, repaints, and the host services for surfaces.
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -13,7 +14,7 @@
 #include <unordered_set>
 
 #include "dc_object.h"
-#include "egl_backend.h"
+#include "egl.h"
 
 using namespace winapi;
 
@@ -310,4 +311,134 @@ void ForEachSurface(const std::function<void(Surface&)>& visit) {
     for (auto& entry : Surfaces()) visit(entry.second);
 }
 
+// ------------------------------------------------------------ device contexts
+
+namespace {
+
+// Sizes hosts gave for windows that have no surface yet: a surface is made at
+// its window's size.
+std::unordered_map<HWND, std::pair<int, int>>& PendingSizes() {
+    static auto* sizes = new std::unordered_map<HWND, std::pair<int, int>>;
+    return *sizes;
+}
+
+DWORD CheckWindow(HWND window) {
+    if (!Available()) return ERROR_NOT_SUPPORTED;
+    if (window != 0 && IsGone(window)) return ERROR_INVALID_WINDOW_HANDLE;
+    return ERROR_SUCCESS;
+}
+
+int SurfaceFormat(HWND window) {
+    const Surface* surface = FindSurface(window);
+    return surface ? surface->format : 0;
+}
+
+DWORD MakeSurface(HWND window, int format) {
+    auto& pending = PendingSizes();
+    const auto size = pending.find(window);
+    const int width = size == pending.end() ? 1 : size->second.first;
+    const int height = size == pending.end() ? 1 : size->second.second;
+    const DWORD code = CreateSurface(window, format, width, height);
+    if (code == ERROR_SUCCESS) pending.erase(window);
+    return code;
+}
+
+}  // namespace
+
+// What the shared pixel-format calls ask of the binding: its formats, and the
+// surfaces windows have of them.
+constexpr shared::BindingFormats kFormats = {
+    .count = [] { return static_cast<int>(Formats().size()); },
+    .described = [](int format) -> const FormatTraits* { return FormatAt(format); },
+    .choose = [](const PIXELFORMATDESCRIPTOR& request,
+                 const FormatExtras& extras) { return ChooseFormat(Formats(), request, extras); },
+    .ofWindow = SurfaceFormat,
+    .giveWindow = MakeSurface,
+};
+
+HDC GetDC(HWND window) {
+    if (const DWORD code = CheckWindow(window); code != ERROR_SUCCESS) return Fail(code, HDC{});
+    // A good moment to forget the surfaces of windows gone meanwhile.
+    ReapSurfaces();
+    return shared::NewWindowDC(window);
+}
+
+int ReleaseDC(HWND window, HDC dc) {
+    if (!shared::ReleaseWindowDC(window, dc)) return 0;
+    // The surfaces of windows gone since are freed too, not only this one's.
+    ReapSurfaces();
+    return 1;
+}
+
+// ------------------------------------------------------------ repaints and palettes
+
+namespace {
+RepaintHandler repaint = nullptr;
+}  // namespace
+
+void RequestRepaint(HWND window, FrameChange change) {
+    if (repaint && window != 0) repaint(window, change);
+}
+
+void SetRepaintHandler(RepaintHandler handler) { repaint = handler; }
+
+UINT RealizePalette(HDC dc) {
+    // Every format is true colour: realising changes no entry.
+    if (!Find<DeviceContextObject>(dc, HandleKind::DeviceContext))
+        return Fail(ERROR_INVALID_HANDLE, GDI_ERROR);
+    return 0;
+}
+
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL) {
+    if (!Available()) return Fail(ERROR_NOT_SUPPORTED, 0);
+    if (rect && (rect->right <= rect->left || rect->bottom <= rect->top)) return 1;
+    if (window == 0) {
+        ForEachSurface(
+            [](Surface& surface) { RequestRepaint(surface.window, FrameChange::Invalidated); });
+        return 1;
+    }
+    if (IsGone(window)) return Fail(ERROR_INVALID_WINDOW_HANDLE, 0);
+    RequestRepaint(window, FrameChange::Invalidated);
+    return 1;
+}
+
+// ------------------------------------------------------------ host services
+
+void SetSurfaceSize(HWND window, int width, int height) {
+    if (window == 0) return;
+    if (Surface* surface = FindSurface(window)) {
+        if (Available()) ResizeSurface(*surface, width, height);
+        return;
+    }
+    PendingSizes()[window] = {width, height};
+}
+
+void WindowGone(HWND window) {
+    MarkGone(window);
+    PendingSizes().erase(window);
+    ReapSurfaces();
+}
+
+bool ShownFrame(HWND window, FrameView* frame) {
+    Surface* surface = FindSurface(window);
+    if (!surface || !frame || !Available()) return false;
+    // What a single buffer or the front buffer holds is on show as it is drawn.
+    RefreshShown(*surface);
+    if (surface->shown.empty()) return false;
+    frame->width = surface->shownWidth;
+    frame->height = surface->shownHeight;
+    frame->rgba = surface->shown.data();
+    return true;
+}
+
+bool ReadWindowPixels(HWND window, int width, int height, unsigned char* rgba) {
+    if (width <= 0 || height <= 0 || !rgba || IsGone(window)) return false;
+    FrameView frame;
+    if (!egl::ShownFrame(window, &frame) || frame.width < width || frame.height < height)
+        return false;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(rgba + std::size_t(y) * width * 4,
+                    frame.rgba + std::size_t(y) * frame.width * 4, std::size_t(width) * 4);
+    return true;
+}
 }  // namespace platform::egl

@@ -1,7 +1,7 @@
 // The calls of platform/testing.h, each answered by the binding chosen.
 #include "platform/testing.h"
 
-#include "egl_backend.h"
+#include "egl.h"
 #include "glx.h"
 #include "platform/platform.h"
 

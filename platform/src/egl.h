@@ -1,16 +1,25 @@
-// The EGL binding: the window-system operations on EGL, with the frames drawn
-// offscreen and painted by the host (platform.h, HostPaintsFrames). Its
-// pieces, one file per concern:
-//   egl_display.cpp    the EGL display and its configurations as pixel formats
-//   egl_surfaces.cpp   the drawing surfaces of windows (of the window's size in
-//                      device pixels), their swaps and the frames they show
-//   egl_context.cpp    rendering contexts, binding, list sharing, swaps
-//   egl_backend.cpp    which windows device contexts can be made for, the
-//                      screen, the formats for the shared pixel-format
-//                      calls, palettes, repaints, the host services and the
-//                      binding's table
-//   egl_native.cpp     the unshown native windows double-buffered surfaces
-//                      are drawn on
+// The EGL binding: the window-system calls on EGL, on Wayland and, when
+// asked, on X11.
+//
+// How it shows frames: each frame is drawn offscreen, on a surface that is
+// never shown, read back, and painted by the host into its widget
+// (platform.h, HostPaintsFrames, ShownFrame), so that the toolkit clips,
+// stacks, scales and grabs it like any widget's content.
+//
+// Its files:
+//   egl_display.cpp       the EGL display, its configurations as pixel
+//                         formats, the screen the toolkit reported, and the
+//                         binding's end
+//   egl_surfaces.cpp      the drawing surfaces of windows (of the window's
+//                         size in device pixels) with their device contexts,
+//                         their swaps, the frames they show, repaints and the
+//                         host services for them
+//   egl_context.cpp       rendering contexts, binding, list sharing, swaps,
+//                         and the binding's table
+//   egl_framebuffers.cpp  the multisampled and sRGB framebuffer objects drawn
+//                         into over a surface
+//   egl_native.cpp        the unshown native windows double-buffered surfaces
+//                         are drawn on
 //
 // The display is the toolkit's own EGL display where it gave one (so that it
 // can adopt the contexts), else the session's window system (Wayland, else
@@ -42,16 +51,20 @@ namespace egl {
 
 // ------------------------------------------------------------ the calls
 
-// Device contexts, the screen, the pixel formats, palettes, repaints and the
-// host services (egl_backend.cpp).
+// The screen the toolkit reported, whether the binding can draw (its display
+// is there and Shutdown has not run), and its end (egl_display.cpp).
+void UseScreen(const ScreenInfo& screen);
+bool CurrentScreen(ScreenInfo* screen);
+bool Available();
+void Shutdown();
+
+// Device contexts, the formats of windows for the shared pixel-format calls,
+// palettes, repaints and the host services of surfaces (egl_surfaces.cpp).
 winapi::HDC GetDC(winapi::HWND window);
 int ReleaseDC(winapi::HWND window, winapi::HDC dc);
-bool CurrentScreen(ScreenInfo* screen);
 extern const shared::BindingFormats kFormats;
 winapi::UINT RealizePalette(winapi::HDC dc);
 winapi::BOOL InvalidateRect(winapi::HWND window, const winapi::RECT* rect, winapi::BOOL erase);
-void UseScreen(const ScreenInfo& screen);
-void Shutdown();
 void SetSurfaceSize(winapi::HWND window, int width, int height);
 void WindowGone(winapi::HWND window);
 bool ShownFrame(winapi::HWND window, FrameView* frame);
