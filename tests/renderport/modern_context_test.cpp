@@ -316,6 +316,42 @@ TEST(ModernContext, AMultisampledPanelThatGrowsShowsItsNewFrameResolved) {
     EXPECT_TRUE(granted.DoubleBuffer);
 }
 
+// Drawing outside the callbacks on a multisampled panel, then swapping,
+// shows the resolved frame too.
+TEST(ModernContext, AMultisampledFrameDrawnOutsideTheCallbacksShowsResolvedOnItsSwap) {
+    PanelHost host;
+    TRenderPort& panel = host.panel();
+    panel.SetSamples(4);
+    ASSERT_TRUE(host.Show());
+    panel.MakeRenderPortCurrent();
+    glViewport(0, 0, panel.DeviceWidth(), panel.DeviceHeight());
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glBegin(GL_TRIANGLES);
+    glVertex2f(-0.9f, -0.9f);
+    glVertex2f(0.9f, -0.7f);
+    glVertex2f(-0.7f, 0.9f);
+    glEnd();
+    panel.SwapBuffers();
+    panel.MakeRenderPortNotCurrent();
+    const rptest::Image shown = rptest::ShownPixels(panel);
+    int shaded = 0;
+    int white = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            const int red = shown.At(x, y)[0];
+            shaded += red > 0 && red < 255 ? 1 : 0;
+            white += red == 255 ? 1 : 0;
+        }
+    EXPECT_GT(shaded, 100);
+    EXPECT_GT(white, shown.width * shown.height / 4);
+}
+
 // A 0.5 grey drawn with GL_FRAMEBUFFER_SRGB on (the right half) is stored
 // encoded (about 188) in an sRGB-capable framebuffer, and as it is (128) in a
 // linear one; a 0.25 grey drawn with the switch off (the left half) as it is
