@@ -76,6 +76,8 @@ std::map<std::string, long> ResidentByMapping() {
             std::istringstream fields(line);
             std::string range, perms, offset, device, inode;
             fields >> range >> perms >> offset >> device >> inode;
+            // A mapping without a path leaves the line read; its name is not the last one's.
+            name.clear();
             std::getline(fields >> std::ws, name);
             if (name.empty()) name = "anon";
             name += " " + perms;
