@@ -1,6 +1,9 @@
 // TCustomPanel's mouse events. Qt keeps the mouse grabbed by the panel while
-// a button is down, so a drag goes on reporting outside the panel.
+// a button is down, so a drag goes on reporting outside the panel. A handler
+// may delete the panel: each event's later handlers then do not run, and
+// nothing of the panel is touched after it.
 #include <QMouseEvent>
+#include <QPointer>
 #include <optional>
 #include <utility>
 
@@ -41,7 +44,7 @@ TShiftState shiftOf(const QMouseEvent& Event) {
 void TCustomPanel::mousePressEvent(QMouseEvent* Event) {
     Event->accept();
     const auto button = buttonOf(Event->button());
-    if (!button) return;
+    if (!button || !RunsHandlers()) return;
     // The second press of a double click: the double-click event that Qt
     // sends next reports it, as a doubled press.
     if (Event->flags() & Qt::MouseEventCreatedDoubleClick) return;
@@ -53,6 +56,7 @@ void TCustomPanel::mousePressEvent(QMouseEvent* Event) {
 
 void TCustomPanel::mouseMoveEvent(QMouseEvent* Event) {
     Event->accept();
+    if (!RunsHandlers()) return;
     const QPoint at = Event->position().toPoint();
     if (OnMouseMove) InvokeHandler([&] { OnMouseMove(this, shiftOf(*Event), at.x(), at.y()); });
 }
@@ -60,14 +64,17 @@ void TCustomPanel::mouseMoveEvent(QMouseEvent* Event) {
 void TCustomPanel::mouseReleaseEvent(QMouseEvent* Event) {
     Event->accept();
     const auto button = buttonOf(Event->button());
-    if (!button) return;
+    if (!button || !RunsHandlers()) return;
     const QPoint at = Event->position().toPoint();
     // A click is a left press and release both on the panel; it comes before
     // the release itself is reported.
-    // A click handler that raises stops the release there.
+    // A click handler that raises stops the release there, as one that
+    // deletes the panel does.
     if (*button == TMouseButton::mbLeft && std::exchange(d_->clickPending, false) &&
-        rect().contains(at) && OnClick && !InvokeHandler([this] { OnClick(this); }))
-        return;
+        rect().contains(at) && OnClick) {
+        const QPointer<TCustomPanel> self(this);
+        if (!InvokeHandler([this] { OnClick(this); }) || self.isNull() || !RunsHandlers()) return;
+    }
     if (OnMouseUp)
         InvokeHandler([&] { OnMouseUp(this, *button, shiftOf(*Event), at.x(), at.y()); });
 }
@@ -76,10 +83,12 @@ void TCustomPanel::mouseDoubleClickEvent(QMouseEvent* Event) {
     // Comes right after the second press of a double click.
     Event->accept();
     const auto button = buttonOf(Event->button());
-    if (!button) return;
-    if (*button == TMouseButton::mbLeft && OnDblClick &&
-        !InvokeHandler([this] { OnDblClick(this); }))
-        return;
+    if (!button || !RunsHandlers()) return;
+    if (*button == TMouseButton::mbLeft && OnDblClick) {
+        const QPointer<TCustomPanel> self(this);
+        if (!InvokeHandler([this] { OnDblClick(this); }) || self.isNull() || !RunsHandlers())
+            return;
+    }
     const QPoint at = Event->position().toPoint();
     if (OnMouseDown)
         InvokeHandler([&] {

@@ -28,11 +28,16 @@ bool OnGuiThread(const char* call) {
 }  // namespace renderport
 
 void TRenderPort::operator delete(TRenderPort* Panel, std::destroying_delete_t) {
-    // A parent being destroyed has taken the panel out of its children
-    // already: the panel goes now, with its parent.
-    const QObject* parent = Panel->parent();
-    const bool withParent = parent != nullptr && !parent->children().contains(Panel);
-    if (Panel->FCallbackDepth > 0 && !withParent) {
+    if (Panel->FCallbackDepth > 0) {
+        // A parent being destroyed has taken the panel out of its children
+        // already. The panel leaves it, hidden and without a parent (its
+        // window and context go as on any reparenting), so that the parent
+        // goes now and the code that called the callback still has the panel.
+        const QWidget* parent = Panel->parentWidget();
+        if (parent != nullptr && !parent->children().contains(Panel)) {
+            Panel->hide();
+            Panel->setParent(nullptr);
+        }
         Panel->FDeletePending = true;
         return;
     }

@@ -1,8 +1,10 @@
-// The panel's callbacks (OnPreInit, OnInit, OnResize, OnPaint) run inside a
-// CallbackScope. A panel deleted while one runs is not destroyed then: the
-// code that called the callback (the panel's own, Qt's paint and resize
-// delivery) still uses it. It runs no more callbacks and is destroyed from the
-// event loop (deleteLater) once the outermost callback has returned. A
+// The panel's callbacks (OnPreInit, OnInit, OnResize, OnPaint) and mouse
+// handlers run inside a CallbackScope. A panel deleted while one runs is not
+// destroyed then: the code that called the callback (the panel's own, Qt's
+// paint, resize and mouse delivery) still uses it. It runs no more callbacks
+// and is destroyed from the event loop (deleteLater) once the outermost
+// callback has returned; a parent deleted meanwhile goes at once, without
+// the panel, which leaves it hidden and loses its window and context. A
 // Repaint() asked for during the panel's own paint becomes one queued repaint
 // instead of a paint inside the paint.
 #pragma once

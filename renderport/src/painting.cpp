@@ -1,5 +1,6 @@
 // TRenderPort: window styles, painting through OnPaint, resizing through
-// OnResize, the background, context currency and buffer swaps.
+// OnResize, the mouse handlers, the background, context currency and buffer
+// swaps.
 #include "callback_scope.h"
 #include "classlib/Bitmaps.h"
 #include "classlib/Handlers.h"
@@ -60,6 +61,26 @@ void TRenderPort::Resize() {
     }
     InvokeHandler([this] { OnResize(this); });
     wglMakeCurrent(nullptr, nullptr);
+}
+
+void TRenderPort::mousePressEvent(QMouseEvent* Event) {
+    const renderport::CallbackScope scope(*this);
+    TCustomPanel::mousePressEvent(Event);
+}
+
+void TRenderPort::mouseMoveEvent(QMouseEvent* Event) {
+    const renderport::CallbackScope scope(*this);
+    TCustomPanel::mouseMoveEvent(Event);
+}
+
+void TRenderPort::mouseReleaseEvent(QMouseEvent* Event) {
+    const renderport::CallbackScope scope(*this);
+    TCustomPanel::mouseReleaseEvent(Event);
+}
+
+void TRenderPort::mouseDoubleClickEvent(QMouseEvent* Event) {
+    const renderport::CallbackScope scope(*this);
+    TCustomPanel::mouseDoubleClickEvent(Event);
 }
 
 // At run time the background counts as erased and the OpenGL image covers it;

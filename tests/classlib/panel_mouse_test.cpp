@@ -1,6 +1,7 @@
 // TCustomPanel's mouse events: buttons, shift state and client coordinates.
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QTest>
 #include <QWindow>
 
@@ -122,6 +123,42 @@ TEST_F(PanelMouse, DoubleClickReportsDblClickThenADoubledPress) {
         {"Down", TMouseButton::mbLeft, static_cast<TShiftState>(bit(ssLeft) | bit(ssDouble)), 5, 6},
         {"Up", TMouseButton::mbLeft, 0, 5, 6}};
     EXPECT_EQ(withoutMoves(calls), expected);
+}
+
+// The handler that deletes the panel is the last of its event; nothing of the
+// panel is touched after it (the widget overloads send each event alone).
+TEST_F(PanelMouse, AHandlerThatDeletesThePanelIsTheLastOfItsEvent) {
+    for (const bool inDblClick : {false, true}) {
+        SCOPED_TRACE(inDblClick ? "OnDblClick" : "OnClick");
+        auto* raw = new RecordingPanel(&host, std::make_shared<PanelLog>());
+        raw->setGeometry(0, 0, 40, 30);
+        raw->show();
+        QPointer<RecordingPanel> alive = raw;
+        std::vector<std::string> seen;
+        raw->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
+            seen.push_back("Down");
+        };
+        raw->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) {
+            seen.push_back("Up");
+        };
+        raw->OnClick = [&, raw](TObject*) {
+            seen.push_back("Click");
+            if (!inDblClick) delete raw;
+        };
+        raw->OnDblClick = [&, raw](TObject*) {
+            seen.push_back("DblClick");
+            delete raw;
+        };
+        if (inDblClick)
+            QTest::mouseDClick(raw, Qt::LeftButton, {}, QPoint(5, 6));
+        else
+            QTest::mouseClick(raw, Qt::LeftButton, {}, QPoint(5, 6));
+        EXPECT_TRUE(alive.isNull());
+        const std::vector<std::string> expected = inDblClick
+                                                      ? std::vector<std::string>{"DblClick"}
+                                                      : std::vector<std::string>{"Down", "Click"};
+        EXPECT_EQ(seen, expected);
+    }
 }
 
 TEST_F(PanelMouse, UnassignedEventsAreSkipped) {

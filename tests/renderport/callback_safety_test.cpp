@@ -77,6 +77,173 @@ TEST(CallbackSafety, APanelDeletedInItsCallbackGoesWhenTheCallbackHasReturned) {
     }
 }
 
+// A window of a panel's own (the top-level window, or a container inside one)
+// deleted by one of the panel's callbacks or mouse handlers, which the
+// program's own call on the panel has run.
+TEST(CallbackSafety, AParentDeletedInThePanelsCallbackGoesAtOnceAndThePanelAfterIt) {
+    enum Callback { Init, Resize, Paint, Update, MouseDown, Click, DblClick };
+    const struct {
+        const char* name;
+        Callback deleting;
+        bool container;  // the panel's parent is a widget inside the top-level window
+    } cases[] = {
+        {"OnInit", Init, false},
+        {"OnResize", Resize, false},
+        {"OnPaint", Paint, false},
+        {"OnPaint from the event loop", Update, false},
+        {"OnMouseDown", MouseDown, false},
+        {"OnClick", Click, false},
+        {"OnDblClick", DblClick, false},
+        {"OnPaint, container", Paint, true},
+        {"OnMouseDown, container", MouseDown, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Where Qt paints the panel's frame as part of its window, OnPaint runs
+        // inside Qt's painting of the ancestors, which must not be deleted there.
+        if ((c.deleting == Paint || c.deleting == Update) && platform::HostPaintsFrames()) continue;
+        const std::size_t handles = platform::LiveHandleCount();
+        auto* window = new QWidget;
+        window->resize(120, 90);
+        QWidget* parent = window;
+        if (c.container) {
+            parent = new QWidget(window);
+            parent->setGeometry(0, 0, 110, 85);
+        }
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        auto* raw = new TRenderPort(parent);
+        raw->setGeometry(0, 0, 100, 80);
+        QPointer<TRenderPort> panel = raw;
+        QPointer<QWidget> deletedParent = parent;
+        QPointer<QWidget> topLevel = window;
+        bool armed = false;
+        bool deleted = false;
+        bool parentGoneAtOnce = false;
+        int callbacksAfter = 0;
+        const auto deleteParent = [&](Callback which) {
+            if (deleted) {
+                ++callbacksAfter;
+                return;
+            }
+            if (!armed || which != c.deleting) return;
+            deleted = true;
+            delete deletedParent.data();
+            parentGoneAtOnce = deletedParent.isNull();
+            glClear(GL_COLOR_BUFFER_BIT);  // whatever context is current
+        };
+        raw->OnInit = [&](cls::TObject*) { deleteParent(Init); };
+        raw->OnResize = [&](cls::TObject*) { deleteParent(Resize); };
+        raw->OnPaint = [&](cls::TObject*) { deleteParent(c.deleting == Update ? Update : Paint); };
+        raw->OnMouseDown = [&](cls::TObject*, TMouseButton, TShiftState, int, int) {
+            deleteParent(MouseDown);
+        };
+        raw->OnMouseUp = [&](cls::TObject*, TMouseButton, TShiftState, int, int) {
+            deleteParent(MouseDown);  // never deletes: a handler run afterwards
+        };
+        raw->OnClick = [&](cls::TObject*) { deleteParent(Click); };
+        raw->OnDblClick = [&](cls::TObject*) { deleteParent(DblClick); };
+        if (c.deleting != Init) {
+            raw->show();
+            ASSERT_TRUE(testsupport::WaitFor([&] { return raw->HandleAllocated(); }));
+            QCoreApplication::processEvents();
+        }
+        armed = true;
+        switch (c.deleting) {
+            case Init: raw->show(); break;
+            case Resize: raw->resize(90, 70); break;
+            case Paint: raw->Repaint(); break;
+            case Update: raw->update(); break;
+            case MouseDown:
+            case Click: QTest::mouseClick(raw, Qt::LeftButton, {}, QPoint(10, 10)); break;
+            case DblClick: QTest::mouseDClick(raw, Qt::LeftButton, {}, QPoint(10, 10)); break;
+        }
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return panel.isNull() && topLevel.isNull() == !c.container; }));
+        EXPECT_TRUE(deleted);
+        EXPECT_TRUE(parentGoneAtOnce);
+        EXPECT_EQ(callbacksAfter, 0);
+        EXPECT_FALSE(rptest::AnyContextCurrent());
+        delete topLevel.data();
+        EXPECT_EQ(platform::LiveHandleCount(), handles);
+    }
+}
+
+// A mouse handler that deletes its panel ends that event's handlers, and a
+// panel whose deletion waits runs none of them however it is called, while
+// its setters and getters still work.
+TEST(CallbackSafety, MouseHandlersStopOnceThePanelIsDeleted) {
+    enum Deleter { InMouseDown, InClick, InDblClick, InPaint };
+    const struct {
+        const char* name;
+        Deleter deleter;
+        std::vector<std::string> expected;  // the handlers run, in order
+    } cases[] = {
+        {"OnMouseDown", InMouseDown, {"Down"}},
+        {"OnClick", InClick, {"Down", "Click"}},
+        {"OnDblClick", InDblClick, {"DblClick"}},  // QTest sends the double click alone
+        {"OnPaint, then the mouse", InPaint, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t handles = platform::LiveHandleCount();
+        rptest::PanelHost host(100, 80);
+        TRenderPort* raw = &host.panel();
+        QPointer<TRenderPort> panel = raw;
+        std::vector<std::string> calls;
+        bool armed = false;
+        const auto run = [&](const char* what, Deleter deleter) {
+            calls.push_back(what);
+            if (c.deleter == deleter) delete raw;
+        };
+        raw->OnMouseDown = [&](cls::TObject*, TMouseButton, TShiftState, int, int) {
+            run("Down", InMouseDown);
+        };
+        raw->OnMouseMove = [&](cls::TObject*, TShiftState, int, int) { calls.push_back("Move"); };
+        raw->OnMouseUp = [&](cls::TObject*, TMouseButton, TShiftState, int, int) {
+            calls.push_back("Up");
+        };
+        raw->OnClick = [&](cls::TObject*) { run("Click", InClick); };
+        raw->OnDblClick = [&](cls::TObject*) { run("DblClick", InDblClick); };
+        bool settersWork = false;
+        raw->OnPaint = [&](cls::TObject*) {
+            if (!armed || c.deleter != InPaint) return;
+            armed = false;
+            delete raw;
+            // The panel waits for the event loop: the mouse reaches no handler,
+            // a setter still sets, a repaint paints nothing.
+            QTest::mouseMove(raw, QPoint(12, 12));
+            QTest::mouseClick(raw, Qt::LeftButton, {}, QPoint(12, 12));
+            QTest::mouseDClick(raw, Qt::LeftButton, {}, QPoint(12, 12));
+            raw->SetFont2D_Enabled(true);
+            raw->SetPFDNumDepthBits(16);
+            raw->Font2D_Type()->SetHeight(-20);
+            raw->Repaint();
+            settersWork = raw->Font2D_Enabled() && raw->cDepthBits() == 16 &&
+                          raw->Font2D_Type()->Height() == -20;
+        };
+        ASSERT_TRUE(host.Show());
+        armed = true;
+        switch (c.deleter) {
+            case InMouseDown:
+                QTest::mousePress(raw, Qt::LeftButton, {}, QPoint(10, 10));
+                QTest::mouseRelease(raw, Qt::LeftButton, {}, QPoint(10, 10));
+                break;
+            case InClick: QTest::mouseClick(raw, Qt::LeftButton, {}, QPoint(10, 10)); break;
+            case InDblClick: QTest::mouseDClick(raw, Qt::LeftButton, {}, QPoint(10, 10)); break;
+            case InPaint:
+                raw->Repaint();
+                EXPECT_TRUE(settersWork);
+                break;
+        }
+        ASSERT_TRUE(testsupport::WaitFor([&] { return panel.isNull(); }));
+        std::erase(calls, "Move");  // QTest moves the pointer before a press
+        EXPECT_EQ(calls, c.expected);
+        host.Destroy();
+        EXPECT_EQ(platform::LiveHandleCount(), handles);
+    }
+}
+
 TEST(CallbackSafety, ARepaintAskedForInOnPaintIsOneQueuedRepaint) {
     rptest::PanelHost host(64, 48);
     TRenderPort& panel = host.panel();

@@ -106,6 +106,12 @@ protected:
     // still itself; a subclass's destructor calls it.
     void DestroyWindowHandle();
 
+    // Whether the mouse handlers (OnMouseDown, OnMouseMove, OnMouseUp,
+    // OnClick, OnDblClick) still run; a subclass whose deletion is pending
+    // says no. Asked before each of them, also between the handlers one event
+    // runs, which stop when a handler has deleted the panel.
+    virtual bool RunsHandlers() const { return true; }
+
     QPaintEngine* paintEngine() const override;
     bool event(QEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;

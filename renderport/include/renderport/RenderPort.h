@@ -294,10 +294,12 @@ public:
     explicit TRenderPort(TComponent* Owner);
     ~TRenderPort() override;
     // Deleting a panel while one of its callbacks (OnPreInit, OnInit,
-    // OnResize, OnPaint) runs, also from inside the callback itself, defers
-    // its destruction: it runs no further callbacks and is destroyed by the
-    // event loop (deleteLater) once the outermost callback has returned. A
-    // panel deleted with its parent goes at once. (A destroying operator
+    // OnResize, OnPaint, the mouse handlers) runs, also from inside the
+    // callback itself, defers its destruction: it runs no further callbacks
+    // and is destroyed by the event loop (deleteLater) once the outermost
+    // callback has returned. A panel deleted with its parent goes at once,
+    // unless one of its callbacks runs: then the parent goes without it, and
+    // the panel, hidden and without window or context, goes as above. (A destroying operator
     // delete: the library is C++20, and the virtual destructor reaches it
     // from code of any standard; subclasses defined in C++17 code destroy at
     // once.)
@@ -620,12 +622,20 @@ protected:
     void CreateParams(TCreateParams& Params) override;
     void Paint() override;
     void Resize() override;
+    bool RunsHandlers() const override { return !FDeletePending; }
 
     void WMCreate(TMessage& Message);
     void WMDestroy(TMessage& Message);
     void WMEraseBkgnd(TMessage& Message);
     void WMQueryNewPalette(TMessage& Message);
     void WMPaletteChanged(TMessage& Message);
+
+    // The mouse handlers run as the callbacks do: a panel deleted in one
+    // goes once it has returned.
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
     // @}
 
 private:
