@@ -1,11 +1,44 @@
 #include "callback_scope.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
+#include <utility>
+#include <vector>
 
 #include "renderport/RenderPort.h"
 
 namespace renderport {
+namespace {
+
+// Panels handed to the event loop for deletion. A program that ends without
+// turning the loop again (it returns from main) would leave them: they are
+// deleted as the application object goes.
+std::vector<QPointer<TRenderPort>>& PendingPanels() {
+    static std::vector<QPointer<TRenderPort>> panels;
+    return panels;
+}
+
+void DeletePendingPanels() {
+    for (const QPointer<TRenderPort>& panel : std::exchange(PendingPanels(), {}))
+        delete panel.data();
+}
+
+void DeleteLater(TRenderPort& panel) {
+    panel.deleteLater();
+    // Qt runs its post routines once per application object.
+    static QPointer<QCoreApplication> registeredWith;
+    if (QCoreApplication* application = QCoreApplication::instance();
+        application != nullptr && registeredWith != application) {
+        registeredWith = application;
+        qAddPostRoutine(DeletePendingPanels);
+    }
+    std::vector<QPointer<TRenderPort>>& panels = PendingPanels();
+    std::erase_if(panels, [](const QPointer<TRenderPort>& gone) { return gone.isNull(); });
+    panels.emplace_back(&panel);
+}
+
+}  // namespace
 
 CallbackScope::CallbackScope(TRenderPort& panel, bool painting)
     : panel_(panel), wasPainting_(panel.FPainting) {
@@ -15,7 +48,7 @@ CallbackScope::CallbackScope(TRenderPort& panel, bool painting)
 
 CallbackScope::~CallbackScope() {
     panel_.FPainting = wasPainting_;
-    if (--panel_.FCallbackDepth == 0 && panel_.FDeletePending) panel_.deleteLater();
+    if (--panel_.FCallbackDepth == 0 && panel_.FDeletePending) DeleteLater(panel_);
 }
 
 bool OnGuiThread(const char* call) {
@@ -26,6 +59,15 @@ bool OnGuiThread(const char* call) {
 }
 
 }  // namespace renderport
+
+void TRenderPort::Release() {
+    if (!renderport::OnGuiThread("Release")) return;
+    if (FCallbackDepth > 0) {
+        FDeletePending = true;
+        return;
+    }
+    delete this;
+}
 
 void TRenderPort::operator delete(TRenderPort* Panel, std::destroying_delete_t) {
     if (Panel->FCallbackDepth > 0) {

@@ -297,15 +297,23 @@ public:
     // OnResize, OnPaint, the mouse handlers) runs, also from inside the
     // callback itself, defers its destruction: it runs no further callbacks
     // and is destroyed by the event loop (deleteLater) once the outermost
-    // callback has returned. A panel deleted with its parent goes at once,
+    // callback has returned, or as the application object goes when no loop
+    // turns again. A panel deleted with its parent goes at once,
     // unless one of its callbacks runs: then the parent goes without it, and
-    // the panel, hidden and without window or context, goes as above. (A destroying operator
-    // delete: the library is C++20, and the virtual destructor reaches it
-    // from code of any standard; subclasses defined in C++17 code destroy at
-    // once.)
+    // the panel, hidden and without window or context, goes as above. (A
+    // destroying operator delete: the library is C++20, and the virtual
+    // destructor reaches it from code of any standard. A subclass defined in
+    // C++17 code has a deleting destructor of its own, which C++17 cannot
+    // give a destroying delete: `delete` destroys it at once, so inside its
+    // callbacks it calls Release instead, and its ancestors are deleted
+    // there with deleteLater.)
 #if defined(__cpp_impl_destroying_delete) && defined(__cpp_lib_destroying_delete)
     static void operator delete(TRenderPort* Panel, std::destroying_delete_t);
 #endif
+    // Deletes the panel as `delete` of a TRenderPort does, from code of any
+    // standard: at once outside its callbacks; inside one, once the outermost
+    // callback has returned, running no callback meanwhile.
+    void Release();
 
     // ---- published properties (getter, setter)
     // The pixel type asked for (PixelType; default RGBA). Like every pixel-format
