@@ -68,17 +68,24 @@ Table ConvertedTable(const char* codePage) {
     return table;
 }
 
-const Table& TableFor(BYTE charset) {
+// What Make gives for a set, made once on first use and kept (one cache per
+// kind of value; any thread may ask).
+template <typename Value>
+const Value& Cached(BYTE charset, Value (*Make)(BYTE)) {
     static std::mutex mutex;
-    static std::map<BYTE, Table> tables;
+    static std::map<BYTE, Value> made;
     std::lock_guard lock(mutex);
-    auto it = tables.find(charset);
-    if (it == tables.end()) {
-        const char* page = CodePageOf(charset);
-        it = tables.emplace(charset, page ? ConvertedTable(page) : Latin1()).first;
-    }
+    auto it = made.find(charset);
+    if (it == made.end()) it = made.emplace(charset, Make(charset)).first;
     return it->second;
 }
+
+Table TableOf(BYTE charset) {
+    const char* page = CodePageOf(charset);
+    return page ? ConvertedTable(page) : Latin1();
+}
+
+const Table& TableFor(BYTE charset) { return Cached(charset, TableOf); }
 
 using Codes = std::unordered_map<char32_t, unsigned char>;
 
@@ -90,14 +97,7 @@ Codes CodesOf(BYTE charset) {
     return codes;
 }
 
-const Codes& CodesFor(BYTE charset) {
-    static std::mutex mutex;
-    static std::map<BYTE, Codes> sets;
-    std::lock_guard lock(mutex);
-    auto it = sets.find(charset);
-    if (it == sets.end()) it = sets.emplace(charset, CodesOf(charset)).first;
-    return it->second;
-}
+const Codes& CodesFor(BYTE charset) { return Cached(charset, CodesOf); }
 
 bool Select(FT_Face face, FT_Encoding encoding) { return FT_Select_Charmap(face, encoding) == 0; }
 
