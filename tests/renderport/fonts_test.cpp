@@ -10,6 +10,7 @@
 #include FT_FREETYPE_H
 #include FT_BBOX_H
 
+#include <QPoint>
 #include <algorithm>
 #include <limits>
 #include <set>
@@ -306,6 +307,30 @@ Image DrawAndRead(TRenderPort& panel, const std::function<void()>& draw) {
     return rptest::BackBufferPixels(panel.Width(), panel.Height());
 }
 
+// A projection in the panel's logical pixels, bottom-up, for raster positions.
+void InPixels(const TRenderPort& panel) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, panel.Width(), 0, panel.Height(), -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+// The pixels of a text drawn in white with both kinds of font: draw2D at the
+// raster position `raster`, draw3D with its origin at `outline`, 40 pixels a unit.
+Image DrawBothFonts(TRenderPort& panel, QPoint raster, QPoint outline,
+                    const std::function<void()>& draw2D, const std::function<void()>& draw3D) {
+    return DrawAndRead(panel, [&] {
+        InPixels(panel);
+        glColor3f(1, 1, 1);
+        glRasterPos2i(raster.x(), raster.y());
+        draw2D();
+        glTranslatef(static_cast<float>(outline.x()), static_cast<float>(outline.y()), 0);
+        glScalef(40, 40, 40);
+        draw3D();
+    });
+}
+
 std::set<std::tuple<int, int, int>> ColoursOf(const Image& image) {
     std::set<std::tuple<int, int, int>> colours;
     for (int y = 0; y < image.height; ++y)
@@ -361,21 +386,9 @@ TEST_F(PanelFonts, TextOutsideTheBlockDrawsNothing) {
     ASSERT_NE(Peer::Font3D(panel()), nullptr);
     ASSERT_NE(Peer::Font2D(panel()), nullptr);
     auto flat = [&](const AnsiString& text) {
-        return DrawAndRead(panel(), [&] {
-            glMatrixMode(GL_PROJECTION);
-            glLoadIdentity();
-            glOrtho(0, panel().Width(), 0, panel().Height(), -1, 1);
-            glMatrixMode(GL_MODELVIEW);
-            glLoadIdentity();
-            glColor3f(1, 1, 1);
-            glRasterPos2i(20, 20);
-            panel().Draw2DText(text);
-            glPushMatrix();
-            glTranslatef(20, 100, 0);
-            glScalef(40, 40, 40);
-            panel().Draw3DText(text);
-            glPopMatrix();
-        });
+        return DrawBothFonts(
+            panel(), {20, 20}, {20, 100}, [&] { panel().Draw2DText(text); },
+            [&] { panel().Draw3DText(text); });
     };
     EXPECT_GT(flat("POLYVIEW").CountNot(0, 0, 0), 100);
     for (const std::string text : {"POLY\x80VIEW", "POLY\tVIEW", "\x1fPOLY", ""}) {
@@ -415,19 +428,9 @@ TEST_F(PanelFonts, UnicodeTextDrawsAsItsCodesInTheFontsCharacterSet) {
         ASSERT_NE(outline, nullptr);
         ASSERT_NE(bitmap, nullptr);
         auto draw = [&](const auto& text) {
-            return DrawAndRead(panel(), [&] {
-                glMatrixMode(GL_PROJECTION);
-                glLoadIdentity();
-                glOrtho(0, panel().Width(), 0, panel().Height(), -1, 1);
-                glMatrixMode(GL_MODELVIEW);
-                glLoadIdentity();
-                glColor3f(1, 1, 1);
-                glRasterPos2i(10, 10);
-                panel().Draw2DText(bitmap, text);
-                glTranslatef(10, 60, 0);
-                glScalef(40, 40, 40);
-                panel().Draw3DText(outline, text);
-            });
+            return DrawBothFonts(
+                panel(), {10, 10}, {10, 60}, [&] { panel().Draw2DText(bitmap, text); },
+                [&] { panel().Draw3DText(outline, text); });
         };
         const Image fromCodes = draw(c.codes);
         EXPECT_GT(fromCodes.CountNot(0, 0, 0), 100);
@@ -477,11 +480,7 @@ TEST_F(PanelFonts, RasterTextAppearsAtTheRasterPositionInTheCurrentColour) {
     panel().Create2DFont();
     ASSERT_NE(Peer::Font2D(panel()), nullptr);
     const Image image = DrawAndRead(panel(), [&] {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, panel().Width(), 0, panel().Height(), -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        InPixels(panel());
         glColor3f(1, 1, 0);
         glRasterPos2i(20, 20);
         panel().Draw2DText("Raster Text");
