@@ -5,17 +5,12 @@
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DRUN_ON_DISPLAY=... -DREADME=... -DEXAMPLES=...
 #         [-DGENERATOR=...] -P build_and_run.cmake
 cmake_minimum_required(VERSION 3.25)
-foreach(var BUILD_DIR WORK_DIR RUN_ON_DISPLAY README EXAMPLES)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "${var} is not set")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../install/fresh_prefix.cmake)
+fresh_prefix(RUN_ON_DISPLAY README EXAMPLES)
 if(NOT GENERATOR)
   set(GENERATOR Ninja)
 endif()
-set(prefix ${WORK_DIR}/prefix)
 set(build ${WORK_DIR}/build)
-file(REMOVE_RECURSE ${WORK_DIR})
 
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status)
@@ -26,9 +21,7 @@ function(run)
 endfunction()
 
 # The runtime and development packages' files, without the Designer plugin.
-foreach(component runtime development)
-  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --component ${component})
-endforeach()
+install_components(runtime development)
 
 # Only what a user needs is installed, in the package's own folder: the
 # binding's own interface is not.

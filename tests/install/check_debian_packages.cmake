@@ -5,12 +5,8 @@
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DLIBDIR=... -DPLUGIN_DIR=... -DSOVERSION=...
 #         -DVERSION=... -P check_debian_packages.cmake
 cmake_minimum_required(VERSION 3.25)
-foreach(var BUILD_DIR WORK_DIR LIBDIR PLUGIN_DIR SOVERSION VERSION)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "${var} is not set")
-  endif()
-endforeach()
-file(REMOVE_RECURSE ${WORK_DIR})
+include(${CMAKE_CURRENT_LIST_DIR}/fresh_prefix.cmake)
+fresh_prefix(LIBDIR PLUGIN_DIR SOVERSION VERSION)  # the packages are made in WORK_DIR itself
 
 function(run output)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)

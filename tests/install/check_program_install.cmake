@@ -4,20 +4,9 @@
 # metainfo that appstreamcli accepts.
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -P check_program_install.cmake
 cmake_minimum_required(VERSION 3.25)
-foreach(var BUILD_DIR WORK_DIR)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "${var} is not set")
-  endif()
-endforeach()
-set(prefix ${WORK_DIR}/prefix)
-file(REMOVE_RECURSE ${WORK_DIR})
-foreach(component program runtime)
-  execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
-    --component ${component} RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "the install of ${component} failed (${status})")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/fresh_prefix.cmake)
+fresh_prefix()
+install_components(program runtime)
 
 # The installed program loads the panel's shared libraries from the prefix it
 # was installed into, wherever that is.
