@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "deleting_callback.h"
 #include "form_test_support.h"
 #include "panel_test_util.h"
 #include "platform/platform.h"
@@ -21,59 +22,29 @@ using namespace cls;
 namespace {
 
 TEST(CallbackSafety, APanelDeletedInItsCallbackGoesWhenTheCallbackHasReturned) {
-    enum Callback { Init, Resize, Paint };
+    using rptest::Callback;
     const struct {
         const char* name;
         Callback deleting;
         bool throughWidget;  // deleted as a QWidget*, as a parent or a container would
     } cases[] = {
-        {"OnInit", Init, false},
-        {"OnResize", Resize, false},
-        {"OnPaint", Paint, false},
-        {"OnPaint, through QWidget*", Paint, true},
+        {"OnInit", Callback::Init, false},
+        {"OnResize", Callback::Resize, false},
+        {"OnPaint", Callback::Paint, false},
+        {"OnMouseDown", Callback::MouseDown, false},
+        {"OnPaint, through QWidget*", Callback::Paint, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::size_t handles = platform::LiveHandleCount();
-        QWidget window;
-        window.resize(120, 90);
-        auto* raw = new TRenderPort(&window);
-        raw->setGeometry(0, 0, 100, 80);
-        QPointer<TRenderPort> panel = raw;
-        bool deleted = false;
-        bool aliveAfterDelete = false;
-        bool contextAfterDelete = false;
-        int callbacksAfter = 0;
-        const auto callback = [&, raw](Callback which) {
-            return [&, raw, which](cls::TObject*) {
-                if (deleted) {
-                    ++callbacksAfter;
-                    return;
-                }
-                if (which != c.deleting) return;
-                deleted = true;
+        const rptest::DeletionSeen seen = rptest::DeleteInCallback(
+            [](QWidget* window) { return new TRenderPort(window); }, c.deleting,
+            [&](TRenderPort* panel) {
                 if (c.throughWidget)
-                    delete static_cast<QWidget*>(raw);
+                    delete static_cast<QWidget*>(panel);
                 else
-                    delete raw;
-                // The callback goes on with its panel and context as they were.
-                aliveAfterDelete = !panel.isNull();
-                contextAfterDelete = rptest::AnyContextCurrent();
-                glClear(GL_COLOR_BUFFER_BIT);
-            };
-        };
-        raw->OnInit = callback(Init);
-        raw->OnResize = callback(Resize);
-        raw->OnPaint = callback(Paint);
-        window.show();
-        ASSERT_TRUE(testsupport::WaitFor([&] { return panel.isNull(); }));
-        EXPECT_TRUE(deleted);
-        EXPECT_TRUE(aliveAfterDelete);
-        EXPECT_TRUE(contextAfterDelete);
-        EXPECT_EQ(callbacksAfter, 0);
-        EXPECT_FALSE(rptest::AnyContextCurrent());
-        EXPECT_EQ(platform::LiveHandleCount(), handles);  // its context and device context went
-        EXPECT_TRUE(window.children().isEmpty());
+                    delete panel;
+            });
+        rptest::ExpectDeferredDeletion(seen, c.deleting);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <new>
 
+#include "deleting_callback.h"
 #include "form_test_support.h"
 #include "panel_test_util.h"
 #include "platform/platform.h"
@@ -28,53 +29,20 @@ public:
 };
 
 TEST(Cxx17Subclass, ReleaseInItsCallbackDestroysItOnceTheCallbackHasReturned) {
-    enum Callback { Init, Resize, Paint, MouseDown };
+    using rptest::Callback;
     const struct {
         const char* name;
         Callback deleting;
-    } cases[] = {
-        {"OnInit", Init}, {"OnResize", Resize}, {"OnPaint", Paint}, {"OnMouseDown", MouseDown}};
+    } cases[] = {{"OnInit", Callback::Init},
+                 {"OnResize", Callback::Resize},
+                 {"OnPaint", Callback::Paint},
+                 {"OnMouseDown", Callback::MouseDown}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::size_t handles = platform::LiveHandleCount();
-        QWidget window;
-        window.resize(120, 90);
-        auto* raw = new Cxx17Panel(&window);
-        raw->setGeometry(0, 0, 100, 80);
-        QPointer<Cxx17Panel> panel = raw;
-        bool asked = false;
-        bool aliveAfterAsking = false;
-        int callbacksAfter = 0;
-        const auto callback = [&](Callback which) {
-            if (asked) {
-                ++callbacksAfter;
-                return;
-            }
-            if (which != c.deleting) return;
-            asked = true;
-            raw->Release();
-            aliveAfterAsking =
-                !panel.isNull() && rptest::AnyContextCurrent() == (which != MouseDown);
-            glClear(GL_COLOR_BUFFER_BIT);
-        };
-        raw->OnInit = [&](cls::TObject*) { callback(Init); };
-        raw->OnResize = [&](cls::TObject*) { callback(Resize); };
-        raw->OnPaint = [&](cls::TObject*) { callback(Paint); };
-        raw->OnMouseDown = [&](cls::TObject*, cls::TMouseButton, cls::TShiftState, int, int) {
-            callback(MouseDown);
-        };
-        window.show();
-        if (c.deleting == MouseDown) {
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-            QTest::mouseClick(raw, Qt::LeftButton, {}, QPoint(10, 10));
-        }
-        ASSERT_TRUE(testsupport::WaitFor([&] { return panel.isNull(); }));
-        EXPECT_TRUE(asked);
-        EXPECT_TRUE(aliveAfterAsking);
-        EXPECT_EQ(callbacksAfter, 0);
-        EXPECT_FALSE(rptest::AnyContextCurrent());
-        EXPECT_EQ(platform::LiveHandleCount(), handles);
-        EXPECT_TRUE(window.children().isEmpty());
+        const rptest::DeletionSeen seen =
+            rptest::DeleteInCallback([](QWidget* window) { return new Cxx17Panel(window); },
+                                     c.deleting, [](TRenderPort* panel) { panel->Release(); });
+        rptest::ExpectDeferredDeletion(seen, c.deleting);
     }
 }
 
