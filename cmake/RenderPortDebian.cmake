@@ -58,8 +58,8 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME librenderport-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 # What the CMake package and renderport.pc look for.
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "qt6-base-dev, libgl-dev, libegl-dev, \
-libglu1-mesa-dev, libx11-dev, libx11-xcb-dev, libxcb1-dev, libfontconfig-dev, libfreetype-dev, \
-pkg-config")
+libglu1-mesa-dev, libx11-dev, libx11-xcb-dev, libxcb1-dev, libwayland-dev, libfontconfig-dev, \
+libfreetype-dev, pkg-config")
 set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS ${development_depends})
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "TRenderPort, a Qt panel that binds OpenGL to its window (development files)
 The TRenderPort panel is a Qt widget that binds OpenGL to its window and

@@ -10,7 +10,7 @@ packages=(
   libfontconfig-dev libfreetype-dev locales fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
   libgtest-dev libbenchmark-dev libftgl-dev
   xvfb xauth x11-utils xdotool openbox weston qt6-wayland imagemagick xplanet-images poppler-utils desktop-file-utils
-  appstream doxygen
+  appstream doxygen debootstrap
   clang libclang-rt-14-dev clang-format clang-tidy python3-fonttools
 )
 

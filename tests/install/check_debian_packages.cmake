@@ -42,7 +42,7 @@ endif()
 # package | section | what Depends must name | files it must hold (comma-separated)
 set(cases
   "${runtime}|libs|libc6, libqt6widgets6, libfreetype6, libfontconfig1|"
-  "librenderport-dev|libdevel|${runtime} (= ${VERSION}-1), qt6-base-dev, libgl-dev, libglu1-mesa-dev|"
+  "librenderport-dev|libdevel|${runtime} (= ${VERSION}-1), qt6-base-dev, libgl-dev, libglu1-mesa-dev, libwayland-dev|"
   "renderport-designer-plugin|devel|${runtime} (= ${VERSION}-1), libqt6designer6|${plugin}"
   "polyview|graphics|${runtime} (= ${VERSION}-1), libqt6widgets6|usr/bin/polyview,\
 usr/share/applications/polyview.desktop,usr/share/metainfo/org.polyview.polyview.metainfo.xml,\
