@@ -38,9 +38,12 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/fresh-debian.XXXXXX")
 root=$work/root
 mounted=()
+step_group=
 cleanup() {
   local status=$?
-  # Processes still running in the root (started by this run) end first.
+  # The step still running, with its children, and whatever still runs in
+  # the root (all started by this run) end first.
+  [[ -n $step_group ]] && kill -KILL -- "-$step_group" 2>/dev/null || true
   local link pid
   for link in /proc/[0-9]*/root; do
     pid=${link#/proc/}
@@ -66,6 +69,17 @@ trap 'exit 130' INT TERM
 
 started=$SECONDS
 step() { printf '\n== %s (%ds)\n' "$*" $((SECONDS - started)); }
+# Runs a long step as a process group of its own and waits for it, so that a
+# signal ends this script at once (apt and dpkg hold signals back), and the
+# clean-up can end the step with everything it started.
+run_step() {
+  setsid --wait "$@" &
+  step_group=$!
+  local status=0
+  wait "$step_group" || status=$?
+  step_group=
+  return "$status"
+}
 
 # The packages, from the given folder or built from the tree as README says.
 debs=$work/debs
@@ -76,7 +90,7 @@ else
   step "building the packages"
   cmake -S "$source_dir" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_INSTALL_PREFIX=/usr -DPOLYVIEW_BUILD_TESTS=OFF -DPOLYVIEW_BUILD_BENCH=OFF >/dev/null
-  cmake --build "$work/build" -j "${FRESH_DEBIAN_JOBS:-4}" >/dev/null
+  run_step cmake --build "$work/build" -j "${FRESH_DEBIAN_JOBS:-4}" >/dev/null
   (cd "$work/build" && cpack -G DEB -B "$debs" >/dev/null)
   rm -rf "$debs/_CPack_Packages"
 fi
@@ -90,7 +104,7 @@ if [[ -f $sources ]]; then
   mirror=$(awk '/^URIs:/ {print $2; exit}' "$sources")
 fi
 step "debootstrap bookworm from $mirror"
-debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 || {
+run_step debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 || {
   tail -20 "$work/debootstrap.log" >&2
   exit 1
 }
@@ -131,6 +145,6 @@ cp "$source_dir/tests/install/fresh_debian/in_root.sh" "$source_dir/scripts/own-
 cp -r "$source_dir/tests/install/fresh_debian/designer_listing" "$check/"
 
 step "in the new root"
-chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+run_step chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
   HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive bash /check/in_root.sh
 step "done: the packages install and work on a fresh Debian 12"
