@@ -55,6 +55,23 @@ apt_install --no-install-recommends xvfb imagemagick
 bash own-display.sh bash show_readme_example.sh readme-build/myapp screens ||
   fail "the README's example does not show its panel"
 
+step "POLYVIEW from its package on an Xvfb screen"
+apt_install --no-install-recommends x11-utils
+# Up within twenty seconds with its frame window, and still running then.
+bash own-display.sh bash -c '
+  polyview & pid=$!
+  trap "kill \$pid 2>/dev/null || true" EXIT
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || { echo "polyview ended by itself" >&2; exit 1; }
+    xwininfo -root -tree | grep -q "\"POLYVIEW\"" && break
+    sleep 0.2
+  done
+  xwininfo -root -tree | grep -q "\"POLYVIEW\"" || { echo "no POLYVIEW window" >&2; exit 1; }
+  kill -0 "$pid" 2>/dev/null || { echo "polyview ended by itself" >&2; exit 1; }
+  import -window root screens/polyview.png
+  echo "polyview shows its window"
+' || fail "POLYVIEW does not start"
+
 step "Designer's widget list with no plugin path set"
 unset QT_PLUGIN_PATH
 # Designer itself, which the plugin package recommends, and the headers of
