@@ -27,8 +27,8 @@ namespace cls {
 
 // What a bitmap handle names: the pixels and the depth they are kept at.
 struct BitmapHandleData {
-    const QImage* Image = nullptr;
-    int BitsPerPixel = 0;
+    const QImage* Image = nullptr;  // the bitmap's pixels
+    int BitsPerPixel = 0;           // the depth of its pixel format
 };
 // Colour depth of an image. pfDevice is the display's depth.
 enum TPixelFormat : std::uint8_t {
@@ -96,18 +96,24 @@ public:
     TBitmap(const TBitmap&) = delete;
     TBitmap& operator=(const TBitmap&) = delete;
 
+    // The size in pixels; empty when either side is 0.
+    // @{
     int Width() const;
     void SetWidth(int Width);
     int Height() const;
     void SetHeight(int Height);
     void SetSize(int Width, int Height);
     bool Empty() const;
+    // @}
 
     // pfDevice reads back as the depth it stands for (pf32bit on a 24- or
     // 32-bit display, pf16bit on a 16-bit one, pf8bit on a palette display).
+    // @{
     TPixelFormat PixelFormat() const;
     void SetPixelFormat(TPixelFormat Format);
+    // @}
 
+    // The canvas that draws on the bitmap.
     TCanvas* Canvas();
 
     // Reads a Windows BMP file (the format is fixed: other image files are
@@ -142,8 +148,10 @@ public:
     // Row Y (top row 0) of the pixels in the layout of Image().format() (a
     // loaded file keeps the layout the reader gave it); nullptr when Y is
     // outside.
+    // @{
     const std::uint8_t* ScanLine(int Y) const;
     std::uint8_t* ScanLine(int Y);
+    // @}
 
     // The pixels, for the device-independent conversions.
     winapi::HBITMAP Handle() const;
@@ -151,6 +159,7 @@ public:
     // the bitmap; nullptr for the direct-colour formats.
     winapi::HPALETTE Palette();
 
+    // The pixels as an image.
     const QImage& Image() const { return image_; }
     // Replaces the pixels (converted to the bitmap's pixel format).
     void Assign(const QImage& Image);

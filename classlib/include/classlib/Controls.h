@@ -41,22 +41,27 @@ namespace cls {
 // A window message: the number in the first 32 bits, then the two parameters
 // and the result the handler gives.
 struct TMessage {
-    winapi::UINT Msg;
-    winapi::WPARAM WParam;
-    winapi::LPARAM LParam;
-    winapi::LRESULT Result;
+    winapi::UINT Msg;        // the message's number (WM_CREATE, ...)
+    winapi::WPARAM WParam;   // its first parameter
+    winapi::LPARAM LParam;   // its second parameter
+    winapi::LRESULT Result;  // what the handler answers
 };
 
 // What a control's window is created with.
 struct TCreateParams {
-    winapi::DWORD Style = 0;
-    winapi::DWORD ExStyle = 0;
-    winapi::DWORD WindowClassStyle = 0;
+    winapi::DWORD Style = 0;             // the window's styles (WS_CHILD, ...)
+    winapi::DWORD ExStyle = 0;           // its extended styles
+    winapi::DWORD WindowClassStyle = 0;  // its class's styles (CS_OWNDC, ...)
+    // The window's place and size in its parent.
+    // @{
     int X = 0, Y = 0, Width = 0, Height = 0;
+    // @}
 };
 
+// The mouse button of a press or release.
 enum class TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 
+// The keys and mouse buttons held down during a mouse event, and a double click.
 enum TShiftStateMember : std::uint8_t {
     ssShift,
     ssAlt,
@@ -69,10 +74,16 @@ enum TShiftStateMember : std::uint8_t {
 // A set of TShiftStateMember: bit n is member n.
 using TShiftState = std::uint8_t;
 
+// The handlers of a mouse button's press or release and of a mouse move: the
+// sender, the button, the keys and buttons held down, and the position in the
+// control's logical pixels.
+// @{
 using TMouseEvent =
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+// @}
 
+// The states of a component (TCustomPanel::ComponentState).
 enum TComponentStateMember : std::uint8_t {
     csLoading,
     csReading,

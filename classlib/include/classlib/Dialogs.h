@@ -14,8 +14,11 @@ void ShowMessage(const AnsiString& Text);
 // The application's error box: the message, an error icon and OK.
 void ShowErrorBox(const AnsiString& Text);
 
+// A box's kind, and what takes the boxes' texts instead (SetMessageSink).
+// @{
 enum class TMessageKind { Message, Error };
 using TMessageSink = std::function<void(TMessageKind Kind, const AnsiString& Text)>;
+// @}
 
 // Routes every following box to `Sink`; an empty sink restores the modal boxes.
 // Returns the sink that was installed before.

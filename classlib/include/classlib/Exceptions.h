@@ -8,10 +8,14 @@
 
 namespace cls {
 
+// The class library's exceptions: a message.
 class Exception : public std::runtime_error {
 public:
+    // The exception and its message.
+    // @{
     explicit Exception(const AnsiString& Message) : std::runtime_error(Message) {}
     AnsiString Message() const { return what(); }
+    // @}
 };
 
 // Raised by the file writers and readers.

@@ -35,6 +35,7 @@ class TCustomPanel : public QWidget {
 public:
     // The class library's names as a panel's members and handlers spell
     // them, also in classes made from it outside the namespace.
+    // @{
     using TObject = cls::TObject;
     using TComponent = cls::TComponent;
     using TNotifyEvent = cls::TNotifyEvent;
@@ -49,34 +50,45 @@ public:
     using TShiftState = cls::TShiftState;
     using TMouseEvent = cls::TMouseEvent;
     using TMouseMoveEvent = cls::TMouseMoveEvent;
+    // @}
 
+    // A panel with `Owner` as its parent widget (none when it is not a widget).
     explicit TCustomPanel(TComponent* Owner);
     ~TCustomPanel() override;
 
     // The window (an X window id; under a binding whose frames the panel
     // paints, an identifier of the panel's own), made when first asked for.
     winapi::HWND Handle();
+    // Shows or hides the panel; shown, it makes its window first (see above).
     void setVisible(bool Visible) override;
+    // Whether the window exists.
     bool HandleAllocated() const;
     // Paints at once: Paint has run when this returns.
     virtual void Repaint();
+    // Asks for a paint from the event loop.
     void Invalidate();
+    // Puts the panel above its siblings.
     void BringToFront();
+    // The panel's area in its own logical pixels, (0, 0) at the top left.
     winapi::RECT ClientRect() const;
     // The canvas of the panel's window as shown on screen, in device pixels
     // (in logical pixels in design mode, where it is the design surface).
     TCanvas* Canvas();
     // The size in the toolkit's logical pixels, as QWidget::width() and height().
+    // @{
     int Width() const { return width(); }
     int Height() const { return height(); }
+    // @}
     // The native window's size in device pixels: the logical size times the
     // device pixel ratio, rounded as the toolkit sizes the window. The drawing
     // surface covers this; OpenGL code passes it to glViewport, as with
     // QOpenGLWidget's size() * devicePixelRatio(). Equal to Width and Height
     // at ratio 1.
+    // @{
     double DevicePixelRatio() const { return devicePixelRatioF(); }
     int DeviceWidth() const;
     int DeviceHeight() const;
+    // @}
 
     // csDesigning and the other component states, as a set (bit n is member n).
     std::uint8_t ComponentState() const;
@@ -86,21 +98,33 @@ public:
     // size of the panel, which Canvas draws on, and then shows it.
     void SetDesigning(bool Designing);
 
+    // What the window was created with (CreateParams).
     const TCreateParams& WindowParams() const;
 
+    // The handlers of a click, a double click and the mouse's presses, moves
+    // and releases on the panel; unassigned when empty.
+    // @{
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
     TMouseEvent OnMouseDown;
     TMouseMoveEvent OnMouseMove;
     TMouseEvent OnMouseUp;
+    // @}
 
 protected:
+    // The hooks a subclass takes over (see above): the window's creation
+    // parameters, each paint and each resize.
+    // @{
     virtual void CreateParams(TCreateParams& Params);
     virtual void Paint();
     virtual void Resize();
-    // Handles one message; the panel's default passes it to DefaultHandler.
+    // @}
+    // Handles one message; the panel's default passes it to DefaultHandler,
+    // which handles what the panel itself needs.
+    // @{
     virtual void Dispatch(void* Message);
     void DefaultHandler(void* Message);
+    // @}
 
     // Runs the destruction of the native window now, while the subclass is
     // still itself; a subclass's destructor calls it.
@@ -112,6 +136,9 @@ protected:
     // runs, which stop when a handler has deleted the panel.
     virtual bool RunsHandlers() const { return true; }
 
+    // The toolkit's events of the panel, turned into the messages and hooks
+    // above.
+    // @{
     QPaintEngine* paintEngine() const override;
     bool event(QEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -121,6 +148,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    // @}
 
 private:
     friend class TCustomPanelPrivate;

@@ -30,6 +30,7 @@ public:
     // The device context of the current printer. Raises EPrinter when there
     // is no printer.
     winapi::HDC Handle();
+    // The canvas of the page under way.
     TCanvas* Canvas();
 
     // Starts a document and its first page. Raises EPrinter when there is no
@@ -45,21 +46,30 @@ public:
     void EndDoc();
     // Drops the document under way, if any; a PDF file is left as it was.
     void Abort();
+    // Whether a document is under way; whether the last one was dropped.
+    // @{
     bool Printing() const { return printing_; }
     bool Aborted() const { return aborted_; }
+    // @}
 
     // The document's title (empty unless set).
+    // @{
     AnsiString Title() const { return title_; }
     void SetTitle(const AnsiString& Title) { title_ = Title; }
+    // @}
 
     // A non-empty name sends documents to that PDF file instead of the
     // system's printer; an empty name returns to the system's default printer.
+    // @{
     void SetOutputFileName(const AnsiString& FileName);
     AnsiString OutputFileName() const;
+    // @}
 
     // Printable area and resolution of the current printer, in printer pixels.
+    // @{
     int PageWidth();
     int PageHeight();
+    // @}
 
     // The Qt printer behind the object, for settings the class library does
     // not name (resolution, page size, margins). Not to be changed during a

@@ -9,8 +9,10 @@
 namespace cls {
 
 // Every component and control is a Qt object; handlers take the sender as one.
+// @{
 using TObject = QObject;
 using TComponent = QObject;
+// @}
 
 // A bound method taking the sender; unassigned when empty.
 using TNotifyEvent = std::function<void(TObject* Sender)>;
@@ -22,6 +24,8 @@ using AnsiString = std::string;
 // an entry of the system's palette (resolved by ColorToRGB).
 using TColor = std::int32_t;
 
+// The plain colours.
+// @{
 inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clMaroon = 0x000080;
 inline constexpr TColor clGreen = 0x008000;
@@ -38,11 +42,15 @@ inline constexpr TColor clBlue = 0xFF0000;
 inline constexpr TColor clFuchsia = 0xFF00FF;
 inline constexpr TColor clAqua = 0xFFFF00;
 inline constexpr TColor clWhite = 0xFFFFFF;
+// @}
 
+// The system colours: clSystemColor, the top bit, with the palette entry.
+// @{
 inline constexpr TColor clSystemColor = static_cast<TColor>(0x80000000u);
 inline constexpr TColor clWindow = clSystemColor | 5;
 inline constexpr TColor clWindowText = clSystemColor | 8;
 inline constexpr TColor clBtnFace = clSystemColor | 15;
+// @}
 
 // The RGB value (0x00BBGGRR) of `Color`; a system colour becomes its current value.
 std::int32_t ColorToRGB(TColor Color);
