@@ -37,25 +37,29 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/fresh-debian.XXXXXX")
 root=$work/root
-mounted=()
 step_group=
+# The mount points below the folder in this namespace (this run's own, and
+# debootstrap's if it was stopped), deepest first.
+mounts_below() {
+  awk -v w="$work/" 'index($5, w) == 1 {print $5}' /proc/self/mountinfo | sort -r
+}
 cleanup() {
   local status=$?
   # The step still running, with its children, and whatever still runs in
   # the root (all started by this run) end first.
-  [[ -n $step_group ]] && kill -KILL -- "-$step_group" 2>/dev/null || true
+  if [[ -n $step_group ]]; then kill -KILL -- "-$step_group" 2>/dev/null || true; fi
   local link pid
   for link in /proc/[0-9]*/root; do
     pid=${link#/proc/}
     pid=${pid%/root}
-    [[ $(readlink "$link" 2>/dev/null) == "$root" ]] && kill -9 "$pid" 2>/dev/null || true
+    if [[ $(readlink "$link" 2>/dev/null) == "$root" ]]; then kill -KILL "$pid" 2>/dev/null || true; fi
   done
-  local i
-  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
-    umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" || true
-  done
+  local point
+  while read -r point; do
+    umount "$point" 2>/dev/null || umount -l "$point" || true
+  done < <(mounts_below)
   # Nothing is removed while anything is still mounted below the folder.
-  if awk -v w="$work/" 'index($5, w) == 1 {found = 1} END {exit !found}' /proc/self/mountinfo; then
+  if [[ -n $(mounts_below) ]]; then
     echo "fresh-debian: still mounted below $work; left in place" >&2
   elif [[ -n ${FRESH_DEBIAN_KEEP:-} ]]; then
     echo "fresh-debian: kept $work"
@@ -116,14 +120,10 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 
 # The kernel's views the programs in the root need, each of its own; the
 # device nodes are debootstrap's, inside the root.
-mount_own() {
-  mount "$@"
-  mounted+=("${*: -1}")
-}
-mount_own -t proc proc "$root/proc"
-mount_own -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts"
+mount -t proc proc "$root/proc"
+mount -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts"
 mkdir -p "$root/dev/shm"
-mount_own -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
+mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
 
 # What the steps in the root use: the packages, the README's example (its
 # CMake block as the CMakeLists.txt of a new project, its first C++ block as

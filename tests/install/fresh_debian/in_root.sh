@@ -78,6 +78,8 @@ unset QT_PLUGIN_PATH
 # its form editor for the listing (Qt6Designer's CMake package also needs
 # Qt6OpenGL's, which qt6-tools-dev does not bring).
 apt_install --no-install-recommends designer-qt6 qt6-tools-dev libqt6opengl6-dev
-cmake -S designer_listing -B designer-build >designer-build.log 2>&1 &&
-  cmake --build designer-build >>designer-build.log 2>&1 || { cat designer-build.log >&2; fail "building the listing"; }
+if ! { cmake -S designer_listing -B designer-build && cmake --build designer-build; } >designer-build.log 2>&1; then
+  cat designer-build.log >&2
+  fail "building the listing"
+fi
 bash own-display.sh designer-build/designer_listing || fail "Designer does not list TRenderPort"
