@@ -82,6 +82,8 @@ winapi::BOOL SwapBuffers(winapi::HDC dc);
 // Whether the calling thread has an EGL context current: the glyph lists are
 // compiled into it.
 bool HasCurrentContext();
+// The EGL handles behind a rendering context (platform.h).
+bool NativeContext(winapi::HGLRC context, NativeContextHandles* handles);
 
 // ------------------------------------------------------------ display
 

@@ -210,6 +210,18 @@ BOOL egl::SwapBuffers(HDC dc) {
 
 bool egl::HasCurrentContext() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
 
+bool egl::NativeContext(HGLRC handle, NativeContextHandles* handles) {
+    if (!handles) return false;
+    *handles = {};
+    auto* object = Find<ContextObject>(handle, HandleKind::RenderContext);
+    const Format* format = object ? FormatAt(object->format) : nullptr;
+    EGLDisplay display = Connection();
+    if (!object || object->context == EGL_NO_CONTEXT || !format || display == EGL_NO_DISPLAY)
+        return false;
+    *handles = {Binding::Egl, display, object->context, format->config};
+    return true;
+}
+
 // ------------------------------------------------------------ the table
 
 namespace {
@@ -278,6 +290,7 @@ constexpr Table MakeEglTable() {
     t.SetRepaintHandler = egl::SetRepaintHandler;
     t.CreateDeviceDC = shared::CreateDeviceDC;
     t.DeleteDeviceDC = shared::DeleteDeviceDC;
+    t.NativeContext = egl::NativeContext;
     return t;
 }
 

@@ -172,6 +172,8 @@ winapi::BOOL SwapBuffers(winapi::HDC dc);
 // Whether the calling thread has a GLX context current: the glyph lists are
 // compiled into it.
 bool HasCurrentContext();
+// The GLX handles behind a rendering context (platform.h).
+bool NativeContext(winapi::HGLRC context, NativeContextHandles* handles);
 // Frees what the binding holds on the X server and ends the connection.
 void Shutdown();
 

@@ -317,6 +317,16 @@ BOOL SwapBuffers(HDC dc) {
 
 bool HasCurrentContext() { return glXGetCurrentContext() != nullptr; }
 
+bool NativeContext(HGLRC handle, NativeContextHandles* handles) {
+    if (!handles) return false;
+    *handles = {};
+    auto* object = Find<RenderContextObject>(handle, HandleKind::RenderContext);
+    const PixelFormat* format = object ? PixelFormatAt(object->format) : nullptr;
+    if (!object || !object->context || !object->display || !format) return false;
+    *handles = {Binding::Glx, object->display, object->context, format->config};
+    return true;
+}
+
 // ------------------------------------------------------------ the end
 
 void Shutdown() {
@@ -397,6 +407,7 @@ constexpr Table MakeGlxTable() {
     t.SetRepaintHandler = [](RepaintHandler) {};  // repaints come as Expose events
     t.CreateDeviceDC = shared::CreateDeviceDC;
     t.DeleteDeviceDC = shared::DeleteDeviceDC;
+    t.NativeContext = NativeContext;
     return t;
 }
 

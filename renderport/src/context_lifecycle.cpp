@@ -14,6 +14,7 @@
 #include "glyph_text.h"
 #include "palette_select.h"
 #include "platform/platform.h"
+#include "qt_gl_context.h"
 #include "shared_default_fonts.h"
 
 using namespace cls;
@@ -92,9 +93,10 @@ void TRenderPort::WMCreate(TMessage& /*Message*/) {
         return;
     }
     if (!OnInit) return;
-    if (!wglMakeCurrent(FWindowDC, FRenderContext)) ShowFailureWithCode("wglMakeCurrent:");
+    if (!qt_gl::MakeCurrent(FWindowDC, FRenderContext, DeviceWidth(), DeviceHeight()))
+        ShowFailureWithCode("wglMakeCurrent:");
     InitContext(FFont3D_Enabled, FFont2D_Enabled);
-    wglMakeCurrent(nullptr, nullptr);
+    qt_gl::ReleaseCurrent();
 }
 
 // The outline font's geometry is built while the context is made, unless the
@@ -182,20 +184,24 @@ bool TRenderPort::CreateGLContext() {
     if (attributeBased) {
         // Made sharing at once; a source the binding refuses leaves it unshared.
         FRenderContext = CreateContextOfAttributes(shareSource);
+        qt_gl::Track(FRenderContext, FWindowDC);
         if (FRenderContext != nullptr) return true;
         ShowFailureWithCode("wglCreateContextAttribsARB:");
     } else {
         FRenderContext = wglCreateContext(FWindowDC);
+        qt_gl::Track(FRenderContext, FWindowDC);
     }
     if (FRenderContext != nullptr) {
         // Never current yet, so the binding can make it share at once; a
         // refusal leaves it unshared and the last error as it was.
         if (shareSource != nullptr) {
             const DWORD code = GetLastError();
-            if (wglShareLists(shareSource, FRenderContext))
+            if (wglShareLists(shareSource, FRenderContext)) {
                 shared_fonts::JoinGroup(FRenderContext, shareSource);
-            else
+                qt_gl::SharesWith(FRenderContext, shareSource);
+            } else {
                 SetLastError(code);
+            }
         }
         return true;
     }
@@ -279,6 +285,7 @@ HGLRC TRenderPort::CreateContextOfAttributes(HGLRC ShareSource) {
         const DWORD code = GetLastError();
         if (HGLRC shared = wglCreateContextAttribsARB(FWindowDC, ShareSource, attributes.data())) {
             shared_fonts::JoinGroup(shared, ShareSource);
+            qt_gl::SharesWith(shared, ShareSource);
             return shared;
         }
         SetLastError(code);
@@ -294,6 +301,7 @@ void TRenderPort::DestroyGLContext() {
     if (wglGetCurrentContext() == FRenderContext) wglMakeCurrent(nullptr, nullptr);
 
     shared_fonts::LeaveGroup(FRenderContext);
+    qt_gl::Forget(FRenderContext);
     if (!wglDeleteContext(FRenderContext)) ShowFailureWithCode("wglDeleteContext:");
     if (FGLPalette != nullptr && !DeleteObject(FGLPalette)) ShowMessage("DeleteObject: Failed");
     if (!ReleaseDC(FDCWindow, FWindowDC)) ShowMessage("ReleaseDC: Failed");

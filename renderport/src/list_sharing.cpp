@@ -8,6 +8,7 @@
 #include "callback_scope.h"
 #include "classlib/Handlers.h"
 #include "current_context.h"
+#include "qt_gl_context.h"
 #include "renderport/RenderPort.h"
 #include "shared_default_fonts.h"
 
@@ -56,7 +57,10 @@ bool TRenderPort::PanelShareLists(TRenderPort* Other) {
     // A missing panel has no context to share with; the binding refuses the
     // null context the same way.
     HGLRC target = Other != nullptr ? Other->FRenderContext : nullptr;
-    if (wglShareLists(FRenderContext, target)) return true;
+    if (wglShareLists(FRenderContext, target)) {
+        renderport::qt_gl::SharesWith(target, FRenderContext);
+        return true;
+    }
     // The binding refuses a context that has been current (it may hold lists).
     if (GetLastError() != ERROR_BUSY) return false;
     return Other->RemakeContextSharing(FRenderContext);
@@ -71,6 +75,7 @@ bool TRenderPort::RemakeContextSharing(HGLRC Source) {
     // Whatever was current before is current again at the end (this panel's
     // new context in place of its old one).
     renderport::CurrentContextGuard previous;
+    const renderport::qt_gl::QtCurrentGuard previousOfQt;
     const HGLRC old = FRenderContext;
     if (!wglMakeCurrent(FWindowDC, old)) return false;
     // The default fonts are the panel's own: it builds them again. Any other
@@ -97,14 +102,17 @@ bool TRenderPort::RemakeContextSharing(HGLRC Source) {
     FreeDefaultFonts();  // with the old context current
     wglMakeCurrent(nullptr, nullptr);
     renderport::shared_fonts::LeaveGroup(old);
+    renderport::qt_gl::Forget(old);
     wglDeleteContext(old);
+    renderport::qt_gl::Track(replacement, FWindowDC);
+    renderport::qt_gl::SharesWith(replacement, Source);
     FRenderContext = replacement;
     FGranted.reset();
     previous.Replace(old, FWindowDC, replacement);
 
     // The owner's state is set again as when the window was made: the fonts
     // and OnInit, then OnResize, each with the new context current.
-    if (wglMakeCurrent(FWindowDC, FRenderContext)) {
+    if (renderport::qt_gl::MakeCurrent(FWindowDC, FRenderContext, DeviceWidth(), DeviceHeight())) {
         InitContext(font3D, font2D);
         if (OnResize && !FDeletePending) {
             const renderport::CallbackScope scope(*this);

@@ -6,6 +6,7 @@
 #include "classlib/Handlers.h"
 #include "failure_messages.h"
 #include "palette_select.h"
+#include "qt_gl_context.h"
 #include "renderport/RenderPort.h"
 
 using namespace cls;
@@ -38,7 +39,7 @@ void TRenderPort::Paint() {
             return;
         }
     }
-    if (!wglMakeCurrent(FWindowDC, FRenderContext)) {
+    if (!qt_gl::MakeCurrent(FWindowDC, FRenderContext, DeviceWidth(), DeviceHeight())) {
         ShowFailureWithCode("wglMakeCurrent:");
         return;
     }
@@ -47,7 +48,7 @@ void TRenderPort::Paint() {
     const bool painted = InvokeHandler([this] { OnPaint(this); });
     if (painted && FGLSwapBuffers == Auto && FDoubleBuffer) ::SwapBuffers(FWindowDC);
     if (oldPalette != nullptr) SelectPalette(FWindowDC, oldPalette, kSelectAsBackground);
-    wglMakeCurrent(nullptr, nullptr);
+    qt_gl::ReleaseCurrent();
 }
 
 // No viewport or projection is set here; the owner's OnResize does that.
@@ -55,12 +56,12 @@ void TRenderPort::Resize() {
     TCustomPanel::Resize();
     if (!OnResize || FDeletePending) return;
     const renderport::CallbackScope scope(*this);
-    if (!wglMakeCurrent(FWindowDC, FRenderContext)) {
+    if (!qt_gl::MakeCurrent(FWindowDC, FRenderContext, DeviceWidth(), DeviceHeight())) {
         ShowFailureWithCode("wglMakeCurrent:");
         return;
     }
     InvokeHandler([this] { OnResize(this); });
-    wglMakeCurrent(nullptr, nullptr);
+    qt_gl::ReleaseCurrent();
 }
 
 void TRenderPort::mousePressEvent(QMouseEvent* Event) {
@@ -92,12 +93,13 @@ void TRenderPort::WMEraseBkgnd(TMessage& Message) {
 
 void TRenderPort::MakeRenderPortCurrent() {
     if (!renderport::OnGuiThread("MakeRenderPortCurrent")) return;
-    if (!wglMakeCurrent(FWindowDC, FRenderContext)) ShowFailureWithCode("wglMakeCurrent:");
+    if (!qt_gl::MakeCurrent(FWindowDC, FRenderContext, DeviceWidth(), DeviceHeight()))
+        ShowFailureWithCode("wglMakeCurrent:");
 }
 
 void TRenderPort::MakeRenderPortNotCurrent() {
     if (!renderport::OnGuiThread("MakeRenderPortNotCurrent")) return;
-    wglMakeCurrent(nullptr, nullptr);
+    qt_gl::ReleaseCurrent();
 }
 
 // Needs no current context and ignores GLSwapBuffers.

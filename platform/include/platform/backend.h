@@ -106,7 +106,9 @@
       (window, width, height, rgba), false)                                                      \
     X(void, SetRepaintHandler, (RepaintHandler handler), (handler), )                            \
     X(winapi::HDC, CreateDeviceDC, (Device * device), (device), winapi::HDC{})                   \
-    X(winapi::BOOL, DeleteDeviceDC, (winapi::HDC dc), (dc), 0)
+    X(winapi::BOOL, DeleteDeviceDC, (winapi::HDC dc), (dc), 0)                                   \
+    X(bool, NativeContext, (winapi::HGLRC context, NativeContextHandles * handles),              \
+      (context, handles), false)
 
 namespace platform {
 

@@ -202,6 +202,21 @@ public:
 winapi::HDC CreateDeviceDC(Device* device);
 winapi::BOOL DeleteDeviceDC(winapi::HDC dc);
 
+// The window system's own handles behind a rendering context, for a host
+// that hands the context to a toolkit (Qt adopts a foreign context from
+// them): under GLX the Display*, GLXContext and GLXFBConfig, under EGL the
+// EGLDisplay, EGLContext and EGLConfig. They stay valid while the handle
+// lives, except that sharing lists (wglShareLists) may replace the context
+// behind it. False, with `handles` all null, for a handle that is no live
+// context.
+struct NativeContextHandles {
+    Binding binding = Binding::Glx;
+    void* display = nullptr;
+    void* context = nullptr;
+    void* config = nullptr;
+};
+bool NativeContext(winapi::HGLRC context, NativeContextHandles* handles);
+
 // ------------------------------------------------------- the handle table
 
 // Number of live entries of the handle table (device contexts, rendering

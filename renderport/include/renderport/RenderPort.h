@@ -35,6 +35,8 @@
 #include "classlib/Graphics.h"
 #include "platform/winapi.h"
 
+class QOpenGLContext;
+
 namespace platform {
 class PreparedFontOutlines;
 }
@@ -444,6 +446,18 @@ public:
     };
     // What the panel's context was granted (TGLFormat); see above.
     TGLFormat GrantedFormat();
+    // The panel's context as Qt sees it, so that Qt's GL classes
+    // (QOpenGLFunctions, QOpenGLShaderProgram, QOpenGLBuffer, ...) work with
+    // it: wherever the panel makes its context current for its owner
+    // (OnInit, OnResize, OnPaint, between MakeRenderPortCurrent and
+    // MakeRenderPortNotCurrent) this is QOpenGLContext::currentContext(), and
+    // after them Qt's current context is none, as the panel's is. Its
+    // format() tells what was granted; the contexts of panels sharing lists
+    // are of one share group. The panel owns it: it goes with the context (a
+    // context made anew to share lists gets a new one). Null without a
+    // context, and where Qt cannot adopt the binding's contexts (EGL on
+    // another EGLDisplay than Qt's).
+    QOpenGLContext* GLContext();
 
     // Called every paint with the context current; the buffers are swapped after it.
     TNotifyEvent OnPaint;

@@ -1,0 +1,331 @@
+// Qt's GL classes inside the panel: QOpenGLContext::currentContext() is the
+// panel's own context in its callbacks and between MakeRenderPortCurrent and
+// MakeRenderPortNotCurrent, and none after them; a shader program, buffer and
+// vertex array of Qt's draw the pixels read back; a QOpenGLWidget beside the
+// panel leaves no stale current context; panels sharing lists have contexts
+// of one Qt share group; format() tells what GrantedFormat() does. Qt adopts
+// only contexts of its own EGLDisplay: where the EGL binding's are on another,
+// there is no QOpenGLContext and Qt's current context is none in the callbacks.
+#include <gtest/gtest.h>
+
+#include <QOffscreenSurface>
+#include <QOpenGLBuffer>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QOpenGLShaderProgram>
+#include <QOpenGLVertexArrayObject>
+#include <QOpenGLWidget>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "panel_test_util.h"
+#include "platform/platform.h"
+
+namespace {
+
+using rptest::MessageLog;
+using rptest::PanelHost;
+using RP = TRenderPort;
+
+// Whether Qt can adopt the binding's contexts here: GLX always; EGL only on
+// Qt's own EGLDisplay, which the EGL binding does not use yet.
+bool QtAdopts() { return platform::SelectedBinding() == platform::Binding::Glx; }
+
+// The left half of the clip square as two triangles.
+constexpr float kLeftHalf[] = {-1, -1, 0, -1, 0, 1, -1, -1, 0, 1, -1, 1};
+
+// A program of Qt's drawing the left half green from a vertex buffer, made in
+// the current context (which must be Qt's current one).
+struct GreenHalf {
+    QOpenGLShaderProgram program;
+    QOpenGLVertexArrayObject vertexArray;
+    bool linked = false;
+
+    // Uses `buffer` (made here when null) for the vertices.
+    void Make(QOpenGLBuffer& buffer) {
+        linked = program.addShaderFromSourceCode(
+                     QOpenGLShader::Vertex,
+                     "#version 330\n"
+                     "layout(location = 0) in vec2 position;\n"
+                     "void main() { gl_Position = vec4(position, 0, 1); }\n") &&
+                 program.addShaderFromSourceCode(QOpenGLShader::Fragment,
+                                                 "#version 330\n"
+                                                 "out vec4 colour;\n"
+                                                 "void main() { colour = vec4(0, 1, 0, 1); }\n") &&
+                 program.link();
+        vertexArray.create();
+        vertexArray.bind();
+        if (!buffer.isCreated()) {
+            buffer.create();
+            buffer.bind();
+            buffer.allocate(kLeftHalf, sizeof kLeftHalf);
+        } else {
+            buffer.bind();
+        }
+        program.enableAttributeArray(0);
+        program.setAttributeBuffer(0, GL_FLOAT, 0, 2);
+        vertexArray.release();
+        buffer.release();
+    }
+    void Draw() {
+        QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+        gl->glClearColor(0, 0, 1, 1);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+        program.bind();
+        vertexArray.bind();
+        gl->glDrawArrays(GL_TRIANGLES, 0, 6);
+        vertexArray.release();
+        program.release();
+    }
+};
+
+// Green on the left of the panel's shown pixels, blue on the right.
+void ExpectGreenLeftBlueRight(TRenderPort& panel) {
+    const rptest::Image shown = rptest::ShownPixels(panel);
+    ASSERT_FALSE(shown.rgba.empty());
+
+    EXPECT_TRUE(shown.Is(shown.width / 4, shown.height / 2, 0, 255, 0));
+    EXPECT_TRUE(shown.Is(shown.width * 3 / 4, shown.height / 2, 0, 0, 255));
+}
+
+struct ContextRequest {
+    const char* name;
+    int major, minor;
+    RP::TGLProfile profile;
+    RP::TGLContextFlagSet flags;
+    int samples;
+};
+
+const ContextRequest kRequests[] = {
+    {"legacy call", 0, 0, RP::glp_Compatibility, {}, 0},
+    {"core 3.3, debug", 3, 3, RP::glp_Core, {RP::gcf_Debug}, 0},
+    {"core 4.5, 4 samples", 4, 5, RP::glp_Core, {}, 4},
+};
+
+void Apply(TRenderPort& panel, const ContextRequest& r) {
+    panel.SetGLVersionMajor(r.major);
+    panel.SetGLVersionMinor(r.minor);
+    panel.SetGLProfile(r.profile);
+    panel.SetGLContextFlags(r.flags);
+    panel.SetSamples(r.samples);
+}
+
+// The EGL binding offers no multisampled formats yet.
+bool Offered(const ContextRequest& r) {
+    return r.samples == 0 || platform::SelectedBinding() == platform::Binding::Glx;
+}
+
+TEST(QtGLClasses, QtsCurrentContextIsThePanelsInEachCallbackAndNoneAfter) {
+    for (const ContextRequest& r : kRequests) {
+        if (!Offered(r)) continue;
+        SCOPED_TRACE(r.name);
+        MessageLog log;
+        PanelHost host;
+        TRenderPort& panel = host.panel();
+        Apply(panel, r);
+        std::vector<QOpenGLContext*> inInit, inResize, inPaint;
+        GreenHalf green;
+        QOpenGLBuffer buffer;
+        panel.OnInit = [&](cls::TObject*) {
+            inInit.push_back(QOpenGLContext::currentContext());
+            if (QOpenGLContext::currentContext() != nullptr) green.Make(buffer);
+        };
+        panel.OnResize = [&](cls::TObject*) {
+            inResize.push_back(QOpenGLContext::currentContext());
+        };
+        panel.OnPaint = [&](cls::TObject*) {
+            inPaint.push_back(QOpenGLContext::currentContext());
+            if (green.linked) green.Draw();
+        };
+        ASSERT_TRUE(host.Show());
+        ASSERT_TRUE(log.texts.empty()) << log.texts.front();
+        QOpenGLContext* own = panel.GLContext();
+        EXPECT_EQ(own != nullptr, QtAdopts());
+        ASSERT_FALSE(inInit.empty());
+        ASSERT_FALSE(inResize.empty());
+        ASSERT_FALSE(inPaint.empty());
+        for (const auto* seen : {&inInit, &inResize, &inPaint})
+            for (QOpenGLContext* current : *seen) EXPECT_EQ(current, own);
+        EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
+        EXPECT_FALSE(rptest::AnyContextCurrent());
+
+        panel.MakeRenderPortCurrent();
+        EXPECT_EQ(QOpenGLContext::currentContext(), own);
+        panel.MakeRenderPortNotCurrent();
+        EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
+        EXPECT_FALSE(rptest::AnyContextCurrent());
+
+        if (!QtAdopts()) continue;
+        EXPECT_TRUE(green.linked) << green.program.log().toStdString();
+        panel.Repaint();
+        ExpectGreenLeftBlueRight(panel);
+        EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
+        // Qt's resources are freed in the panel's context.
+        panel.MakeRenderPortCurrent();
+        buffer.destroy();
+        green.vertexArray.destroy();
+        green.program.removeAllShaders();
+        panel.MakeRenderPortNotCurrent();
+    }
+}
+
+TEST(QtGLClasses, FormatTellsWhatTheContextWasGranted) {
+    if (!QtAdopts()) GTEST_SKIP() << "Qt adopts no context of the EGL binding's display";
+    for (const ContextRequest& r : kRequests) {
+        SCOPED_TRACE(r.name);
+        PanelHost host;
+        Apply(host.panel(), r);
+        host.panel().SetPFDNumDepthBits(24);
+        host.panel().SetPFDNumStencilBits(8);
+        host.panel().SetPFDNumAlphaBits(8);
+        host.panel().OnInit = [](cls::TObject*) {};
+        ASSERT_TRUE(host.Show());
+        const RP::TGLFormat granted = host.panel().GrantedFormat();
+        ASSERT_NE(host.panel().GLContext(), nullptr);
+        const QSurfaceFormat format = host.panel().GLContext()->format();
+        EXPECT_EQ(format.majorVersion(), granted.MajorVersion);
+        EXPECT_EQ(format.minorVersion(), granted.MinorVersion);
+        EXPECT_EQ(format.profile() == QSurfaceFormat::CoreProfile, granted.Profile == RP::glp_Core);
+        EXPECT_EQ(format.testOption(QSurfaceFormat::DebugContext),
+                  granted.Flags.Contains(RP::gcf_Debug));
+        EXPECT_EQ(format.redBufferSize(), granted.RedBits);
+        EXPECT_EQ(format.greenBufferSize(), granted.GreenBits);
+        EXPECT_EQ(format.blueBufferSize(), granted.BlueBits);
+        EXPECT_EQ(format.alphaBufferSize(), granted.AlphaBits);
+        EXPECT_EQ(format.depthBufferSize(), granted.DepthBits);
+        EXPECT_EQ(format.stencilBufferSize(), granted.StencilBits);
+        EXPECT_EQ(std::max(format.samples(), 0), granted.Samples);
+        // Qt tells no swap behaviour of an adopted context: single buffering
+        // is what it must not claim for a double-buffered one.
+        EXPECT_EQ(format.swapBehavior() == QSurfaceFormat::SingleBuffer, !granted.DoubleBuffer);
+    }
+}
+
+// Clears to red with Qt's own context.
+class RedWidget : public QOpenGLWidget {
+public:
+    using QOpenGLWidget::QOpenGLWidget;
+    int paints = 0;
+
+protected:
+    void paintGL() override {
+        ++paints;
+        QOpenGLFunctions* gl = context()->functions();
+        gl->glClearColor(1, 0, 0, 1);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+    }
+};
+
+TEST(QtGLClasses, AQOpenGLWidgetBesideThePanelLeavesNoStaleCurrentContext) {
+    MessageLog log;
+    QWidget window;
+    window.resize(rptest::kPanelWidth, rptest::kPanelHeight * 2);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* widget = new RedWidget(&window);
+    auto* panel = new TRenderPort(&window);
+    layout->addWidget(widget);
+    layout->addWidget(panel);
+    panel->SetGLVersionMajor(3);
+    panel->SetGLVersionMinor(3);
+    panel->SetGLProfile(RP::glp_Core);
+    GreenHalf green;
+    QOpenGLBuffer buffer;
+    std::vector<QOpenGLContext*> inPaint;
+    panel->OnInit = [&](cls::TObject*) {
+        if (QOpenGLContext::currentContext() != nullptr) green.Make(buffer);
+    };
+    panel->OnPaint = [&](cls::TObject*) {
+        inPaint.push_back(QOpenGLContext::currentContext());
+        if (green.linked) green.Draw();
+    };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(log.texts.empty()) << log.texts.front();
+    ASSERT_GT(widget->paints, 0);
+
+    // The widget's context is made current by Qt, then the panel paints.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        widget->makeCurrent();
+        ASSERT_EQ(QOpenGLContext::currentContext(), widget->context());
+        inPaint.clear();
+        panel->Invalidate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !inPaint.empty(); }));
+        for (QOpenGLContext* current : inPaint) EXPECT_EQ(current, panel->GLContext());
+        if (QtAdopts()) ExpectGreenLeftBlueRight(*panel);
+        // The widget still draws with its own context.
+        const QImage image = widget->grabFramebuffer();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), qRgb(255, 0, 0));
+    }
+    panel->MakeRenderPortCurrent();
+    buffer.destroy();
+    green.vertexArray.destroy();
+    panel->MakeRenderPortNotCurrent();
+}
+
+TEST(QtGLClasses, PanelsSharingListsShareQtsResourcesToo) {
+    if (!QtAdopts()) GTEST_SKIP() << "Qt adopts no context of the EGL binding's display";
+    enum class Route { OnCreate, AfterwardsAnew };
+    for (Route route : {Route::OnCreate, Route::AfterwardsAnew}) {
+        SCOPED_TRACE(route == Route::OnCreate ? "ShareListsOnCreate" : "PanelShareLists");
+        MessageLog log;
+        PanelHost source, user;
+        QOpenGLBuffer buffer;  // made in the source's context
+        GreenHalf sourceGreen;
+        std::unique_ptr<GreenHalf> userGreen;
+        source.panel().OnInit = [&](cls::TObject*) { sourceGreen.Make(buffer); };
+        source.panel().OnPaint = [&](cls::TObject*) { sourceGreen.Draw(); };
+        ASSERT_TRUE(source.Show());
+        if (route == Route::OnCreate)
+            user.panel().OnPreInit = [&](cls::TObject*) {
+                user.panel().ShareListsOnCreate(&source.panel());
+            };
+        // The user's vertex array reads the source's buffer, once the
+        // contexts share (OnInit runs again in the context made anew).
+        user.panel().OnInit = [&](cls::TObject*) {
+            userGreen.reset();
+            if (!QOpenGLContext::areSharing(QOpenGLContext::currentContext(),
+                                            source.panel().GLContext()))
+                return;
+            userGreen = std::make_unique<GreenHalf>();
+            userGreen->Make(buffer);
+        };
+        user.panel().OnPaint = [&](cls::TObject*) {
+            if (userGreen && userGreen->linked) userGreen->Draw();
+        };
+        ASSERT_TRUE(user.Show());
+        const QPointer<QOpenGLContext> before = user.panel().GLContext();
+        if (route == Route::AfterwardsAnew) {
+            ASSERT_TRUE(source.panel().PanelShareLists(&user.panel()));
+            QCoreApplication::processEvents();
+            // The context made anew has a QOpenGLContext of its own; the old
+            // one went with the old context.
+            EXPECT_TRUE(before.isNull());
+            EXPECT_NE(user.panel().GLContext(), nullptr);
+        }
+        ASSERT_TRUE(log.texts.empty()) << log.texts.front();
+        EXPECT_TRUE(
+            QOpenGLContext::areSharing(user.panel().GLContext(), source.panel().GLContext()));
+        ASSERT_NE(userGreen, nullptr);
+        EXPECT_TRUE(userGreen->linked);
+        user.panel().Repaint();
+        ExpectGreenLeftBlueRight(user.panel());
+        EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
+        source.panel().MakeRenderPortCurrent();
+        buffer.destroy();
+        sourceGreen.vertexArray.destroy();
+        source.panel().MakeRenderPortNotCurrent();
+        user.panel().MakeRenderPortCurrent();
+        userGreen->vertexArray.destroy();
+        user.panel().MakeRenderPortNotCurrent();
+    }
+}
+
+}  // namespace
