@@ -29,7 +29,7 @@ namespace {
 struct Entry {
     HDC dc = nullptr;        // the panel's device context the context draws on
     HGLRC source = nullptr;  // the context it was made sharing lists with
-    void* native = nullptr;  // the window-system context adopted
+    void* native = nullptr;  // the window-system context adopted (or refused)
     std::unique_ptr<QOpenGLContext> adopted;
     // What Qt makes the context current on; the binding then binds the
     // panel's surface instead.
@@ -98,8 +98,10 @@ QOpenGLContext* AdoptedAvoiding(HGLRC Context, std::set<HGLRC>& Visited) {
         entry.Drop();
         return nullptr;
     }
-    if (entry.adopted != nullptr && entry.native == native.context) return entry.adopted.get();
+    // Qt is asked once for each native context.
+    if (entry.native == native.context) return entry.adopted.get();
     entry.Drop();
+    entry.native = native.context;
 
     QOpenGLContext* share = AdoptedAvoiding(entry.source, Visited);
     // Qt makes the context current on a window of its own and then makes
@@ -112,7 +114,6 @@ QOpenGLContext* AdoptedAvoiding(HGLRC Context, std::set<HGLRC>& Visited) {
     surface->setFormat(adopted->format());
     surface->create();
     if (!surface->isValid()) return nullptr;
-    entry.native = native.context;
     if (!entry.bound) entry.firstBoundByQt = true;
     entry.adopted = std::move(adopted);
     entry.surface = std::move(surface);

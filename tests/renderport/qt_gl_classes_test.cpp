@@ -3,11 +3,12 @@
 // MakeRenderPortNotCurrent, and none after them; a shader program, buffer and
 // vertex array of Qt's draw the pixels read back; a QOpenGLWidget beside the
 // panel leaves no stale current context; panels sharing lists have contexts
-// of one Qt share group; format() tells what GrantedFormat() does. Qt adopts
-// only contexts of its own EGLDisplay: where the EGL binding's are on another,
-// there is no QOpenGLContext and Qt's current context is none in the callbacks.
+// of one Qt share group; format() tells what GrantedFormat() does. Where Qt
+// adopts no context (EGL on Wayland), there is no QOpenGLContext and Qt's
+// current context is none in the callbacks.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLBuffer>
 #include <QOpenGLContext>
@@ -30,9 +31,12 @@ using rptest::MessageLog;
 using rptest::PanelHost;
 using RP = TRenderPort;
 
-// Whether Qt can adopt the binding's contexts here: GLX always; EGL only on
-// Qt's own EGLDisplay, which the EGL binding does not use yet.
-bool QtAdopts() { return platform::SelectedBinding() == platform::Binding::Glx; }
+// Whether Qt can adopt the binding's contexts here: GLX always; EGL on xcb
+// (Qt's EGL integration there); Qt 6.4's Wayland integration adopts none.
+bool QtAdopts() {
+    return platform::SelectedBinding() == platform::Binding::Glx ||
+           QGuiApplication::platformName() == QLatin1String("xcb");
+}
 
 // The left half of the clip square as two triangles.
 constexpr float kLeftHalf[] = {-1, -1, 0, -1, 0, 1, -1, -1, 0, 1, -1, 1};
@@ -173,9 +177,11 @@ TEST(QtGLClasses, QtsCurrentContextIsThePanelsInEachCallbackAndNoneAfter) {
 }
 
 TEST(QtGLClasses, FormatTellsWhatTheContextWasGranted) {
-    if (!QtAdopts()) GTEST_SKIP() << "Qt adopts no context of the EGL binding's display";
+    if (!QtAdopts()) GTEST_SKIP() << "Qt adopts no EGL context on Wayland";
     for (const ContextRequest& r : kRequests) {
+        if (!Offered(r)) continue;
         SCOPED_TRACE(r.name);
+        MessageLog log;
         PanelHost host;
         Apply(host.panel(), r);
         host.panel().SetPFDNumDepthBits(24);
@@ -183,6 +189,7 @@ TEST(QtGLClasses, FormatTellsWhatTheContextWasGranted) {
         host.panel().SetPFDNumAlphaBits(8);
         host.panel().OnInit = [](cls::TObject*) {};
         ASSERT_TRUE(host.Show());
+        ASSERT_TRUE(log.texts.empty()) << log.texts.front();
         const RP::TGLFormat granted = host.panel().GrantedFormat();
         ASSERT_NE(host.panel().GLContext(), nullptr);
         const QSurfaceFormat format = host.panel().GLContext()->format();
@@ -271,7 +278,7 @@ TEST(QtGLClasses, AQOpenGLWidgetBesideThePanelLeavesNoStaleCurrentContext) {
 }
 
 TEST(QtGLClasses, PanelsSharingListsShareQtsResourcesToo) {
-    if (!QtAdopts()) GTEST_SKIP() << "Qt adopts no context of the EGL binding's display";
+    if (!QtAdopts()) GTEST_SKIP() << "Qt adopts no EGL context on Wayland";
     enum class Route { OnCreate, AfterwardsAnew };
     for (Route route : {Route::OnCreate, Route::AfterwardsAnew}) {
         SCOPED_TRACE(route == Route::OnCreate ? "ShareListsOnCreate" : "PanelShareLists");
