@@ -163,12 +163,10 @@ BOOL MakeCurrent(HDC Dc, HGLRC Context, int Width, int Height) {
     // panel's surface to the same context.
     QOpenGLContext* adopted = Adopted(Context);
     const auto entry = Entries().find(Context);
-    if (adopted == nullptr) {
-        QtDoneCurrent();
-    } else if (QOpenGLContext::currentContext() != adopted &&
-               !adopted->makeCurrent(entry->second.surface.get())) {
-        QtDoneCurrent();
-    }
+    const bool qtCurrent =
+        adopted != nullptr && (QOpenGLContext::currentContext() == adopted ||
+                               adopted->makeCurrent(entry->second.surface.get()));
+    if (!qtCurrent) QtDoneCurrent();
     const BOOL made = wglMakeCurrent(Dc, Context);
     if (!made) {
         const DWORD code = GetLastError();
