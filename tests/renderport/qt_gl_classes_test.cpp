@@ -117,14 +117,8 @@ void Apply(TRenderPort& panel, const ContextRequest& r) {
     panel.SetSamples(r.samples);
 }
 
-// The EGL binding offers no multisampled formats yet.
-bool Offered(const ContextRequest& r) {
-    return r.samples == 0 || platform::SelectedBinding() == platform::Binding::Glx;
-}
-
 TEST(QtGLClasses, QtsCurrentContextIsThePanelsInEachCallbackAndNoneAfter) {
     for (const ContextRequest& r : kRequests) {
-        if (!Offered(r)) continue;
         SCOPED_TRACE(r.name);
         MessageLog log;
         PanelHost host;
@@ -179,7 +173,6 @@ TEST(QtGLClasses, QtsCurrentContextIsThePanelsInEachCallbackAndNoneAfter) {
 TEST(QtGLClasses, FormatTellsWhatTheContextWasGranted) {
     if (!QtAdopts()) GTEST_SKIP() << "Qt adopts no EGL context on Wayland";
     for (const ContextRequest& r : kRequests) {
-        if (!Offered(r)) continue;
         SCOPED_TRACE(r.name);
         MessageLog log;
         PanelHost host;
@@ -204,7 +197,12 @@ TEST(QtGLClasses, FormatTellsWhatTheContextWasGranted) {
         EXPECT_EQ(format.alphaBufferSize(), granted.AlphaBits);
         EXPECT_EQ(format.depthBufferSize(), granted.DepthBits);
         EXPECT_EQ(format.stencilBufferSize(), granted.StencilBits);
-        EXPECT_EQ(std::max(format.samples(), 0), granted.Samples);
+        // The EGL binding draws a multisampled frame into a framebuffer
+        // object of its own over a single-sampled surface, which is what Qt's
+        // format() describes.
+        if (platform::SelectedBinding() == platform::Binding::Glx || r.samples == 0) {
+            EXPECT_EQ(std::max(format.samples(), 0), granted.Samples);
+        }
         // Qt tells no swap behaviour of an adopted context: single buffering
         // is what it must not claim for a double-buffered one.
         EXPECT_EQ(format.swapBehavior() == QSurfaceFormat::SingleBuffer, !granted.DoubleBuffer);
