@@ -12,6 +12,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLBuffer>
 #include <QOpenGLContext>
+#include <QOpenGLDebugLogger>
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
 #include <QOpenGLVertexArrayObject>
@@ -207,6 +208,40 @@ TEST(QtGLClasses, FormatTellsWhatTheContextWasGranted) {
         // is what it must not claim for a double-buffered one.
         EXPECT_EQ(format.swapBehavior() == QSurfaceFormat::SingleBuffer, !granted.DoubleBuffer);
     }
+}
+
+TEST(QtGLClasses, ADebugLoggerMadeInOnInitReportsTheErrorOfOnPaintBeforeItReturns) {
+    if (!QtAdopts()) GTEST_SKIP() << "Qt adopts no EGL context on Wayland";
+    MessageLog log;
+    PanelHost host;
+    TRenderPort& panel = host.panel();
+    Apply(panel, {"core 3.3, debug", 3, 3, RP::glp_Core, {RP::gcf_Debug}, 0});
+    QOpenGLDebugLogger logger;
+    std::vector<QOpenGLDebugMessage> messages;
+    QObject::connect(&logger, &QOpenGLDebugLogger::messageLogged,
+                     [&](const QOpenGLDebugMessage& message) { messages.push_back(message); });
+    bool logging = false;
+    panel.OnInit = [&](cls::TObject*) {
+        logging = logger.initialize();
+        if (logging) logger.startLogging(QOpenGLDebugLogger::SynchronousLogging);
+    };
+    std::size_t seenInPaint = 0;
+    bool painting = false;
+    panel.OnPaint = [&](cls::TObject*) {
+        if (painting) return;
+        messages.clear();
+        QOpenGLContext::currentContext()->functions()->glEnable(0xFFFF);
+        seenInPaint = messages.size();
+        painting = true;
+    };
+    ASSERT_TRUE(host.Show());
+    ASSERT_TRUE(log.texts.empty()) << log.texts.front();
+    ASSERT_TRUE(logging);
+    ASSERT_EQ(seenInPaint, 1u);
+    EXPECT_EQ(messages.front().type(), QOpenGLDebugMessage::ErrorType);
+    panel.MakeRenderPortCurrent();
+    logger.stopLogging();
+    panel.MakeRenderPortNotCurrent();
 }
 
 // Clears to red with Qt's own context.
