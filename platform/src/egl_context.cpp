@@ -208,6 +208,26 @@ BOOL egl::SwapBuffers(HDC dc) {
     return 1;
 }
 
+PROC egl::wglGetProcAddress(const char* name) {
+    if (!name || !*name) return Fail(ERROR_PROC_NOT_FOUND, PROC{});
+    const PROC found = eglGetProcAddress(name);
+    return found ? found : Fail(ERROR_PROC_NOT_FOUND, PROC{});
+}
+
+// No frame of this binding waits for the display: a swap copies the back
+// buffer to the frame on show and the host paints it at its own pace, so the
+// only interval there is 0 (the surfaces' own is kept at 0 too, see Bind).
+BOOL egl::wglSwapIntervalEXT(int interval) {
+    if (interval < 0) return Fail(ERROR_INVALID_DATA, 0);
+    if (eglGetCurrentContext() == EGL_NO_CONTEXT) return Fail(ERROR_DC_NOT_FOUND, 0);
+    return interval == 0 ? 1 : Fail(ERROR_NOT_SUPPORTED, 0);
+}
+
+int egl::wglGetSwapIntervalEXT() {
+    if (eglGetCurrentContext() == EGL_NO_CONTEXT) return Fail(ERROR_DC_NOT_FOUND, -1);
+    return 0;
+}
+
 bool egl::HasCurrentContext() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
 
 bool egl::NativeContext(HGLRC handle, NativeContextHandles* handles) {
@@ -251,6 +271,9 @@ constexpr Table MakeEglTable() {
     t.wglCreateContextAttribsARB = egl::wglCreateContextAttribsARB;
     t.wglShareLists = egl::wglShareLists;
     t.SwapBuffers = egl::SwapBuffers;
+    t.wglGetProcAddress = egl::wglGetProcAddress;
+    t.wglSwapIntervalEXT = egl::wglSwapIntervalEXT;
+    t.wglGetSwapIntervalEXT = egl::wglGetSwapIntervalEXT;
     t.CreatePalette = shared::CreatePalette;
     t.SelectPalette = shared::SelectPalette;
     t.RealizePalette = egl::RealizePalette;

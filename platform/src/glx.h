@@ -169,6 +169,9 @@ winapi::BOOL wglMakeCurrent(winapi::HDC dc, winapi::HGLRC context);
 winapi::BOOL wglDeleteContext(winapi::HGLRC context);
 winapi::BOOL wglShareLists(winapi::HGLRC source, winapi::HGLRC target);
 winapi::BOOL SwapBuffers(winapi::HDC dc);
+winapi::PROC wglGetProcAddress(const char* name);
+winapi::BOOL wglSwapIntervalEXT(int interval);
+int wglGetSwapIntervalEXT();
 // Whether the calling thread has a GLX context current: the glyph lists are
 // compiled into it.
 bool HasCurrentContext();

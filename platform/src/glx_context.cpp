@@ -315,6 +315,73 @@ BOOL SwapBuffers(HDC dc) {
     return 1;
 }
 
+PROC wglGetProcAddress(const char* name) {
+    if (!name || !*name) return Fail(ERROR_PROC_NOT_FOUND, PROC{});
+    const PROC found = glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name));
+    return found ? found : Fail(ERROR_PROC_NOT_FOUND, PROC{});
+}
+
+namespace {
+
+// The swap-control extension the connection offers: GLX_EXT_swap_control sets
+// and reports a drawable's interval, GLX_MESA_swap_control the current one's.
+enum class SwapControl { Absent, Ext, Mesa };
+
+SwapControl SwapControlOf(::Display* display) {
+    if (HasGlxExtension(display, "GLX_EXT_swap_control")) return SwapControl::Ext;
+    if (HasGlxExtension(display, "GLX_MESA_swap_control")) return SwapControl::Mesa;
+    return SwapControl::Absent;
+}
+
+template <typename Function>
+Function GlxFunction(const char* name) {
+    return reinterpret_cast<Function>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
+}
+
+}  // namespace
+
+BOOL wglSwapIntervalEXT(int interval) {
+    if (interval < 0) return Fail(ERROR_INVALID_DATA, 0);
+    ::Display* display = x11::Connection();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (!display || !glXGetCurrentContext() || !drawable) return Fail(ERROR_DC_NOT_FOUND, 0);
+    x11::ErrorTrap trap(display);
+    switch (SwapControlOf(display)) {
+        case SwapControl::Ext:
+            if (auto set = GlxFunction<PFNGLXSWAPINTERVALEXTPROC>("glXSwapIntervalEXT"))
+                set(display, drawable, interval);
+            break;
+        case SwapControl::Mesa:
+            if (auto set = GlxFunction<PFNGLXSWAPINTERVALMESAPROC>("glXSwapIntervalMESA"))
+                if (set(static_cast<unsigned>(interval)) != 0) return Fail(ERROR_NOT_SUPPORTED, 0);
+            break;
+        case SwapControl::Absent: return Fail(ERROR_NOT_SUPPORTED, 0);
+    }
+    if (trap.Sync()) return Fail(ERROR_NOT_SUPPORTED, 0);
+    return 1;
+}
+
+int wglGetSwapIntervalEXT() {
+    ::Display* display = x11::Connection();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (!display || !glXGetCurrentContext() || !drawable) return Fail(ERROR_DC_NOT_FOUND, -1);
+    switch (SwapControlOf(display)) {
+        case SwapControl::Ext: {
+            unsigned int interval = 0;
+            x11::ErrorTrap trap(display);
+            glXQueryDrawable(display, drawable, GLX_SWAP_INTERVAL_EXT, &interval);
+            if (trap.Sync()) return Fail(ERROR_NOT_SUPPORTED, -1);
+            return static_cast<int>(interval);
+        }
+        case SwapControl::Mesa:
+            if (auto get = GlxFunction<PFNGLXGETSWAPINTERVALMESAPROC>("glXGetSwapIntervalMESA"))
+                return get();
+            break;
+        case SwapControl::Absent: break;
+    }
+    return Fail(ERROR_NOT_SUPPORTED, -1);
+}
+
 bool HasCurrentContext() { return glXGetCurrentContext() != nullptr; }
 
 bool NativeContext(HGLRC handle, NativeContextHandles* handles) {
@@ -368,6 +435,9 @@ constexpr Table MakeGlxTable() {
     t.wglCreateContextAttribsARB = wglCreateContextAttribsARB;
     t.wglShareLists = wglShareLists;
     t.SwapBuffers = SwapBuffers;
+    t.wglGetProcAddress = wglGetProcAddress;
+    t.wglSwapIntervalEXT = wglSwapIntervalEXT;
+    t.wglGetSwapIntervalEXT = wglGetSwapIntervalEXT;
     t.CreatePalette = shared::CreatePalette;
     t.SelectPalette = shared::SelectPalette;
     t.RealizePalette = RealizePalette;

@@ -1,6 +1,7 @@
 // TRenderPort: construction, destruction and the property setters.
 #include "renderport/RenderPort.h"
 
+#include "debug_output.h"
 #include "fp_masking.h"
 #include "platform/platform.h"
 
@@ -40,6 +41,7 @@ TRenderPort::~TRenderPort() {
     // the palette and the device context. WMDestroy does not read the font
     // descriptions, so freeing them afterwards changes nothing it sees.
     DestroyWindowHandle();
+    renderport::DebugOutput::Forget(*this);
     delete FFont3D_Type;
     FFont3D_Type = nullptr;
     delete FFont2D_Type;

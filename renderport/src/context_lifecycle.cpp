@@ -9,6 +9,7 @@
 #include "classlib/Dialogs.h"
 #include "classlib/Handlers.h"
 #include "current_context.h"
+#include "debug_output.h"
 #include "failure_messages.h"
 #include "glyph_lists.h"
 #include "glyph_text.h"
@@ -95,6 +96,8 @@ void TRenderPort::WMCreate(TMessage& /*Message*/) {
     if (!OnInit) return;
     if (!qt_gl::MakeCurrent(FWindowDC, FRenderContext, DeviceWidth(), DeviceHeight()))
         ShowFailureWithCode("wglMakeCurrent:");
+    else
+        PrepareOwnContext();
     InitContext(FFont3D_Enabled, FFont2D_Enabled);
     qt_gl::ReleaseCurrent();
 }
@@ -124,6 +127,19 @@ void TRenderPort::InitContext(bool Font3D, bool Font2D) {
 }
 
 void TRenderPort::WMDestroy(TMessage& /*Message*/) { DestroyGLContext(); }
+
+// What is set up in the context once, rather than at each making current: a
+// context the binding made anew to share lists (wglShareLists) has never been
+// current, so it is set up with the rest. A request the binding cannot meet
+// leaves the driver's setting, which GrantedFormat() reports.
+void TRenderPort::PrepareOwnContext() {
+    if (FRenderContext == nullptr || FPreparedContext == FRenderContext) return;
+    FPreparedContext = FRenderContext;
+    const DWORD code = GetLastError();
+    if (FSwapInterval >= 0) wglSwapIntervalEXT(FSwapInterval);
+    if (FGLContextFlags.Contains(gcf_Debug)) DebugOutput::Install(*this);
+    SetLastError(code);
+}
 
 namespace {
 
@@ -307,6 +323,7 @@ void TRenderPort::DestroyGLContext() {
     if (!ReleaseDC(FDCWindow, FWindowDC)) ShowMessage("ReleaseDC: Failed");
 
     FRenderContext = nullptr;
+    FPreparedContext = nullptr;
     FGranted.reset();
     FGLPalette = nullptr;
     FWindowDC = nullptr;

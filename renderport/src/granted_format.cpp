@@ -93,7 +93,11 @@ TRenderPort::TGLFormat TRenderPort::GrantedFormat() {
     if (FGranted) return *FGranted;
     const renderport::CurrentContextGuard previous;
     if (previous.Saved() != FRenderContext && !wglMakeCurrent(FWindowDC, FRenderContext)) return {};
+    PrepareOwnContext();
     FGranted = ReadCurrent();
+    const DWORD code = GetLastError();
+    FGranted->SwapInterval = wglGetSwapIntervalEXT();
+    SetLastError(code);
     return *FGranted;
 }
 

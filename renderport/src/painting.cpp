@@ -43,6 +43,7 @@ void TRenderPort::Paint() {
         ShowFailureWithCode("wglMakeCurrent:");
         return;
     }
+    PrepareOwnContext();
     // A callback that raises has its frame left unshown; the palette and the
     // context are given back all the same.
     const bool painted = InvokeHandler([this] { OnPaint(this); });
@@ -60,6 +61,7 @@ void TRenderPort::Resize() {
         ShowFailureWithCode("wglMakeCurrent:");
         return;
     }
+    PrepareOwnContext();
     InvokeHandler([this] { OnResize(this); });
     qt_gl::ReleaseCurrent();
 }
@@ -95,6 +97,8 @@ void TRenderPort::MakeRenderPortCurrent() {
     if (!renderport::OnGuiThread("MakeRenderPortCurrent")) return;
     if (!qt_gl::MakeCurrent(FWindowDC, FRenderContext, DeviceWidth(), DeviceHeight()))
         ShowFailureWithCode("wglMakeCurrent:");
+    else
+        PrepareOwnContext();
 }
 
 void TRenderPort::MakeRenderPortNotCurrent() {

@@ -138,4 +138,5 @@ void TRenderPort::connectNotify(const QMetaMethod& Signal) {
     BindEvent(this, Signal, OnMouseDown, &TRenderPort::mousePressed);
     BindEvent(this, Signal, OnMouseMove, &TRenderPort::mouseMoved);
     BindEvent(this, Signal, OnMouseUp, &TRenderPort::mouseReleased);
+    BindEvent(this, Signal, OnDebugMessage, &TRenderPort::debugMessage);
 }

@@ -174,7 +174,8 @@ TEST(DesignerPlugin, ThePanelsEventsAreSignalsToBindInDesigner) {
                               "preInit(TObject*)", "clicked(TObject*)", "doubleClicked(TObject*)",
                               "mousePressed(TObject*,TMouseButton,TShiftState,int,int)",
                               "mouseMoved(TObject*,TShiftState,int,int)",
-                              "mouseReleased(TObject*,TMouseButton,TShiftState,int,int)"})
+                              "mouseReleased(TObject*,TMouseButton,TShiftState,int,int)",
+                              "debugMessage(TObject*,uint,uint,uint,uint,AnsiString)"})
         EXPECT_TRUE(signalList.contains(event)) << event;
 }
 

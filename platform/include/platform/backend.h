@@ -56,6 +56,9 @@
     X(winapi::BOOL, wglShareLists, (winapi::HGLRC source, winapi::HGLRC target), (source, target), \
       0)                                                                                           \
     X(winapi::BOOL, SwapBuffers, (winapi::HDC dc), (dc), 0)                                        \
+    X(winapi::PROC, wglGetProcAddress, (const char* name), (name), winapi::PROC{})                 \
+    X(winapi::BOOL, wglSwapIntervalEXT, (int interval), (interval), 0)                             \
+    X(int, wglGetSwapIntervalEXT, (), (), -1)                                                      \
     X(winapi::HPALETTE, CreatePalette, (const winapi::LOGPALETTE* palette), (palette),             \
       winapi::HPALETTE{})                                                                          \
     X(winapi::HPALETTE, SelectPalette,                                                             \

@@ -37,6 +37,7 @@ using HGLRC = HANDLE;
 using HPALETTE = HANDLE;
 using HFONT = HANDLE;
 using HWND = unsigned long;  // an X window id; 0 stands for the whole screen
+using PROC = void (*)();     // a function found by wglGetProcAddress, cast to its type to call
 
 // ---------------------------------------------------------------- records
 
@@ -236,6 +237,7 @@ inline constexpr DWORD ERROR_INVALID_HANDLE = 6;
 inline constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 inline constexpr DWORD ERROR_INVALID_DATA = 13;
 inline constexpr DWORD ERROR_NOT_SUPPORTED = 50;
+inline constexpr DWORD ERROR_PROC_NOT_FOUND = 127;
 inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 inline constexpr DWORD ERROR_BUSY = 170;
 inline constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
@@ -281,6 +283,20 @@ BOOL wglShareLists(HGLRC source, HGLRC target);
 HGLRC wglGetCurrentContext();
 HDC wglGetCurrentDC();
 BOOL SwapBuffers(HDC dc);
+// An OpenGL function of the current context's driver by name, through the
+// binding's own lookup (glXGetProcAddressARB, eglGetProcAddress); null with
+// ERROR_PROC_NOT_FOUND when the binding knows no function of that name.
+PROC wglGetProcAddress(const char* name);
+// The swap interval (WGL_EXT_swap_control) of the surface the current
+// context draws on: swaps wait for `interval` vertical periods, 0 not at all.
+// FALSE with ERROR_INVALID_DATA for a negative interval, ERROR_DC_NOT_FOUND
+// when no context is current, ERROR_NOT_SUPPORTED when the binding cannot set
+// that interval.
+BOOL wglSwapIntervalEXT(int interval);
+// The interval the current surface's swaps have, as the driver reports it;
+// -1 when it cannot tell (no context current: ERROR_DC_NOT_FOUND; no such
+// report: ERROR_NOT_SUPPORTED).
+int wglGetSwapIntervalEXT();
 
 HPALETTE CreatePalette(const LOGPALETTE* palette);
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <new>
 #include <optional>
@@ -123,7 +124,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TGLContextFlagBits::Set)
 
 namespace renderport {
 class CallbackScope;
-}
+class DebugOutput;
+}  // namespace renderport
 
 // The panel: a native window bound to an OpenGL rendering context, with the
 // font, texture, output and display services described at the top of this
@@ -418,8 +420,13 @@ public:
     // The context flags asked for with a version (GLContextFlags; default empty).
     TGLContextFlagSet GLContextFlags() const { return FGLContextFlags; }
     void SetGLContextFlags(TGLContextFlagSet Value) { FGLContextFlags = Value; }  // sets it
-    // The swap interval (SwapInterval; default -1: the driver's setting).
-    // Kept with the form; no binding applies another interval yet.
+    // The swap interval (SwapInterval; default -1: the driver's setting): 0
+    // swaps at once, n waits n vertical periods. Set on the context's surface
+    // the first time the panel makes its context current, as far as the
+    // binding can (GLX through its swap-control extension; EGL's frames are
+    // copies that never wait, so it honours only 0); a request it cannot meet
+    // is no failure, and GrantedFormat() says what the swaps have. Any
+    // negative value leaves the driver's setting.
     std::int32_t SwapInterval() const { return FSwapInterval; }
     void SetSwapInterval(std::int32_t Value) { FSwapInterval = Value; }  // sets it
 
@@ -442,7 +449,7 @@ public:
         std::int32_t Samples = 0;                // GL_SAMPLES
         bool SRGB = false;                       // the colour buffer's encoding is sRGB
         bool DoubleBuffer = false;               // GL_DOUBLEBUFFER
-        std::int32_t SwapInterval = -1;          // -1: the binding cannot tell
+        std::int32_t SwapInterval = -1;          // the driver's answer; -1: it cannot tell
     };
     // What the panel's context was granted (TGLFormat); see above.
     TGLFormat GrantedFormat();
@@ -468,6 +475,18 @@ public:
     // Called before the window exists, with no context: the last moment to set
     // the pixel-format properties.
     TNotifyEvent OnPreInit;
+    // A message of the driver's debug output (KHR_debug): its source, type,
+    // id, severity (the GL_DEBUG_* values) and text.
+    using TDebugMessageEvent =
+        std::function<void(TObject* Sender, unsigned int Source, unsigned int Type, unsigned int Id,
+                           unsigned int Severity, const AnsiString& Message)>;
+    // With gcf_Debug in GLContextFlags: called for each message of the
+    // panel's context, on the GUI thread, inside the OpenGL call that caused
+    // it (synchronous debug output, set up the first time the panel makes its
+    // context current). The handler must make no OpenGL call; an exception it
+    // raises is shown once the OpenGL call has returned. Without gcf_Debug the
+    // panel installs no message callback.
+    TDebugMessageEvent OnDebugMessage;
 
     // Chooses and sets the pixel format and makes the rendering context (and
     // palette); done when the window is created. False on failure, with a message.
@@ -616,11 +635,11 @@ signals:
     // and in code. Connecting one assigns the matching event to emit it
     // (painted: OnPaint, resized: OnResize, initialized: OnInit, preInit:
     // OnPreInit, clicked: OnClick, doubleClicked: OnDblClick, mousePressed:
-    // OnMouseDown, mouseMoved: OnMouseMove, mouseReleased: OnMouseUp), so the
-    // signal comes exactly when the event would be called, with the context
-    // current where the event has it; a handler the event held already is
-    // called first. Assigning the event in code afterwards takes it over from
-    // the signal; disconnecting leaves the event assigned.
+    // OnMouseDown, mouseMoved: OnMouseMove, mouseReleased: OnMouseUp,
+    // debugMessage: OnDebugMessage), so the signal comes exactly when the event would be called,
+    // with the context current where the event has it; a handler the event held already is called
+    // first. Assigning the event in code afterwards takes it over from the signal; disconnecting
+    // leaves the event assigned.
     // @{
     void painted(TObject* Sender);
     void resized(TObject* Sender);
@@ -631,6 +650,8 @@ signals:
     void mousePressed(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void mouseMoved(TObject* Sender, TShiftState Shift, int X, int Y);
     void mouseReleased(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void debugMessage(TObject* Sender, unsigned int Source, unsigned int Type, unsigned int Id,
+                      unsigned int Severity, const AnsiString& Message);
     // @}
 
 protected:
@@ -666,7 +687,13 @@ private:
     friend class TRenderPortTestPeer;
     // Counts the callbacks under way and hands over a deferred deletion.
     friend class renderport::CallbackScope;
+    // Delivers the driver's debug messages to OnDebugMessage.
+    friend class renderport::DebugOutput;
 
+    // Called with the panel's context just made current by the panel: the
+    // first time for each context, applies SwapInterval and, with gcf_Debug,
+    // installs the debug-message callback.
+    void PrepareOwnContext();
     // Builds the palette the granted format needs into FGLPalette (called by
     // CreateGLContext).
     bool ConstructPalette(const winapi::PIXELFORMATDESCRIPTOR& Descriptor);
@@ -762,7 +789,9 @@ private:
     TGLProfile FGLProfile = glp_Compatibility;
     TGLContextFlagSet FGLContextFlags;
     std::int32_t FSwapInterval = -1;
-    std::optional<TGLFormat> FGranted;  // read once per context (GrantedFormat)
+    std::optional<TGLFormat> FGranted;         // read once per context (GrantedFormat)
+    winapi::HGLRC FPreparedContext = nullptr;  // the context PrepareOwnContext set up
+    std::uint64_t FDebugKey = 0;  // the panel's key for the message callback; 0: none yet
 
     // Callbacks under way (renderport::CallbackScope); whether OnPaint is one
     // of them; a deletion deferred until they return; a repaint queued.
