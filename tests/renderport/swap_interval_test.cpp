@@ -109,3 +109,28 @@ TEST(SwapInterval, TheGrantedIntervalIsWhatTheDriverReportsForEachRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+// The binding's calls refuse what they cannot do with the documented codes.
+TEST(SwapInterval, TheBindingsCallsRefuseBadRequestsWithTheirCodes) {
+    MessageLog log;
+    PanelHost host;
+    ASSERT_TRUE(host.Show());
+    winapi::SetLastError(0);
+    EXPECT_EQ(winapi::wglSwapIntervalEXT(0), 0);
+    EXPECT_EQ(winapi::GetLastError(), winapi::ERROR_DC_NOT_FOUND);
+    EXPECT_EQ(winapi::wglGetSwapIntervalEXT(), -1);
+    EXPECT_EQ(winapi::GetLastError(), winapi::ERROR_DC_NOT_FOUND);
+
+    host.panel().MakeRenderPortCurrent();
+    EXPECT_EQ(winapi::wglSwapIntervalEXT(-2), 0);
+    EXPECT_EQ(winapi::GetLastError(), winapi::ERROR_INVALID_DATA);
+    EXPECT_EQ(winapi::wglGetProcAddress(""), nullptr);
+    EXPECT_EQ(winapi::GetLastError(), winapi::ERROR_PROC_NOT_FOUND);
+    EXPECT_NE(winapi::wglGetProcAddress("glDebugMessageCallback"), nullptr);
+    host.panel().MakeRenderPortNotCurrent();
+    EXPECT_TRUE(log.texts.empty());
+}
+
+}  // namespace
