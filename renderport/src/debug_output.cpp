@@ -98,8 +98,9 @@ bool DebugOutput::Install(TRenderPort& panel) {
     }
     glEnable(GL_DEBUG_OUTPUT);
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-    setCallback(&Arrived,
-                reinterpret_cast<const void*>(static_cast<std::uintptr_t>(panel.FDebugKey)));
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the user pointer carries the key; never read.
+    const auto* key = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(panel.FDebugKey));
+    setCallback(&Arrived, key);
     return true;
 }
 
