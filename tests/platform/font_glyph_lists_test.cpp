@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -212,18 +213,10 @@ TEST_F(OutlineText, FeedbackAndSelectionSeeEveryTriangle) {
     glyphs::OutlineGlyph o;
     ASSERT_TRUE(glyphs::BuildOutlineGlyph(r.face, FT_Get_Char_Index(r.face, 'O'), 0.0, 0.1, true,
                                           {}, tessellator, &o));
-    std::size_t drawn = 0;
-    const auto& v = o.mesh.vertices;
-    for (const auto& t : glyphs::TriangleIndices(o.mesh.primitives)) {
-        const glyphs::MeshVertex &a = v[t[0]], &b = v[t[1]], &c = v[t[2]];
-        const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
-        const double wx = c.x - a.x, wy = c.y - a.y, wz = c.z - a.z;
-        if (uy * wz - uz * wy != 0 || uz * wx - ux * wz != 0 || ux * wy - uy * wx != 0) ++drawn;
-    }
-    const std::size_t all = glyphs::TriangleCount(o.mesh.primitives);
 
     // Feedback and selection replay display lists their own way; every
-    // triangle comes back, none twice or made up.
+    // triangle that draws comes back once, with its corners and winding,
+    // and none twice or made up.
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(-1, 2, -1, 2, -2, 2);
@@ -234,15 +227,66 @@ TEST_F(OutlineText, FeedbackAndSelectionSeeEveryTriangle) {
     glRenderMode(GL_FEEDBACK);
     glCallList(base_ + ('O' - kFirst));
     const GLint n = glRenderMode(GL_RENDER);
-    std::size_t polygons = 0;
-    for (GLint i = 0; i < n;) {
+
+    // Where the ortho projection and the viewport put a mesh corner.
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    using Corner = std::array<double, 3>;
+    auto window = [&](const glyphs::MeshVertex& v) -> Corner {
+        return {viewport[0] + viewport[2] * (v.x + 1.0) / 3.0,
+                viewport[1] + viewport[3] * (v.y + 1.0) / 3.0, 0.5 - v.z / 4.0};
+    };
+    auto near = [](const Corner& a, const Corner& b) {
+        return std::fabs(a[0] - b[0]) < 1e-3 && std::fabs(a[1] - b[1]) < 1e-3 &&
+               std::fabs(a[2] - b[2]) < 1e-5;
+    };
+    struct MeshTriangle {
+        std::array<Corner, 3> corners;
+        bool drawn;
+        int seen = 0;
+    };
+    std::vector<MeshTriangle> mesh;
+    const auto& v = o.mesh.vertices;
+    for (const auto& t : glyphs::TriangleIndices(o.mesh.primitives)) {
+        const glyphs::MeshVertex &a = v[t[0]], &b = v[t[1]], &c = v[t[2]];
+        const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+        const double wx = c.x - a.x, wy = c.y - a.y, wz = c.z - a.z;
+        const bool drawn =
+            uy * wz - uz * wy != 0 || uz * wx - ux * wz != 0 || ux * wy - uy * wx != 0;
+        mesh.push_back({{window(a), window(b), window(c)}, drawn});
+    }
+    ASSERT_GT(mesh.size(), 100u);
+    std::size_t unknown = 0;
+    for (GLint i = 0; i < n; i += 2 + 9) {
         ASSERT_EQ(int(buffer[std::size_t(i)]), GL_POLYGON_TOKEN);
         ASSERT_EQ(int(buffer[std::size_t(i) + 1]), 3);
-        ++polygons;
-        i += 2 + 9;
+        std::array<Corner, 3> got;
+        for (std::size_t k = 0; k < 3; ++k)
+            for (std::size_t d = 0; d < 3; ++d) got[k][d] = buffer[std::size_t(i) + 2 + 3 * k + d];
+        // The same triangle may start at any corner, but turns the same way.
+        auto match = [&](const MeshTriangle& m) {
+            for (std::size_t s = 0; s < 3; ++s)
+                if (near(m.corners[s], got[0]) && near(m.corners[(s + 1) % 3], got[1]) &&
+                    near(m.corners[(s + 2) % 3], got[2]))
+                    return true;
+            return false;
+        };
+        auto it = std::find_if(mesh.begin(), mesh.end(),
+                               [&](const MeshTriangle& m) { return m.seen == 0 && match(m); });
+        if (it == mesh.end()) it = std::find_if(mesh.begin(), mesh.end(), match);
+        if (it == mesh.end())
+            ++unknown;
+        else
+            ++it->seen;
     }
-    EXPECT_GE(polygons, drawn);
-    EXPECT_LE(polygons, all);
+    EXPECT_EQ(unknown, 0u);
+    for (std::size_t k = 0; k < mesh.size(); ++k) {
+        SCOPED_TRACE(::testing::Message() << "triangle " << k);
+        if (mesh[k].drawn)
+            EXPECT_EQ(mesh[k].seen, 1);
+        else
+            EXPECT_LE(mesh[k].seen, 1);
+    }
 
     GLuint hits[64];
     glSelectBuffer(64, hits);
