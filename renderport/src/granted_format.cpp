@@ -38,9 +38,15 @@ void ReadBufferSizes(TRenderPort::TGLFormat& Format, bool DoubleBuffer, bool ES)
         depth = GL_DEPTH;
         stencil = GL_STENCIL;
     }
+    // An attachment that is not there (no stencil buffer) has no sizes to
+    // ask: asking would raise an error in the owner's context.
     auto size = [](GLenum attachment, GLenum what) {
+        GLint type = GL_NONE;
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
         GLint value = 0;
-        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, what, &value);
+        if (type != GL_NONE)
+            glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, what, &value);
         return value;
     };
     Format.RedBits = size(colour, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE);

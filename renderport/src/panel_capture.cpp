@@ -58,11 +58,21 @@ private:
     GLint saved_[std::size(kNames)] = {};
 };
 
+// Reads the back buffer where the window's framebuffer is read; a framebuffer
+// object bound for reading (the resolved copy of a multisampled frame) is read
+// from its own colour buffer, and naming GL_BACK there would be an error the
+// owner's debug output reports.
+void ReadFromBackBuffer() {
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &framebuffer);
+    if (framebuffer == 0) glReadBuffer(GL_BACK);
+}
+
 // The same read in a core or ES context, which has no pixel transfer: what
 // it reads is already the colour drawn, and the image ignores alpha.
 QImage ReadFrameWithoutFixedFunction(QImage frame, int width, int height) {
     const PackState pack;
-    glReadBuffer(GL_BACK);
+    ReadFromBackBuffer();
     glGetError();
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, frame.bits());
     if (glGetError() != GL_NO_ERROR) return QImage();
@@ -168,7 +178,7 @@ QImage ReadFrame(int width, int height) {
         glPixelTransferf(scale, 1.0f);
     for (GLenum bias : {GL_RED_BIAS, GL_GREEN_BIAS, GL_BLUE_BIAS}) glPixelTransferf(bias, 0.0f);
     glPixelTransferf(GL_ALPHA_BIAS, 1.0f);  // the picture is opaque whatever alpha was drawn
-    glReadBuffer(GL_BACK);
+    ReadFromBackBuffer();
     glGetError();
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, frame.bits());
     const bool read = glGetError() == GL_NO_ERROR;

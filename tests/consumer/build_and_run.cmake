@@ -92,11 +92,14 @@ build_against_prefix(${readme_source} ${WORK_DIR}/readme-example-build)
 run(${RUN_ON_DISPLAY} ${source}/show_readme_example.sh ${WORK_DIR}/readme-example-build/myapp
     ${WORK_DIR}/readme-example-screen)
 
-# The examples/ program, built as a user builds it: it saves a BMP file, prints
-# a PDF file and catches the output errors by name.
+# The examples/ programs, built as a user builds them: one saves a BMP file,
+# prints a PDF file and catches the output errors by name; one draws with a
+# core-profile context through Qt's GL classes.
 build_against_prefix(${EXAMPLES} ${WORK_DIR}/examples-build)
 run(${RUN_ON_DISPLAY} ${EXAMPLES}/check_snapshot.sh ${WORK_DIR}/examples-build/renderport_snapshot
     ${WORK_DIR}/examples-out)
+run(${RUN_ON_DISPLAY} ${EXAMPLES}/check_modern_mesh.sh
+    ${WORK_DIR}/examples-build/renderport_modern_mesh ${WORK_DIR}/modern-mesh-out)
 
 # The consumer's program once more, built without CMake from what pkg-config
 # says of the installed renderport.pc alone. Qt 6 needs C++17, which some

@@ -171,3 +171,31 @@ TEST(DebugMessages, AnExceptionOfTheHandlerIsShownAfterTheOpenGlCall) {
 }
 
 }  // namespace
+
+namespace {
+
+// The panel's own queries and reads raise nothing in a debug context: the
+// granted format of a panel without stencil, and the capture of a
+// multisampled core-profile frame.
+TEST(DebugMessages, ThePanelsOwnQueriesAndCapturesRaiseNoError) {
+    MessageLog log;
+    PanelHost host;
+    TRenderPort& panel = host.panel();
+    AskFor(panel, 3, 3, RP::glp_Core, {RP::gcf_Debug});
+    panel.SetSamples(4);
+    std::vector<Message> messages;
+    Record(messages, panel);
+    panel.OnPaint = [](cls::TObject*) {
+        glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    };
+    ASSERT_TRUE(host.Show());
+    ASSERT_TRUE(log.texts.empty()) << log.texts.front();
+    EXPECT_EQ(panel.GrantedFormat().StencilBits, 0);
+    const QImage image = panel.GrabRenderPortImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), qRgb(0, 0, 255));
+    for (const Message& m : messages) ADD_FAILURE() << m.text;
+}
+
+}  // namespace
