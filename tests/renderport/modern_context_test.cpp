@@ -242,6 +242,22 @@ int Intermediates(const std::vector<int>& reds) {
         std::count_if(reds.begin(), reds.end(), [](int red) { return red > 0 && red < 255; }));
 }
 
+// A white triangle with one tilted edge on black, over the whole viewport.
+void DrawTiltedTriangle() {
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glBegin(GL_TRIANGLES);
+    glVertex2f(-0.9f, -0.9f);
+    glVertex2f(0.9f, -0.7f);
+    glVertex2f(-0.7f, 0.9f);
+    glEnd();
+}
+
 // A white triangle with one tilted edge on black: with samples its edge
 // pixels are shades between, without it they are black or white, in every
 // reader (so each reads the resolved picture).
@@ -250,20 +266,7 @@ TEST(ModernContext, FourSamplesShadeATiltedEdgeThatNoSamplesLeaveHard) {
         SCOPED_TRACE("samples " + std::to_string(samples));
         PanelHost host;
         host.panel().SetSamples(samples);
-        host.panel().OnPaint = [](cls::TObject*) {
-            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            glMatrixMode(GL_PROJECTION);
-            glLoadIdentity();
-            glMatrixMode(GL_MODELVIEW);
-            glLoadIdentity();
-            glColor3f(1.0f, 1.0f, 1.0f);
-            glBegin(GL_TRIANGLES);
-            glVertex2f(-0.9f, -0.9f);
-            glVertex2f(0.9f, -0.7f);
-            glVertex2f(-0.7f, 0.9f);
-            glEnd();
-        };
+        host.panel().OnPaint = [](cls::TObject*) { DrawTiltedTriangle(); };
         ASSERT_TRUE(host.Show());
         EXPECT_EQ(host.panel().GrantedFormat().Samples, samples);
         const Pictures p = ReadPictures(host.panel());
@@ -291,16 +294,7 @@ TEST(ModernContext, AMultisampledPanelThatGrowsShowsItsNewFrameResolved) {
     PanelHost host;
     TRenderPort& panel = host.panel();
     panel.SetSamples(4);
-    panel.OnPaint = [](cls::TObject*) {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glColor3f(1.0f, 1.0f, 1.0f);
-        glBegin(GL_TRIANGLES);
-        glVertex2f(-0.9f, -0.9f);
-        glVertex2f(0.9f, -0.7f);
-        glVertex2f(-0.7f, 0.9f);
-        glEnd();
-    };
+    panel.OnPaint = [](cls::TObject*) { DrawTiltedTriangle(); };
     ASSERT_TRUE(host.Show());
     host.window().resize(host.window().width() + 60, host.window().height() + 40);
     panel.setGeometry(0, 0, host.window().width(), host.window().height());
@@ -325,18 +319,7 @@ TEST(ModernContext, AMultisampledFrameDrawnOutsideTheCallbacksShowsResolvedOnIts
     ASSERT_TRUE(host.Show());
     panel.MakeRenderPortCurrent();
     glViewport(0, 0, panel.DeviceWidth(), panel.DeviceHeight());
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glColor3f(1.0f, 1.0f, 1.0f);
-    glBegin(GL_TRIANGLES);
-    glVertex2f(-0.9f, -0.9f);
-    glVertex2f(0.9f, -0.7f);
-    glVertex2f(-0.7f, 0.9f);
-    glEnd();
+    DrawTiltedTriangle();
     panel.SwapBuffers();
     panel.MakeRenderPortNotCurrent();
     const rptest::Image shown = rptest::ShownPixels(panel);
