@@ -15,6 +15,11 @@
 // same wait), once on the toolkit's X connection, which the panel uses, and
 // once on an X connection of its own: floor_qt_us, floor_own_us, and
 // floor_ratio = panel / the better floor (goal: at most 1.05).
+//
+// The same round trip in an OpenGL 3.3 core context with 4 samples: a shaded
+// torus drawn with Qt's GL classes, in a panel asking for that context
+// against a QOpenGLWidget asking for the same QSurfaceFormat (goal: at most
+// 0.6).
 // Run under a display (scripts/with-display.sh).
 #include <benchmark/benchmark.h>
 
@@ -28,6 +33,7 @@
 #include <functional>
 
 #include "classlib/Forms.h"
+#include "mesh_sides.h"
 #include "platform/platform.h"
 #include "renderport/RenderPort.h"
 #include "renderport_test_peer.h"
@@ -201,5 +207,60 @@ void BM_PanelPaintAgainstQOpenGLWidget(benchmark::State& state) {
     XCloseDisplay(own);
 }
 BENCHMARK(BM_PanelPaintAgainstQOpenGLWidget)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Both sides' 3.3 core contexts with at least 4 samples, as their drivers
+// granted them.
+bool BothCore(TRenderPort& panel, const QOpenGLWidget& widget) {
+    const TRenderPort::TGLFormat granted = panel.GrantedFormat();
+    const QSurfaceFormat peer = widget.format();
+    return granted.MajorVersion * 10 + granted.MinorVersion >= 33 &&
+           granted.Profile == TRenderPort::glp_Core && granted.Samples >= 4 &&
+           peer.majorVersion() * 10 + peer.minorVersion() >= 33 &&
+           peer.profile() == QSurfaceFormat::CoreProfile;
+}
+
+void BM_CorePanelPaintAgainstQOpenGLWidget(benchmark::State& state) {
+    MeshPanel sides;
+    sides.window.move(0, 0);
+    sides.window.show();
+    MeshWidget widget;
+    widget.resize(kWidth, kHeight);
+    widget.move(kWidth + 20, 0);
+    widget.show();
+    auto* display = static_cast<::Display*>(platform::Display());
+    if (!WaitExposed(sides.window) || !WaitExposed(widget) ||
+        Peer::RenderContext(*sides.panel) == nullptr || display == nullptr) {
+        state.SkipWithError("no OpenGL window on this display");
+        return;
+    }
+    widget.repaint();  // its context and program exist from its first paint on
+    if (!BothCore(*sides.panel, widget) || !sides.renderer.ready() || !widget.ready()) {
+        state.SkipWithError("no 3.3 core context with 4 samples that Qt can use");
+        return;
+    }
+    const ::Window panelShows = DrawnWindow(display, sides.panel->Handle());
+    const ::Window widgetShows = widget.winId();
+    auto paintPanel = [&] { sides.panel->Repaint(); };
+    auto paintWidget = [&] { widget.repaint(); };
+    auto both = [&] {
+        ++sides.frame;
+        ++widget.frame;
+        const auto t0 = bench::Now();
+        RoundTrip(display, panelShows, sides.frame, paintPanel);
+        const auto t1 = bench::Now();
+        RoundTrip(display, widgetShows, widget.frame, paintWidget);
+        const auto t2 = bench::Now();
+        return std::array<bench::Stamp, 3>{t0, t1, t2};
+    };
+    for (int i = 0; i < 20; ++i) both();
+
+    bench::SideBySide times;
+    for (auto _ : state) {
+        const auto t = both();
+        times.Add(state, t[0], t[1], t[2]);
+    }
+    times.Report<std::micro>(state, "panel_us", "widget_us");
+}
+BENCHMARK(BM_CorePanelPaintAgainstQOpenGLWidget)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

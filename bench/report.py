@@ -148,6 +148,8 @@ if run in pr and not error(pr, run) and stat(pr, run, "floor_ratio"):
                  fmt(floor, "", 2), "<= 1.05", verdict(floor, 1.05), ""))
     rows.append(("paint", "  the own-connection floor vs QOpenGLWidget", "", "",
                  fmt(stat(pr, run, "own_floor_vs_widget"), "", 2), "(report)", "", ""))
+compare("paint", "panel paint round trip 278x242, shaded torus, 3.3 core, 4 samples, vs QOpenGLWidget",
+        "paint", "BM_CorePanelPaintAgainstQOpenGLWidget", "panel_us", "widget_us", " us", 0.6)
 compare("paint", "panel paint round trip 278x242, lit sphere, vs QOpenGLWidget, Wayland/EGL", "wayland_paint",
         "BM_PanelPaintAgainstQOpenGLWidgetOnWayland", "panel_us", "widget_us", " us", 1.0)
 compare("fonts", f"build default outline font vs FTGL, {pinned_label}", "fonts_2cores",
