@@ -1,8 +1,10 @@
 // The core-profile paint round trip's two sides: a shaded torus drawn with
 // Qt's GL classes (a shader program, a vertex and an index buffer, a vertex
 // array object) in an OpenGL 3.3 core context with 4 samples, once in a
-// TRenderPort and once in a QOpenGLWidget asking for the same format. Both
-// sides share the renderer below, so they do the same work per frame.
+// TRenderPort and once in a QOpenGLWidget asking for the same format, and
+// the floor beside them: the same frame drawn straight into a plain window
+// by a context of the toolkit's own. All share the renderer below, so they
+// do the same work per frame.
 #pragma once
 
 #include <QMatrix4x4>
@@ -13,6 +15,7 @@
 #include <QOpenGLVertexArrayObject>
 #include <QOpenGLWidget>
 #include <QSurfaceFormat>
+#include <QWindow>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -177,6 +180,56 @@ protected:
     void paintGL() override { renderer_.Paint(frame); }
 
 private:
+    TorusRenderer renderer_;
+};
+
+// Waits up to five seconds for the window system to show `window`.
+inline bool WaitExposed(QWindow& window) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (window.isExposed()) return true;
+    }
+    return false;
+}
+
+// The floor: the least the toolkit does for the same frame, a context of its
+// own drawing straight into a plain window (make current, draw, swap, done).
+class BareMeshWindow : public QWindow {
+public:
+    long frame = 0;
+
+    BareMeshWindow() {
+        setSurfaceType(QSurface::OpenGLSurface);
+        setFormat(CoreMeshFormat());
+        context_.setFormat(CoreMeshFormat());
+        context_.create();
+    }
+    ~BareMeshWindow() override {
+        if (!context_.makeCurrent(this)) return;
+        renderer_.Release();
+        context_.doneCurrent();
+    }
+    BareMeshWindow(const BareMeshWindow&) = delete;
+    BareMeshWindow& operator=(const BareMeshWindow&) = delete;
+
+    // Builds the renderer once the window exists; false if it cannot.
+    bool Init() {
+        if (!context_.makeCurrent(this)) return false;
+        const bool ready = renderer_.Init();
+        context_.doneCurrent();
+        return ready;
+    }
+    void Paint() {
+        context_.makeCurrent(this);
+        renderer_.Paint(frame);
+        context_.swapBuffers(this);
+        context_.doneCurrent();
+    }
+
+private:
+    QOpenGLContext context_;
     TorusRenderer renderer_;
 };
 

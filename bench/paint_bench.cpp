@@ -19,7 +19,9 @@
 // The same round trip in an OpenGL 3.3 core context with 4 samples: a shaded
 // torus drawn with Qt's GL classes, in a panel asking for that context
 // against a QOpenGLWidget asking for the same QSurfaceFormat (goal: at most
-// 0.6).
+// 0.6), with its floor in the same iterations: the same frame drawn by a
+// context of the toolkit's own straight into a plain window (floor_us,
+// floor_ratio = panel / floor, floor_vs_widget = floor / widget).
 // Run under a display (scripts/with-display.sh).
 #include <benchmark/benchmark.h>
 
@@ -227,39 +229,55 @@ void BM_CorePanelPaintAgainstQOpenGLWidget(benchmark::State& state) {
     widget.resize(kWidth, kHeight);
     widget.move(kWidth + 20, 0);
     widget.show();
+    BareMeshWindow floor;
+    floor.setGeometry(0, kHeight + 40, kWidth, kHeight);
+    floor.show();
     auto* display = static_cast<::Display*>(platform::Display());
-    if (!WaitExposed(sides.window) || !WaitExposed(widget) ||
+    if (!WaitExposed(sides.window) || !WaitExposed(widget) || !WaitExposed(floor) ||
         Peer::RenderContext(*sides.panel) == nullptr || display == nullptr) {
         state.SkipWithError("no OpenGL window on this display");
         return;
     }
     widget.repaint();  // its context and program exist from its first paint on
-    if (!BothCore(*sides.panel, widget) || !sides.renderer.ready() || !widget.ready()) {
+    if (!BothCore(*sides.panel, widget) || !sides.renderer.ready() || !widget.ready() ||
+        !floor.Init()) {
         state.SkipWithError("no 3.3 core context with 4 samples that Qt can use");
         return;
     }
     const ::Window panelShows = DrawnWindow(display, sides.panel->Handle());
     const ::Window widgetShows = widget.winId();
+    const ::Window floorShows = floor.winId();
     auto paintPanel = [&] { sides.panel->Repaint(); };
     auto paintWidget = [&] { widget.repaint(); };
-    auto both = [&] {
+    auto paintFloor = [&] { floor.Paint(); };
+    auto all = [&] {
         ++sides.frame;
         ++widget.frame;
+        ++floor.frame;
         const auto t0 = bench::Now();
         RoundTrip(display, panelShows, sides.frame, paintPanel);
         const auto t1 = bench::Now();
         RoundTrip(display, widgetShows, widget.frame, paintWidget);
         const auto t2 = bench::Now();
-        return std::array<bench::Stamp, 3>{t0, t1, t2};
+        RoundTrip(display, floorShows, floor.frame, paintFloor);
+        const auto t3 = bench::Now();
+        return std::array<bench::Stamp, 4>{t0, t1, t2, t3};
     };
-    for (int i = 0; i < 20; ++i) both();
+    for (int i = 0; i < 20; ++i) all();
 
     bench::SideBySide times;
+    std::chrono::nanoseconds floorTime{};
     for (auto _ : state) {
-        const auto t = both();
+        const auto t = all();
         times.Add(state, t[0], t[1], t[2]);
+        floorTime += t[3].wall - t[2].wall;
     }
     times.Report<std::micro>(state, "panel_us", "widget_us");
+    const double floorUs = std::chrono::duration<double, std::micro>(floorTime).count() /
+                           static_cast<double>(state.iterations());
+    state.counters["floor_us"] = floorUs;
+    state.counters["floor_ratio"] = state.counters["panel_us"] / floorUs;
+    state.counters["floor_vs_widget"] = floorUs / state.counters["widget_us"];
 }
 BENCHMARK(BM_CorePanelPaintAgainstQOpenGLWidget)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -150,6 +150,13 @@ if run in pr and not error(pr, run) and stat(pr, run, "floor_ratio"):
                  fmt(stat(pr, run, "own_floor_vs_widget"), "", 2), "(report)", "", ""))
 compare("paint", "panel paint round trip 278x242, shaded torus, 3.3 core, 4 samples, vs QOpenGLWidget",
         "paint", "BM_CorePanelPaintAgainstQOpenGLWidget", "panel_us", "widget_us", " us", 0.6)
+run = "BM_CorePanelPaintAgainstQOpenGLWidget"
+if run in pr and not error(pr, run) and stat(pr, run, "floor_ratio"):
+    rows.append(("paint", "  floor: the toolkit's own context straight into a plain window",
+                 fmt(stat(pr, run, "floor_us"), " us"), "", "", "(report)", "", conditions(pr, run, cpu=False)))
+    rows.append(("paint", "  panel vs that floor; the floor vs QOpenGLWidget", "", "",
+                 f"{fmt(stat(pr, run, 'floor_ratio'), '', 2)}; {fmt(stat(pr, run, 'floor_vs_widget'), '', 2)}",
+                 "(report)", "", ""))
 compare("paint", "panel paint round trip 278x242, lit sphere, vs QOpenGLWidget, Wayland/EGL", "wayland_paint",
         "BM_PanelPaintAgainstQOpenGLWidgetOnWayland", "panel_us", "widget_us", " us", 1.0)
 compare("fonts", f"build default outline font vs FTGL, {pinned_label}", "fonts_2cores",
