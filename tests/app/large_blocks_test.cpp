@@ -8,17 +8,27 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "address_sanitizer.h"
 #include "startup.h"
 
 namespace {
 
 void* volatile kept = nullptr;  // keeps the compiler from dropping the allocations
 
-std::size_t MappedBytes() { return mallinfo2().hblkhd; }
+// Whether glibc mapped `block` on its own: the IS_MMAPPED bit of the size
+// word before it. Asked of the block itself, as the process-wide count of
+// mapped bytes moves with what the toolkit's threads allocate meanwhile.
+bool MappedOnItsOwn(void* block) {
+    std::size_t size = 0;
+    std::memcpy(&size, static_cast<const char*>(block) - sizeof(size), sizeof(size));
+    return (size & 0x2) != 0;
+}
 
-TEST(KeepLargeBlocksMapped, BlocksFrom128KiBAreMappedAfterALargerOneWasFreed) {
+TEST(KeepLargeBlocksMapped, LargeBlocksAreMappedAfterALargerOneWasFreed) {
     if (std::getenv("MALLOC_MMAP_THRESHOLD_") != nullptr)
         GTEST_SKIP() << "threshold set by the environment";
+    if (kUnderAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer's allocator replaces glibc's";
     KeepLargeBlocksMapped();
     // A decoded image's worth, mapped and freed.
     kept = std::malloc(8u << 20);
@@ -30,13 +40,15 @@ TEST(KeepLargeBlocksMapped, BlocksFrom128KiBAreMappedAfterALargerOneWasFreed) {
         std::size_t bytes;
         bool mapped;
     };
-    for (const Case c : {Case{128u << 10, true}, Case{3u << 20, true}, Case{64u << 10, false}}) {
-        const std::size_t before = MappedBytes();
+    // Not a block of just 128 KiB: glibc serves any block the free top of the
+    // heap can hold from there, and the top may hold up to the trim threshold
+    // (128 KiB) when the block is asked for.
+    for (const Case c : {Case{512u << 10, true}, Case{3u << 20, true}, Case{64u << 10, false}}) {
         kept = std::malloc(c.bytes);
         ASSERT_NE(kept, nullptr);
-        const std::size_t after = MappedBytes();
+        const bool mapped = MappedOnItsOwn(kept);
         std::free(kept);
-        EXPECT_EQ(after >= before + c.bytes, c.mapped) << c.bytes << " bytes";
+        EXPECT_EQ(mapped, c.mapped) << c.bytes << " bytes";
     }
 }
 

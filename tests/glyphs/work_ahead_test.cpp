@@ -2,6 +2,8 @@
 // dropped when nobody does, and one malloc arena under an address limit.
 #include "glyphs/work_ahead.h"
 
+#include "address_sanitizer.h"
+
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -139,19 +141,9 @@ int ArenasUnderAnAddressLimit() {
     return ArenasAfterWorkOnEveryThread();
 }
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define WORK_AHEAD_TEST_UNDER_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define WORK_AHEAD_TEST_UNDER_ASAN 1
-#endif
-
 TEST(WorkAheadDeathTest, ThreadsShareOneArenaUnderAnAddressSpaceLimit) {
-#ifdef WORK_AHEAD_TEST_UNDER_ASAN
-    GTEST_SKIP() << "the address sanitizer's allocator replaces glibc's arenas";
-#endif
+    if (kUnderAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer's allocator replaces glibc's arenas";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ::unsetenv("MALLOC_ARENA_MAX");
     EXPECT_EXIT(std::exit(ArenasUnderAnAddressLimit()), ::testing::ExitedWithCode(1), "");
