@@ -14,6 +14,10 @@ depth=${XVFB_DEPTH:-24}
 private=$(mktemp -d "${TMPDIR:-/tmp}/own-display.XXXXXX")
 mkdir -m 700 "$private/runtime"
 export XDG_CACHE_HOME=$private/cache XDG_RUNTIME_DIR=$private/runtime
+# No session bus: without an address libdbus would autolaunch one for the X
+# display (forking from Qt's D-Bus thread, and writing under ~/.dbus). A
+# socket path nobody listens on makes every bus lookup fail at once.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$private/no-session-bus
 ready=$private/display
 # -displayfd: the server picks a free display number and writes it once it
 # accepts connections, so parallel starts never race for a number.

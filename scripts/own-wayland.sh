@@ -32,5 +32,7 @@ done
 [[ -S $runtime/$socket ]] || { echo "own-wayland: weston did not become ready" >&2; exit 1; }
 export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
 export XDG_CACHE_HOME=$runtime/cache
+# No session bus (as on the X screens of scripts/own-display.sh).
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$runtime/no-session-bus
 unset DISPLAY
 "$@"
