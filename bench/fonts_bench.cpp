@@ -12,7 +12,14 @@
 // 0.8), with each side's CPU time, and the triangles each makes for
 // "POLYVIEW" as the GL hands them back in feedback mode (ours including the
 // few of GLU's face triangles whose corners lie in a line;
-// ours_drawn_triangles without, from the geometry). Run under a display (scripts/with-display.sh).
+// ours_drawn_triangles without, from the geometry).
+//
+// Floors, timed in the same iterations: floor_ms, the driver compiling the
+// lists from the very vertex stream our build hands it, recorded beforehand
+// (no reading, tessellation or extrusion), and floor_us, drawing the same
+// triangles from lists compiled from client arrays; floor_ratio = floor /
+// FTGL and ours_over_floor = ours / floor. Run under a display
+// (scripts/with-display.sh).
 #include <benchmark/benchmark.h>
 
 #include <FTGL/ftgl.h>
@@ -27,8 +34,10 @@
 #include <vector>
 
 #include "gl_test_window.h"
+#include "glyphs/font_charset.h"
 #include "glyphs/font_faces.h"
 #include "glyphs/font_lookup.h"
+#include "glyphs/glyph_gl_lists.h"
 #include "glyphs/glyph_outline_builder.h"
 #include "platform/platform.h"
 #include "platform/winapi.h"
@@ -212,6 +221,120 @@ double OurDrawnTriangles() {
     return drawn;
 }
 
+// The glyphs of the default outline font as the build makes them (read,
+// flattened, tessellated and extruded the same way), made once so that the
+// floors below measure the driver alone. `found` is false for a code the font
+// lacks, whose list only advances by `missing`.
+struct PreparedFont {
+    std::vector<glyphs::OutlineGlyph> glyphs;
+    std::vector<bool> found;
+    GLYPHMETRICSFLOAT missing{};
+};
+
+PreparedFont PrepareGlyphs() {
+    PreparedFont font;
+    font.glyphs.resize(kCount);
+    font.found.assign(kCount, false);
+    auto lock = glyphs::FontLock();
+    const LOGFONTA description = DefaultOutlineFont();
+    const glyphs::ResolvedFace resolved = glyphs::ResolveFace(description);
+    if (!resolved.face) return font;
+    font.missing = glyphs::MissingGlyphMetrics(resolved.face);
+    glyphs::FaceTessellator tessellator;
+    for (DWORD i = 0; i < kCount; ++i) {
+        const FT_UInt index =
+            glyphs::GlyphForCode(resolved.face, description.lfCharSet, kFirst + i);
+        font.found[i] =
+            index != 0 && glyphs::BuildOutlineGlyph(resolved.face, index, 0.0, kExtrusion, true,
+                                                    resolved.style, tessellator, &font.glyphs[i]);
+    }
+    return font;
+}
+
+// The build's floor: the lists compiled from the vertex stream the build
+// hands the driver (the same emission code over glyphs made beforehand), so
+// that nothing but the driver's list compiler runs.
+GLuint CompileRecorded(const PreparedFont& font) {
+    const GLuint base = glGenLists(kCount);
+    for (DWORD i = 0; i < kCount; ++i) {
+        if (font.found[i])
+            glyphs::CompileOutlineGlyph(base + i, font.glyphs[i], true);
+        else
+            glyphs::CompileAdvanceOnly(base + i, font.missing.gmfCellIncX);
+    }
+    return base;
+}
+
+// The draw's floor: lists of the same triangles with the same normals, each
+// glyph's compiled from one glDrawArrays over client arrays, the cheapest list
+// the compatibility context replays (an indexed glDrawElements over shared
+// vertices and glBegin/glEnd compile to the same replay in Mesa and drew no
+// faster).
+GLuint CompileFromArrays(const PreparedFont& font) {
+    const GLuint base = glGenLists(kCount);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    for (DWORD i = 0; i < kCount; ++i) {
+        const GLuint list = base + i;
+        if (!font.found[i]) {
+            glyphs::CompileAdvanceOnly(list, font.missing.gmfCellIncX);
+            continue;
+        }
+        const glyphs::OutlineGlyph& g = font.glyphs[i];
+        const std::vector<glyphs::MeshVertex>& v = g.mesh.vertices;
+        glNewList(list, GL_COMPILE);
+        glFrontFace(GL_CCW);
+        if (!v.empty()) {
+            glVertexPointer(3, GL_FLOAT, sizeof(glyphs::MeshVertex), &v[0].x);
+            glNormalPointer(GL_FLOAT, sizeof(glyphs::MeshVertex), &v[0].nx);
+            glDrawArrays(GL_TRIANGLES, 0, GLsizei(v.size()));
+        }
+        glTranslatef(g.metrics.gmfCellIncX, g.metrics.gmfCellIncY, 0.0f);
+        glEndList();
+    }
+    glPopClientAttrib();
+    return base;
+}
+
+// Triangles every list of `base` makes in feedback mode, one list at a time.
+double AllListsTriangles(GLuint base) {
+    double sum = 0;
+    for (DWORD i = 0; i < kCount; ++i)
+        sum += Triangles([&] {
+            glPushMatrix();
+            glCallList(base + i);
+            glPopMatrix();
+        });
+    return sum;
+}
+
+// One side's mean wall and CPU time per iteration, beside a SideBySide.
+class Floor {
+public:
+    void Add(const bench::Stamp& start, const bench::Stamp& end) {
+        wall_ += end.wall - start.wall;
+        cpu_ += end.cpu - start.cpu;
+    }
+    // "floor_<unit>", "floor_cpu", "floor_ratio" (floor / peer, wall) and
+    // "ours_over_floor" (wall), from the counters SideBySide has set.
+    template <typename Period>
+    void Report(benchmark::State& state, const char* name, const char* oursName,
+                const char* peerName) const {
+        const double iterations = static_cast<double>(state.iterations());
+        const double wall = std::chrono::duration<double, Period>(wall_).count() / iterations;
+        state.counters[name] = wall;
+        state.counters["floor_cpu"] =
+            std::chrono::duration<double, Period>(cpu_).count() / iterations;
+        state.counters["floor_ratio"] = wall / state.counters[peerName];
+        state.counters["ours_over_floor"] = state.counters[oursName] / wall;
+    }
+
+private:
+    std::chrono::steady_clock::duration wall_{};
+    std::chrono::nanoseconds cpu_{};
+};
+
 void BM_BuildOutlineFontAgainstFTGL(benchmark::State& state) {
     GLWindow window;
     const std::string file = FontFile();
@@ -220,7 +343,23 @@ void BM_BuildOutlineFontAgainstFTGL(benchmark::State& state) {
         return;
     }
     std::vector<GLYPHMETRICSFLOAT> metrics(kCount);
+    // The floor replays what our build hands the driver: check that its
+    // lists draw what ours do.
+    const PreparedFont prepared = PrepareGlyphs();
+    {
+        const GLuint ours = BuildOurs(window.dc(), metrics);
+        const GLuint recorded = CompileRecorded(prepared);
+        const double triangles = AllListsTriangles(ours);
+        const bool same = triangles > 0 && triangles == AllListsTriangles(recorded);
+        glDeleteLists(ours, kCount);
+        glDeleteLists(recorded, kCount);
+        if (!same) {
+            state.SkipWithError("the recorded vertex stream draws other triangles than the build");
+            return;
+        }
+    }
     bench::SideBySide times;
+    Floor floor;
     for (auto _ : state) {
         const auto t0 = bench::Now();
         const GLuint base = BuildOurs(window.dc(), metrics);
@@ -231,11 +370,16 @@ void BM_BuildOutlineFontAgainstFTGL(benchmark::State& state) {
             state.SkipWithError("FTGL cannot open the font file");
             break;
         }
+        const GLuint recorded = CompileRecorded(prepared);
+        const auto t3 = bench::Now();
         glDeleteLists(base, kCount);
+        glDeleteLists(recorded, kCount);
         font.reset();
         times.Add(state, t0, t1, t2);
+        floor.Add(t2, t3);
     }
     times.Report<std::milli>(state, "ours_ms", "ftgl_ms");
+    floor.Report<std::milli>(state, "floor_ms", "ours_ms", "ftgl_ms");
 }
 BENCHMARK(BM_BuildOutlineFontAgainstFTGL)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -263,22 +407,36 @@ void BM_DrawPolyviewAgainstFTGL(benchmark::State& state) {
     if (auto direct = BuildFtgl(file, false))
         state.counters["ftgl_triangles"] = Triangles([&] { DrawFtgl(*direct, width, 1); });
     state.counters["ours_drawn_triangles"] = OurDrawnTriangles();
+    const GLuint arrays = CompileFromArrays(PrepareGlyphs());
+    if (Triangles([&] { DrawOurs(arrays, width, 1); }) != state.counters["ours_triangles"]) {
+        state.SkipWithError("the floor's lists draw other triangles than ours");
+        glDeleteLists(base, kCount);
+        glDeleteLists(arrays, kCount);
+        return;
+    }
     for (int i = 0; i < 10; ++i) {
         DrawOurs(base, width, lines);
         DrawFtgl(*font, width, lines);
+        DrawOurs(arrays, width, lines);
     }
 
     bench::SideBySide times;
+    Floor floor;
     for (auto _ : state) {
         const auto t0 = bench::Now();
         DrawOurs(base, width, lines);
         const auto t1 = bench::Now();
         DrawFtgl(*font, width, lines);
         const auto t2 = bench::Now();
+        DrawOurs(arrays, width, lines);
+        const auto t3 = bench::Now();
         times.Add(state, t0, t1, t2);
+        floor.Add(t2, t3);
     }
     times.Report<std::micro>(state, "ours_us", "ftgl_us");
+    floor.Report<std::micro>(state, "floor_us", "ours_us", "ftgl_us");
     glDeleteLists(base, kCount);
+    glDeleteLists(arrays, kCount);
 }
 // One line as the scene draws it, and fifty, where the text itself outweighs
 // clearing and finishing the frame.
