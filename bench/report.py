@@ -177,7 +177,7 @@ def floor_row(what, reason, name, run, floor_key, peer_key, unit):
                  fmt(stat(runs, run, peer_key), unit), fmt(floor_ratio, "", 2), "(report)", "",
                  f"CPU {fmt(cpu, unit)}; ours / floor {fmt(ours_over, '', 2)}"))
     if goal_row[6] == "MISSED" and ours_over[0] <= FLOOR_MARGIN:
-        rows[-2] = goal_row[:6] + (f"below its floor {floor_ratio[0]:.2f}: {reason}",) + goal_row[7:]
+        rows[-2] = goal_row[:6] + (f"below floor {floor_ratio[0]:.2f}: {reason}",) + goal_row[7:]
 
 compare("fonts", f"build default outline font vs FTGL, {pinned_label}", "fonts_2cores",
         "BM_BuildOutlineFontAgainstFTGL", "ours_ms", "ftgl_ms", " ms", 0.5)
@@ -186,6 +186,8 @@ floor_row("the driver compiling the lists from our vertices, recorded, vs FTGL's
           "BM_BuildOutlineFontAgainstFTGL", "floor_ms", "ftgl_ms", " ms")
 compare("fonts", f"build default outline font vs FTGL, {cores} cores", "fonts",
         "BM_BuildOutlineFontAgainstFTGL", "ours_ms", "ftgl_ms", " ms")
+floor_row("the same, on all cores", "", "fonts", "BM_BuildOutlineFontAgainstFTGL", "floor_ms",
+          "ftgl_ms", " ms")
 for lines in (1, 50):
     compare("fonts", f"draw \"POLYVIEW\" x{lines} vs FTGL", "fonts",
             f"BM_DrawPolyviewAgainstFTGL/{lines}", "ours_us", "ftgl_us", " us", 0.8)
@@ -342,7 +344,7 @@ print()
 print("Figures: median ±standard deviation over the repeated runs; ratio = ours / peer, "
       "taken side by side in each run.")
 print(f"Raw results: {results}")
-below = [r for r in rows if r[6].startswith("below its floor")]
+below = [r for r in rows if r[6].startswith("below floor")]
 if below:
     print(f"{len(below)} goal row(s) below their measured floor: missed, and not counted as missed.")
 missed = [r for r in rows if r[6] in ("MISSED", "FAILED")]
