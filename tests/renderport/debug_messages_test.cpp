@@ -12,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "context_request.h"
 #include "panel_test_util.h"
 
 namespace {
 
+using rptest::Apply;
+using rptest::ContextRequest;
 using rptest::MessageLog;
 using rptest::PanelHost;
 using RP = TRenderPort;
@@ -35,34 +38,29 @@ void Record(std::vector<Message>& into, TRenderPort& panel) {
     };
 }
 
-void AskFor(TRenderPort& panel, int major, int minor, RP::TGLProfile profile,
-            RP::TGLContextFlagSet flags) {
-    panel.SetGLVersionMajor(major);
-    panel.SetGLVersionMinor(minor);
-    panel.SetGLProfile(profile);
-    panel.SetGLContextFlags(flags);
-}
+const ContextRequest kCoreDebug{
+    .major = 3, .minor = 3, .profile = RP::glp_Core, .flags = {RP::gcf_Debug}};
 
 TEST(DebugMessages, AnInvalidEnumInOnPaintIsOneErrorDeliveredBeforeTheCallReturns) {
     struct Case {
         const char* name;
-        int major, minor;
-        RP::TGLProfile profile;
-        RP::TGLContextFlagSet flags;
+        ContextRequest request;
         bool delivered;
     };
     const Case cases[] = {
-        {"core 3.3 debug", 3, 3, RP::glp_Core, {RP::gcf_Debug}, true},
-        {"compatibility 4.5 debug", 4, 5, RP::glp_Compatibility, {RP::gcf_Debug}, true},
-        {"core 3.3 without gcf_Debug", 3, 3, RP::glp_Core, {}, false},
-        {"legacy call", 0, 0, RP::glp_Compatibility, {}, false},
+        {"core 3.3 debug", kCoreDebug, true},
+        {"compatibility 4.5 debug",
+         {.major = 4, .minor = 5, .profile = RP::glp_Compatibility, .flags = {RP::gcf_Debug}},
+         true},
+        {"core 3.3 without gcf_Debug", {.major = 3, .minor = 3, .profile = RP::glp_Core}, false},
+        {"legacy call", {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MessageLog log;
         PanelHost host;
         TRenderPort& panel = host.panel();
-        AskFor(panel, c.major, c.minor, c.profile, c.flags);
+        Apply(panel, c.request);
         std::vector<Message> messages;
         Record(messages, panel);
         std::size_t beforeCall = 0, afterCall = 0;
@@ -116,7 +114,7 @@ TEST(DebugMessages, EachPanelGetsItsOwnContextsMessagesThroughTheEventOrTheSigna
                          heard.push_back({sender, source, type, id, severity, text, true});
                      });
     for (PanelHost* host : {&first, &second}) {
-        AskFor(host->panel(), 3, 3, RP::glp_Core, {RP::gcf_Debug});
+        Apply(host->panel(), kCoreDebug);
         ASSERT_TRUE(host->Show());
     }
     ASSERT_TRUE(log.texts.empty()) << log.texts.front();
@@ -150,7 +148,7 @@ TEST(DebugMessages, AnExceptionOfTheHandlerIsShownAfterTheOpenGlCall) {
     MessageLog log;
     PanelHost host;
     TRenderPort& panel = host.panel();
-    AskFor(panel, 3, 3, RP::glp_Core, {RP::gcf_Debug});
+    Apply(panel, kCoreDebug);
     int calls = 0;
     panel.OnDebugMessage = [&calls](cls::TObject*, unsigned, unsigned, unsigned, unsigned,
                                     const cls::AnsiString& text) {
@@ -181,7 +179,7 @@ TEST(DebugMessages, ThePanelsOwnQueriesAndCapturesRaiseNoError) {
     MessageLog log;
     PanelHost host;
     TRenderPort& panel = host.panel();
-    AskFor(panel, 3, 3, RP::glp_Core, {RP::gcf_Debug});
+    Apply(panel, kCoreDebug);
     panel.SetSamples(4);
     std::vector<Message> messages;
     Record(messages, panel);

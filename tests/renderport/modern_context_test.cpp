@@ -15,11 +15,14 @@
 #include <vector>
 
 #include "../classlib/bitmap_test_files.h"
+#include "context_request.h"
 #include "panel_test_util.h"
 #include "platform/platform.h"
 
 namespace {
 
+using rptest::Apply;
+using rptest::ContextRequest;
 using rptest::MessageLog;
 using rptest::PanelHost;
 using RP = TRenderPort;
@@ -58,31 +61,12 @@ DriverAnswers AskDriver() {
     return a;
 }
 
-struct Request {
-    int major = 0, minor = 0;
-    RP::TGLProfile profile = RP::glp_Compatibility;
-    RP::TGLContextFlagSet flags;
-    int samples = 0;
-    // Depth before stencil decides the choice: 24 leaves room for stencil.
-    int depth = 32, stencil = 0, alpha = 0;
-    bool srgb = false;
-};
-
-void Apply(TRenderPort& panel, const Request& r) {
-    panel.SetGLVersionMajor(r.major);
-    panel.SetGLVersionMinor(r.minor);
-    panel.SetGLProfile(r.profile);
-    panel.SetGLContextFlags(r.flags);
-    panel.SetSamples(r.samples);
-    panel.SetPFDNumDepthBits(static_cast<std::uint8_t>(r.depth));
-    panel.SetPFDNumStencilBits(static_cast<std::uint8_t>(r.stencil));
-    panel.SetPFDNumAlphaBits(static_cast<std::uint8_t>(r.alpha));
-    panel.SetSRGBCapable(r.srgb);
-}
-
 struct ContextCase {
     const char* name;
-    Request request;
+    // Unset fields keep the panel's defaults: 32 depth bits, no stencil, no
+    // alpha, no samples, no sRGB. Depth before stencil decides the choice: 24
+    // leaves room for stencil.
+    ContextRequest request;
     // The first message on GLX and on EGL; empty where the context is made.
     std::string glxFailure, eglFailure;
 };
@@ -121,7 +105,7 @@ TEST(ModernContext, EachRequestGivesWhatTheDriverReportsOrFailsAsCreationFailure
     };
     for (const ContextCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Request& r = c.request;
+        const ContextRequest& r = c.request;
         const std::string& failure = OnEgl() ? c.eglFailure : c.glxFailure;
         MessageLog log;
         PanelHost host;
@@ -155,14 +139,14 @@ TEST(ModernContext, EachRequestGivesWhatTheDriverReportsOrFailsAsCreationFailure
         EXPECT_EQ((a.flags & GL_CONTEXT_FLAG_DEBUG_BIT) != 0, r.flags.Contains(RP::gcf_Debug));
         EXPECT_EQ((a.flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT) != 0,
                   r.flags.Contains(RP::gcf_ForwardCompatible));
-        if (r.samples > 0) {
-            EXPECT_GE(a.samples, r.samples);
+        if (r.samples.value_or(0) > 0) {
+            EXPECT_GE(a.samples, *r.samples);
         } else {
             EXPECT_EQ(a.samples, 0);
         }
-        EXPECT_GE(a.stencilBits, r.stencil);
-        EXPECT_GE(a.alphaBits, r.alpha);
-        if (r.srgb) {
+        EXPECT_GE(a.stencilBits, r.stencil.value_or(0));
+        EXPECT_GE(a.alphaBits, r.alpha.value_or(0));
+        if (r.srgb.value_or(false)) {
             EXPECT_EQ(a.colourEncoding, GL_SRGB);
         }
 

@@ -24,11 +24,14 @@
 #include <vector>
 
 #include "address_sanitizer.h"
+#include "context_request.h"
 #include "panel_test_util.h"
 #include "platform/platform.h"
 
 namespace {
 
+using rptest::Apply;
+using rptest::ContextRequest;
 using rptest::MessageLog;
 using rptest::PanelHost;
 using RP = TRenderPort;
@@ -97,35 +100,25 @@ void ExpectGreenLeftBlueRight(TRenderPort& panel) {
     EXPECT_TRUE(shown.Is(shown.width * 3 / 4, shown.height / 2, 0, 0, 255));
 }
 
-struct ContextRequest {
+struct NamedRequest {
     const char* name;
-    int major, minor;
-    RP::TGLProfile profile;
-    RP::TGLContextFlagSet flags;
-    int samples;
+    ContextRequest request;
 };
 
-const ContextRequest kRequests[] = {
-    {"legacy call", 0, 0, RP::glp_Compatibility, {}, 0},
-    {"core 3.3, debug", 3, 3, RP::glp_Core, {RP::gcf_Debug}, 0},
-    {"core 4.5, 4 samples", 4, 5, RP::glp_Core, {}, 4},
+const NamedRequest kRequests[] = {
+    {"legacy call", {.samples = 0}},
+    {"core 3.3, debug",
+     {.major = 3, .minor = 3, .profile = RP::glp_Core, .flags = {RP::gcf_Debug}, .samples = 0}},
+    {"core 4.5, 4 samples", {.major = 4, .minor = 5, .profile = RP::glp_Core, .samples = 4}},
 };
-
-void Apply(TRenderPort& panel, const ContextRequest& r) {
-    panel.SetGLVersionMajor(r.major);
-    panel.SetGLVersionMinor(r.minor);
-    panel.SetGLProfile(r.profile);
-    panel.SetGLContextFlags(r.flags);
-    panel.SetSamples(r.samples);
-}
 
 TEST(QtGLClasses, QtsCurrentContextIsThePanelsInEachCallbackAndNoneAfter) {
-    for (const ContextRequest& r : kRequests) {
+    for (const NamedRequest& r : kRequests) {
         SCOPED_TRACE(r.name);
         MessageLog log;
         PanelHost host;
         TRenderPort& panel = host.panel();
-        Apply(panel, r);
+        Apply(panel, r.request);
         std::vector<QOpenGLContext*> inInit, inResize, inPaint;
         GreenHalf green;
         QOpenGLBuffer buffer;
@@ -181,11 +174,11 @@ TEST(QtGLClasses, FormatTellsWhatTheContextWasGranted) {
     if (kUnderAddressSanitizer)
         GTEST_SKIP() << "adopted depth, stencil and alpha formats leave a driver buffer the leak "
                         "checker reports";
-    for (const ContextRequest& r : kRequests) {
+    for (const NamedRequest& r : kRequests) {
         SCOPED_TRACE(r.name);
         MessageLog log;
         PanelHost host;
-        Apply(host.panel(), r);
+        Apply(host.panel(), r.request);
         host.panel().SetPFDNumDepthBits(24);
         host.panel().SetPFDNumStencilBits(8);
         host.panel().SetPFDNumAlphaBits(8);
@@ -209,7 +202,7 @@ TEST(QtGLClasses, FormatTellsWhatTheContextWasGranted) {
         // The EGL binding draws a multisampled frame into a framebuffer
         // object of its own over a single-sampled surface, which is what Qt's
         // format() describes.
-        if (platform::SelectedBinding() == platform::Binding::Glx || r.samples == 0) {
+        if (platform::SelectedBinding() == platform::Binding::Glx || r.request.samples == 0) {
             EXPECT_EQ(std::max(format.samples(), 0), granted.Samples);
         }
         // Qt tells no swap behaviour of an adopted context: single buffering
@@ -223,7 +216,9 @@ TEST(QtGLClasses, ADebugLoggerMadeInOnInitReportsTheErrorOfOnPaintBeforeItReturn
     MessageLog log;
     PanelHost host;
     TRenderPort& panel = host.panel();
-    Apply(panel, {"core 3.3, debug", 3, 3, RP::glp_Core, {RP::gcf_Debug}, 0});
+    Apply(
+        panel,
+        {.major = 3, .minor = 3, .profile = RP::glp_Core, .flags = {RP::gcf_Debug}, .samples = 0});
     QOpenGLDebugLogger logger;
     std::vector<QOpenGLDebugMessage> messages;
     QObject::connect(&logger, &QOpenGLDebugLogger::messageLogged,
