@@ -58,10 +58,10 @@ bool CurrentScreen(ScreenInfo* screen);
 bool Available();
 void Shutdown();
 
-// Device contexts, the formats of windows for the shared pixel-format calls,
-// palettes, repaints and the host services of surfaces (egl_surfaces.cpp).
-winapi::HDC GetDC(winapi::HWND window);
-int ReleaseDC(winapi::HWND window, winapi::HDC dc);
+// The windows for the shared device-context calls, the formats of windows
+// for the shared pixel-format calls, palettes, repaints and the host services
+// of surfaces (egl_surfaces.cpp).
+extern const shared::BindingWindows kWindows;
 extern const shared::BindingFormats kFormats;
 winapi::UINT RealizePalette(winapi::HDC dc);
 winapi::BOOL InvalidateRect(winapi::HWND window, const winapi::RECT* rect, winapi::BOOL erase);

@@ -250,8 +250,8 @@ namespace {
 // does, the shared calls with the EGL formats and screen, the host services.
 constexpr Table MakeEglTable() {
     Table t;
-    t.GetDC = egl::GetDC;
-    t.ReleaseDC = egl::ReleaseDC;
+    t.GetDC = [](HWND window) { return shared::GetDC(egl::kWindows, window); };
+    t.ReleaseDC = [](HWND window, HDC dc) { return shared::ReleaseDC(egl::kWindows, window, dc); };
     t.ChoosePixelFormat = [](HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {
         return shared::ChoosePixelFormat(egl::kFormats, dc, descriptor);
     };

@@ -356,19 +356,8 @@ constexpr shared::BindingFormats kFormats = {
     .giveWindow = MakeSurface,
 };
 
-HDC GetDC(HWND window) {
-    if (const DWORD code = CheckWindow(window); code != ERROR_SUCCESS) return Fail(code, HDC{});
-    // A good moment to forget the surfaces of windows gone meanwhile.
-    ReapSurfaces();
-    return shared::NewWindowDC(window);
-}
-
-int ReleaseDC(HWND window, HDC dc) {
-    if (!shared::ReleaseWindowDC(window, dc)) return 0;
-    // The surfaces of windows gone since are freed too, not only this one's.
-    ReapSurfaces();
-    return 1;
-}
+// What the shared GetDC and ReleaseDC ask of the binding.
+constexpr shared::BindingWindows kWindows = {.check = CheckWindow, .reap = ReapSurfaces};
 
 // ------------------------------------------------------------ repaints and palettes
 

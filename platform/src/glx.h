@@ -118,9 +118,10 @@ void FitSurfaceToWindow(winapi::HWND window);
 // Calls `visit` for every surface.
 void ForEachSurface(const std::function<void(WindowSurface&)>& visit);
 
+// The windows and their surfaces, for the shared GetDC and ReleaseDC.
+extern const shared::BindingWindows kWindows;
+
 // The calls of the table carried out on surfaces.
-winapi::HDC GetDC(winapi::HWND window);
-int ReleaseDC(winapi::HWND window, winapi::HDC dc);
 winapi::UINT RealizePalette(winapi::HDC dc);
 winapi::BOOL InvalidateRect(winapi::HWND window, const winapi::RECT* rect, winapi::BOOL erase);
 void SetSurfaceSize(winapi::HWND window, int width, int height);

@@ -415,8 +415,8 @@ namespace {
 // does, the shared calls with the GLX formats and screen, the host services.
 constexpr Table MakeGlxTable() {
     Table t;
-    t.GetDC = GetDC;
-    t.ReleaseDC = ReleaseDC;
+    t.GetDC = [](HWND window) { return shared::GetDC(kWindows, window); };
+    t.ReleaseDC = [](HWND window, HDC dc) { return shared::ReleaseDC(kWindows, window, dc); };
     t.ChoosePixelFormat = [](HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {
         return shared::ChoosePixelFormat(kFormats, dc, descriptor);
     };

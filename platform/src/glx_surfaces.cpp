@@ -209,23 +209,18 @@ HWND SurfaceOwner(unsigned long xWindow) {
 
 // ------------------------------------------------------------ device contexts
 
-HDC GetDC(HWND window) {
-    if (!x11::Connection()) return Fail(ERROR_NOT_SUPPORTED, HDC{});
-    if (window != 0 && !WindowExists(window)) return Fail(ERROR_INVALID_WINDOW_HANDLE, HDC{});
-    // A good moment to forget the surfaces of windows gone meanwhile.
-    ReapSurfaces();
-    return shared::NewWindowDC(window);
+namespace {
+
+DWORD CheckWindow(HWND window) {
+    if (!x11::Connection()) return ERROR_NOT_SUPPORTED;
+    if (window != 0 && !WindowExists(window)) return ERROR_INVALID_WINDOW_HANDLE;
+    return ERROR_SUCCESS;
 }
 
-int ReleaseDC(HWND window, HDC dc) {
-    if (!shared::ReleaseWindowDC(window, dc)) return 0;
-    // The surfaces of windows closed since are freed here too, not only this
-    // window's: a window is often destroyed after its last device context is
-    // released, and a program that closes many windows and opens none would
-    // otherwise keep all their surfaces.
-    ReapSurfaces();
-    return 1;
-}
+}  // namespace
+
+// What the shared GetDC and ReleaseDC ask of the binding.
+constexpr shared::BindingWindows kWindows = {.check = CheckWindow, .reap = ReapSurfaces};
 
 // ------------------------------------------------------------ repaints
 

@@ -28,12 +28,23 @@ namespace shared {
 
 // ------------------------------------------------------------ device contexts
 
-// A device context of `window` (0: the screen), once the binding found that
-// it can draw there.
-winapi::HDC NewWindowDC(winapi::HWND window);
-// ReleaseDC: frees `dc` when it is a device context of `window`; 1, or 0 with
-// the last-error code set.
-int ReleaseWindowDC(winapi::HWND window, winapi::HDC dc);
+// What GetDC and ReleaseDC ask of a binding: whether it can draw on a
+// window, and freeing the surfaces of windows gone meanwhile.
+struct BindingWindows {
+    // ERROR_SUCCESS when `window` (0: the screen) can have a device context,
+    // else the last-error code of why not.
+    winapi::DWORD (*check)(winapi::HWND window);
+    // Frees the surfaces of windows that are gone and have no device context
+    // left.
+    void (*reap)();
+};
+
+// A device context of `window` (0: the screen) once `windows.check` lets it;
+// null with the last-error code set otherwise.
+winapi::HDC GetDC(const BindingWindows& windows, winapi::HWND window);
+// Frees `dc` when it is a device context of `window`; 1, or 0 with the
+// last-error code set.
+int ReleaseDC(const BindingWindows& windows, winapi::HWND window, winapi::HDC dc);
 
 winapi::HDC CreateDeviceDC(Device* device);
 winapi::BOOL DeleteDeviceDC(winapi::HDC dc);

@@ -20,19 +20,27 @@ bool HasDeviceContext(HWND window) {
 
 namespace shared {
 
-HDC NewWindowDC(HWND window) {
+HDC GetDC(const BindingWindows& windows, HWND window) {
+    if (const DWORD code = windows.check(window); code != ERROR_SUCCESS) return Fail(code, HDC{});
+    // A good moment to forget the surfaces of windows gone meanwhile.
+    windows.reap();
     auto dc = std::make_unique<DeviceContextObject>();
     dc->window = window;
     return AddHandle(std::move(dc));
 }
 
-int ReleaseWindowDC(HWND window, HDC dc) {
+int ReleaseDC(const BindingWindows& windows, HWND window, HDC dc) {
     auto* object = Find<DeviceContextObject>(dc, HandleKind::DeviceContext);
     if (!object) return Fail(ERROR_INVALID_HANDLE, 0);
     // Device contexts of devices are freed with DeleteDeviceDC, and a device
     // context is released only with the window it belongs to.
     if (object->device || object->window != window) return Fail(ERROR_DC_NOT_FOUND, 0);
     RemoveHandle(dc);
+    // The surfaces of windows closed since are freed here too, not only this
+    // window's: a window is often destroyed after its last device context is
+    // released, and a program that closes many windows and opens none would
+    // otherwise keep all their surfaces.
+    windows.reap();
     return 1;
 }
 
