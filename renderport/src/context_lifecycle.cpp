@@ -200,12 +200,12 @@ bool TRenderPort::CreateGLContext() {
     if (attributeBased) {
         // Made sharing at once; a source the binding refuses leaves it unshared.
         FRenderContext = CreateContextOfAttributes(shareSource);
-        qt_gl::Track(FRenderContext, FWindowDC);
+        qt_gl::Track(FRenderContext, FWindowDC, FDoubleBuffer);
         if (FRenderContext != nullptr) return true;
         ShowFailureWithCode("wglCreateContextAttribsARB:");
     } else {
         FRenderContext = wglCreateContext(FWindowDC);
-        qt_gl::Track(FRenderContext, FWindowDC);
+        qt_gl::Track(FRenderContext, FWindowDC, FDoubleBuffer);
     }
     if (FRenderContext != nullptr) {
         // Never current yet, so the binding can make it share at once; a

@@ -104,7 +104,7 @@ bool TRenderPort::RemakeContextSharing(HGLRC Source) {
     renderport::shared_fonts::LeaveGroup(old);
     renderport::qt_gl::Forget(old);
     wglDeleteContext(old);
-    renderport::qt_gl::Track(replacement, FWindowDC);
+    renderport::qt_gl::Track(replacement, FWindowDC, FDoubleBuffer);
     renderport::qt_gl::SharesWith(replacement, Source);
     FRenderContext = replacement;
     FGranted.reset();

@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "qt_workarounds/adopted_context_share_group.h"
 #include "qt_workarounds/adopted_glx_format.h"
+#include "qt_workarounds/adopted_wayland_egl_context.h"
 #include "renderport/RenderPort.h"
 
 using namespace winapi;
@@ -27,9 +28,10 @@ namespace renderport::qt_gl {
 namespace {
 
 struct Entry {
-    HDC dc = nullptr;        // the panel's device context the context draws on
-    HGLRC source = nullptr;  // the context it was made sharing lists with
-    void* native = nullptr;  // the window-system context adopted (or refused)
+    HDC dc = nullptr;            // the panel's device context the context draws on
+    bool doubleBuffered = true;  // its pixel format's
+    HGLRC source = nullptr;      // the context it was made sharing lists with
+    void* native = nullptr;      // the window-system context adopted (or refused)
     std::unique_ptr<QOpenGLContext> adopted;
     // What Qt makes the context current on; the binding then binds the
     // panel's surface instead.
@@ -71,9 +73,10 @@ void* QtEglDisplay() {
     return display;
 }
 
-// A new QOpenGLContext for the native context, in the share group of `share`
-// (may be null); null when Qt cannot adopt it.
-QOpenGLContext* AdoptNative(const platform::NativeContextHandles& native, QOpenGLContext* share) {
+// A new QOpenGLContext for the native context of `entry`, in the share group
+// of `share` (may be null); null when Qt cannot adopt it.
+QOpenGLContext* AdoptNative(const platform::NativeContextHandles& native, const Entry& entry,
+                            QOpenGLContext* share) {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (app == nullptr) return nullptr;
     if (native.binding == platform::Binding::Glx) {
@@ -84,7 +87,13 @@ QOpenGLContext* AdoptNative(const platform::NativeContextHandles& native, QOpenG
     }
     // Qt refuses (with a warning) a context of another EGLDisplay.
     if (native.display == nullptr || QtEglDisplay() != native.display) return nullptr;
-    return QNativeInterface::QEGLContext::fromNative(native.context, native.display, share);
+    if (QOpenGLContext* adopted =
+            QNativeInterface::QEGLContext::fromNative(native.context, native.display, share))
+        return adopted;
+    // Qt's Wayland platform adopts none.
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return nullptr;
+    return classlib::AdoptWaylandEglContext(native.display, native.context, native.config,
+                                            entry.doubleBuffered, share);
 }
 
 QOpenGLContext* AdoptedAvoiding(HGLRC Context, std::set<HGLRC>& Visited) {
@@ -106,7 +115,7 @@ QOpenGLContext* AdoptedAvoiding(HGLRC Context, std::set<HGLRC>& Visited) {
     QOpenGLContext* share = AdoptedAvoiding(entry.source, Visited);
     // Qt makes the context current on a window of its own and then makes
     // current again what was current before.
-    std::unique_ptr<QOpenGLContext> adopted(AdoptNative(native, share));
+    std::unique_ptr<QOpenGLContext> adopted(AdoptNative(native, entry, share));
     SetLastError(code);
     if (adopted == nullptr || !adopted->isValid()) return nullptr;
     classlib::JoinShareGroup(adopted.get(), share);
@@ -127,8 +136,11 @@ void QtDoneCurrent() {
 
 }  // namespace
 
-void Track(HGLRC Context, HDC Dc) {
-    if (Context != nullptr) Entries()[Context].dc = Dc;
+void Track(HGLRC Context, HDC Dc, bool DoubleBuffered) {
+    if (Context == nullptr) return;
+    Entry& entry = Entries()[Context];
+    entry.dc = Dc;
+    entry.doubleBuffered = DoubleBuffered;
 }
 
 QOpenGLContext* Adopted(HGLRC Context) {

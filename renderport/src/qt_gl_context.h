@@ -10,8 +10,10 @@
 // Qt's current context is none, as the binding's is.
 //
 // Contexts made sharing lists are adopted into one Qt share group. Under EGL
-// Qt adopts only contexts of its own EGLDisplay; where it cannot adopt, there
-// is no QOpenGLContext and Qt's current context is none inside the callbacks.
+// Qt adopts only contexts of its own EGLDisplay (on Wayland, where Qt adopts
+// none itself, through a platform context of ours); where it cannot adopt,
+// there is no QOpenGLContext and Qt's current context is none inside the
+// callbacks.
 #pragma once
 
 #include <QOpenGLContext>
@@ -23,8 +25,9 @@ class QSurface;
 
 namespace renderport::qt_gl {
 
-// `Context` was made for the panel's device context `Dc`.
-void Track(winapi::HGLRC Context, winapi::HDC Dc);
+// `Context` was made for the panel's device context `Dc`, of a double- or
+// single-buffered pixel format.
+void Track(winapi::HGLRC Context, winapi::HDC Dc, bool DoubleBuffered);
 
 // The QOpenGLContext adopting `Context`, adopted on first ask (in the share
 // group of a context it shares lists with); null for no context, or when Qt

@@ -3,11 +3,13 @@
 // MakeRenderPortNotCurrent, and none after them; a shader program, buffer and
 // vertex array of Qt's draw the pixels read back; a QOpenGLWidget beside the
 // panel leaves no stale current context; panels sharing lists have contexts
-// of one Qt share group; format() tells what GrantedFormat() does. Where Qt
-// adopts no context (EGL on Wayland), there is no QOpenGLContext and Qt's
-// current context is none in the callbacks.
+// of one Qt share group; format() tells what GrantedFormat() does. On
+// Wayland, where Qt itself adopts no EGL context, the panel's context is
+// adopted through a platform context of the panel's own.
+#include <EGL/egl.h>
 #include <gtest/gtest.h>
 
+#include <QtGui/qopenglcontext_platform.h>
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLBuffer>
@@ -35,13 +37,6 @@ using rptest::ContextRequest;
 using rptest::MessageLog;
 using rptest::PanelHost;
 using RP = TRenderPort;
-
-// Whether Qt can adopt the binding's contexts here: GLX always; EGL on xcb
-// (Qt's EGL integration there); Qt 6.4's Wayland integration adopts none.
-bool QtAdopts() {
-    return platform::SelectedBinding() == platform::Binding::Glx ||
-           QGuiApplication::platformName() == QLatin1String("xcb");
-}
 
 // The left half of the clip square as two triangles.
 constexpr float kLeftHalf[] = {-1, -1, 0, -1, 0, 1, -1, -1, 0, 1, -1, 1};
@@ -136,7 +131,7 @@ TEST(QtGLClasses, QtsCurrentContextIsThePanelsInEachCallbackAndNoneAfter) {
         ASSERT_TRUE(host.Show());
         ASSERT_TRUE(log.texts.empty()) << log.texts.front();
         QOpenGLContext* own = panel.GLContext();
-        EXPECT_EQ(own != nullptr, QtAdopts());
+        ASSERT_NE(own, nullptr);
         ASSERT_FALSE(inInit.empty());
         ASSERT_FALSE(inResize.empty());
         ASSERT_FALSE(inPaint.empty());
@@ -151,7 +146,6 @@ TEST(QtGLClasses, QtsCurrentContextIsThePanelsInEachCallbackAndNoneAfter) {
         EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
         EXPECT_FALSE(rptest::AnyContextCurrent());
 
-        if (!QtAdopts()) continue;
         EXPECT_TRUE(green.linked) << green.program.log().toStdString();
         panel.Repaint();
         ExpectGreenLeftBlueRight(panel);
@@ -166,7 +160,6 @@ TEST(QtGLClasses, QtsCurrentContextIsThePanelsInEachCallbackAndNoneAfter) {
 }
 
 TEST(QtGLClasses, FormatTellsWhatTheContextWasGranted) {
-    if (!QtAdopts()) GTEST_SKIP() << "Qt adopts no EGL context on Wayland";
     // Seen with Qt 6.4.2 and Mesa 22.3: after contexts of formats with depth,
     // stencil and alpha bits were adopted, the driver keeps a buffer of about
     // 1 MiB to the end of the process, which the leak checker reports; not
@@ -212,7 +205,6 @@ TEST(QtGLClasses, FormatTellsWhatTheContextWasGranted) {
 }
 
 TEST(QtGLClasses, ADebugLoggerMadeInOnInitReportsTheErrorOfOnPaintBeforeItReturns) {
-    if (!QtAdopts()) GTEST_SKIP() << "Qt adopts no EGL context on Wayland";
     MessageLog log;
     PanelHost host;
     TRenderPort& panel = host.panel();
@@ -301,7 +293,7 @@ TEST(QtGLClasses, AQOpenGLWidgetBesideThePanelLeavesNoStaleCurrentContext) {
         panel->Invalidate();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !inPaint.empty(); }));
         for (QOpenGLContext* current : inPaint) EXPECT_EQ(current, panel->GLContext());
-        if (QtAdopts()) ExpectGreenLeftBlueRight(*panel);
+        ExpectGreenLeftBlueRight(*panel);
         // The widget still draws with its own context.
         const QImage image = widget->grabFramebuffer();
         ASSERT_FALSE(image.isNull());
@@ -314,7 +306,6 @@ TEST(QtGLClasses, AQOpenGLWidgetBesideThePanelLeavesNoStaleCurrentContext) {
 }
 
 TEST(QtGLClasses, PanelsSharingListsShareQtsResourcesToo) {
-    if (!QtAdopts()) GTEST_SKIP() << "Qt adopts no EGL context on Wayland";
     enum class Route { OnCreate, AfterwardsAnew };
     for (Route route : {Route::OnCreate, Route::AfterwardsAnew}) {
         SCOPED_TRACE(route == Route::OnCreate ? "ShareListsOnCreate" : "PanelShareLists");
@@ -369,6 +360,40 @@ TEST(QtGLClasses, PanelsSharingListsShareQtsResourcesToo) {
         userGreen->vertexArray.destroy();
         user.panel().MakeRenderPortNotCurrent();
     }
+}
+
+// Qt's own adoption on Wayland gives nothing for the panel's context, made on
+// Qt's own EGL display; the panel's adoption answers Qt's EGL interface with
+// that context and display.
+TEST(QtGLClasses, QtsOwnAdoptionGivesNoContextOnWayland) {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        GTEST_SKIP() << "Qt adopts the binding's contexts on X11";
+    MessageLog log;
+    PanelHost host;
+    EGLContext native = EGL_NO_CONTEXT;
+    EGLDisplay display = EGL_NO_DISPLAY;
+    bool adoptedByQt = true;
+    host.panel().OnInit = [&](cls::TObject*) {
+        native = eglGetCurrentContext();
+        display = eglGetCurrentDisplay();
+        const std::unique_ptr<QOpenGLContext> byQt(
+            QNativeInterface::QEGLContext::fromNative(native, display));
+        adoptedByQt = byQt != nullptr;
+    };
+    ASSERT_TRUE(host.Show());
+    ASSERT_TRUE(log.texts.empty()) << log.texts.front();
+    ASSERT_NE(native, EGL_NO_CONTEXT);
+    QOpenGLContext qtsOwn;
+    ASSERT_TRUE(qtsOwn.create());
+    ASSERT_NE(qtsOwn.nativeInterface<QNativeInterface::QEGLContext>(), nullptr);
+    EXPECT_EQ(qtsOwn.nativeInterface<QNativeInterface::QEGLContext>()->display(), display);
+    EXPECT_FALSE(adoptedByQt);
+
+    ASSERT_NE(host.panel().GLContext(), nullptr);
+    const auto* egl = host.panel().GLContext()->nativeInterface<QNativeInterface::QEGLContext>();
+    ASSERT_NE(egl, nullptr);
+    EXPECT_EQ(egl->nativeContext(), native);
+    EXPECT_EQ(egl->display(), display);
 }
 
 }  // namespace
