@@ -31,7 +31,12 @@ public:
 
     void Add(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c) {
         if (SamePlace(a, b) || SamePlace(b, c) || SamePlace(c, a)) return;
-        mesh_.vertices.insert(mesh_.vertices.end(), {a, b, c});
+        // One by one: inserting a list of three goes through the general
+        // range insertion, which costs more than the copies.
+        std::vector<MeshVertex>& v = mesh_.vertices;
+        v.push_back(a);
+        v.push_back(b);
+        v.push_back(c);
     }
 
     // The face at height z, every triangle counter-clockwise seen from the
