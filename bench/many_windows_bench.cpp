@@ -16,86 +16,70 @@
 //   overlapped          windows that could not be laid out unobscured
 //   load                the machine's load average over the last minute, read
 //                       as the measurement ends: a loaded machine shows here
+// With 64 windows, the floor beside them in the same iteration, once the
+// scene windows are gone: the bare program peers/many_windows_floor.cpp (Xlib
+// and GLX, no toolkit, the same frame from the same display lists in windows
+// of the panel's size, on the same timer), run on this display and these
+// cores with a context per window and with one context for all:
+//   floor_fps_min       the worst window's frames a second of the better way
+//   floor_each_fps_min, floor_one_fps_min   each way's, floor_one_context 1
+//                       when one context for all was the better
+//   floor_cpu_cores, floor_cpu_ms_per_frame the better way's CPU figures
+//   floor_ratio         fps_min / floor_fps_min
 // Model a 2-core machine with `taskset -c 0,1` and LP_NUM_THREADS=2 (and the
 // X server on the same cores). Run under a display.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <QEventLoop>
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "many_windows_scene.h"
+#include "process_usage.h"
 #include "side_by_side.h"
 
 namespace {
 
 using bench::Clock;
+using bench::ProcessCpuSeconds;
 
 constexpr int kMeasureMs = 4000;
 constexpr int kWarmUpMs = 1000;
 constexpr double kTickSeconds = 0.1;
 constexpr double kLateSeconds = 0.15;
+// From this many windows on, the floor program runs beside ours.
+constexpr int kFloorWindows = 64;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-double ProcessCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto s = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return s(usage.ru_utime) + s(usage.ru_stime);
-}
-
-// The local X server's process, from the lock file of the display number
-// DISPLAY names; 0 when unknown (a remote or forwarded display).
-pid_t XServerPid() {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || display[0] != ':') return 0;
-    const int number = std::atoi(display + 1);
-    std::ifstream lock("/tmp/.X" + std::to_string(number) + "-lock");
-    long pid = 0;
-    lock >> pid;
-    return static_cast<pid_t>(pid);
-}
-
-// CPU seconds a process has used (user and system), or -1.
-double ProcessCpuSeconds(pid_t pid) {
-    if (pid <= 0) return -1.0;
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    std::getline(in, stat);
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos) return -1.0;
-    std::istringstream fields(stat.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) utime = std::stoull(field);
-        if (i == 15) stime = std::stoull(field);
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+// The floor's figures for `count` windows in the mode `mode` ("" or
+// "--one-context"), run here, on this display, pinned as this process is;
+// empty when it failed.
+std::map<std::string, double> RunFloor(int count, const char* mode) {
+    std::map<std::string, double> values;
+    const std::string command = std::string("'") + MANY_WINDOWS_FLOOR_PROGRAM +
+                                "' --windows=" + std::to_string(count) + " " + mode +
+                                " 2>/dev/null";
+    if (!bench::RunForValues(command, values)) values.clear();
+    return values;
 }
 
 void BM_ManyWindows(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    const pid_t server = XServerPid();
+    const pid_t server = bench::XServerPid();
     for (auto _ : state) {
-        bench::SceneHost host;
-        for (int i = 0; i < count; ++i) host.Open();
-        const int overlapped = host.LayOut();
-        if (!host.ShowAndWaitForFrames(60000)) {
+        auto host = std::make_unique<bench::SceneHost>();
+        for (int i = 0; i < count; ++i) host->Open();
+        const int overlapped = host->LayOut();
+        if (!host->ShowAndWaitForFrames(60000)) {
             state.SkipWithError("not every scene window drew on this display");
             return;
         }
         bench::RunEventsFor(kWarmUpMs);
 
-        for (auto& w : host.windows()) {
+        for (auto& w : host->windows()) {
             w->ticks.clear();
             w->recordTicks = true;
         }
@@ -108,13 +92,13 @@ void BM_ManyWindows(benchmark::State& state) {
         const auto end = Clock::now();
         const double cpu = ProcessCpuSeconds() - cpu0;
         const double xcpu = xcpu0 < 0 ? -1.0 : ProcessCpuSeconds(server) - xcpu0;
-        for (auto& w : host.windows()) w->recordTicks = false;
+        for (auto& w : host->windows()) w->recordTicks = false;
 
         const double wall = Seconds(end - start);
         const double due = wall / kTickSeconds;
         double fpsMin = 1e9, fpsSum = 0.0, onTimeSum = 0.0;
         long frames = 0;
-        for (auto& w : host.windows()) {
+        for (auto& w : host->windows()) {
             const double fps = static_cast<double>(w->ticks.size()) / wall;
             fpsMin = std::min(fpsMin, fps);
             fpsSum += fps;
@@ -138,8 +122,31 @@ void BM_ManyWindows(benchmark::State& state) {
             frames > 0 ? 1000.0 * (cpu + std::max(xcpu, 0.0)) / static_cast<double>(frames) : 0.0;
         state.counters["overlapped"] = overlapped;
         bench::RecordConditions(state);
-        state.counters["panel_w"] = host.windows().front()->form->RenderPort1->Width();
-        state.counters["panel_h"] = host.windows().front()->form->RenderPort1->Height();
+        state.counters["panel_w"] = host->windows().front()->form->RenderPort1->Width();
+        state.counters["panel_h"] = host->windows().front()->form->RenderPort1->Height();
+        if (count < kFloorWindows) continue;
+
+        // The floor, once the scene windows are gone: both of its ways, the
+        // better one taken.
+        host.reset();
+        bench::RunEventsFor(200);
+        const auto each = RunFloor(count, "");
+        const auto one = RunFloor(count, "--one-context");
+        if (each.empty() && one.empty()) {
+            state.SkipWithError("the floor program failed");
+            return;
+        }
+        const auto fps = [](const std::map<std::string, double>& v) {
+            return v.empty() ? 0.0 : v.at("fps_min");
+        };
+        const auto& best = fps(one) > fps(each) ? one : each;
+        state.counters["floor_fps_min"] = fps(best);
+        state.counters["floor_each_fps_min"] = fps(each);
+        state.counters["floor_one_fps_min"] = fps(one);
+        state.counters["floor_one_context"] = &best == &one ? 1 : 0;
+        state.counters["floor_cpu_cores"] = best.at("cpu_cores");
+        state.counters["floor_cpu_ms_per_frame"] = best.at("cpu_ms_per_frame");
+        state.counters["floor_ratio"] = fpsMin / fps(best);
     }
 }
 BENCHMARK(BM_ManyWindows)

@@ -12,7 +12,8 @@
 //
 // Counters, in MiB:
 //   BM_SceneWindows: one_window, per_window (each of the further windows, on
-//     average), per_window_trimmed, goal (8 MiB)
+//     average), per_window_trimmed, goal (8 MiB), and the same for the floor
+//     beside them: floor_one_window, floor_per_window, floor_per_window_trimmed
 //   BM_PanelParts/<part>: per_panel, per_panel_trimmed for part context (a
 //     panel with the scene's pixel format, no fonts), fonts (also the scene's
 //     outline and bitmap fonts), text (the fonts, and both texts drawn as the
@@ -40,8 +41,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "many_windows_scene.h"
+#include "process_usage.h"
 #include "renderport_test_peer.h"
 #include "side_by_side.h"
 #include "startup_screen.h"
@@ -233,43 +237,54 @@ int ProbePanelParts(const std::string& part) {
 
 // ----------------------------------------------------------- the benchmarks
 
-// Runs this program with `--probe=<probe>` and reads its "key value" lines.
-bool RunProbe(const std::string& probe, std::map<std::string, double>& values) {
+// The command that runs this program with `--probe=<probe>`; empty when this
+// program cannot be found.
+std::string ProbeCommand(const std::string& probe) {
     char self[4096] = {};
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return false;
-    char command[4200];
-    std::snprintf(command, sizeof command, "'%s' --probe=%s 2>/dev/null", self, probe.c_str());
-    FILE* out = popen(command, "r");
-    if (out == nullptr) return false;
-    char key[64];
-    double value = 0;
-    while (std::fscanf(out, "%63s %lf", key, &value) == 2) values[key] = value;
-    return pclose(out) == 0 && !values.empty();
+    if (length <= 0) return {};
+    return std::string("'") + self + "' --probe=" + probe + " 2>/dev/null";
 }
 
-void ReportProbe(benchmark::State& state, const std::string& probe) {
+// Runs each command once an iteration and sets, for every key a command
+// prints, the counter <its prefix><key> to the mean over the iterations.
+void ReportRuns(benchmark::State& state,
+                const std::vector<std::pair<std::string, std::string>>& commands) {
     std::map<std::string, double> sums;
     for (auto _ : state) {
-        std::map<std::string, double> values;
-        if (!RunProbe(probe, values)) {
-            state.SkipWithError("the probe process failed");
-            return;
+        for (const auto& [prefix, command] : commands) {
+            std::map<std::string, double> values;
+            if (command.empty() || !bench::RunForValues(command, values)) {
+                state.SkipWithError("a probe process failed");
+                return;
+            }
+            for (const auto& [key, value] : values) sums[prefix + key] += value;
         }
-        for (const auto& [key, value] : values) sums[key] += value;
     }
     for (const auto& [key, sum] : sums)
         state.counters[key] = sum / static_cast<double>(state.iterations());
 }
 
+// Beside the scene windows, their floor in the same iteration: the bare
+// program peers/many_windows_floor.cpp (Xlib and GLX, no toolkit) with one
+// window of the panel's size and then as many further ones, each a context
+// of its own sharing the same display lists and texture: floor_one_window,
+// floor_per_window, floor_per_window_trimmed. lp_threads: the software
+// rasteriser's threads asked for (LP_NUM_THREADS; 0: the driver's default).
 void BM_SceneWindows(benchmark::State& state) {
-    ReportProbe(state, "windows");
+    ReportRuns(state, {{"", ProbeCommand("windows")},
+                       {"floor_", std::string("'") + MANY_WINDOWS_FLOOR_PROGRAM + "' --memory=" +
+                                      std::to_string(kFurtherWindows) + " 2>/dev/null"}});
     state.counters["goal"] = kGoalMiB;
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    state.counters["lp_threads"] = threads != nullptr ? std::atoi(threads) : 0;
     bench::RecordConditions(state);
 }
 BENCHMARK(BM_SceneWindows)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_PanelParts(benchmark::State& state, const char* part) { ReportProbe(state, part); }
+void BM_PanelParts(benchmark::State& state, const char* part) {
+    ReportRuns(state, {{"", ProbeCommand(part)}});
+}
 BENCHMARK_CAPTURE(BM_PanelParts, context, "context")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PanelParts, fonts, "fonts")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PanelParts, text, "text")->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -287,6 +302,8 @@ int main(int argc, char** argv) {
         TApplication app(argc, argv);
         return probe == "windows" ? ProbeSceneWindows() : ProbePanelParts(probe);
     }
+    // The build the figures come from: the goal is for a Release build.
+    benchmark::AddCustomContext("build_type", BENCH_BUILD_TYPE);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -5,7 +5,8 @@ the results folder.
 
     bench/report.py <results folder> <cores> [<pinned core list>]
 
-Exits 1 when a goal row is missed (or could not be measured), 0 otherwise.
+Exits 1 when a goal row is missed (or could not be measured), 0 otherwise; a
+goal row below its floor, measured beside it in the same run, is not missed.
 """
 import json, math, os, sys
 
@@ -83,6 +84,10 @@ def fmt(s, unit="", digits=None):
 
 rows = []  # (section, what, ours, peer, ratio, goal, verdict, conditions)
 
+# Why each measured floor is one.
+WINDOWS_FLOOR = "bare Xlib+GLX, one thread: each swap waits for the rasteriser"
+MEMORY_FLOOR = "a bare GLX window + context, same lists and texture"
+
 def conditions(runs, run, cpu_unit="", cpu=True):
     """Load, cores and, for side-by-side rows, each side's CPU time, as one text."""
     parts = []
@@ -99,6 +104,32 @@ def conditions(runs, run, cpu_unit="", cpu=True):
                      + (f" = {ratio[0]:.2f}" if ratio else ""))
     return ", ".join(parts)
 
+def build_type(name):
+    """The build a program's figures come from, as it recorded it; None if it did not."""
+    path = os.path.join(results, name + ".json")
+    try:
+        with open(path) as f:
+            return json.load(f).get("context", {}).get("build_type")
+    except (OSError, ValueError):
+        return None
+
+def memory_setting(runs, run):
+    """What the memory goal's figures were taken under: build, pinning, the
+    software rasteriser's threads and the load."""
+    parts = [f"{build_type('memory') or 'unknown'} build"]
+    n = stat(runs, run, "cores")
+    if n is not None:
+        parts.append(f"pinned to {n[0]:.0f} cores" if f"{n[0]:.0f}" != str(cores)
+                     else f"not pinned ({n[0]:.0f} cores)")
+    threads = stat(runs, run, "lp_threads")
+    if threads is not None:
+        parts.append(f"LP_NUM_THREADS={threads[0]:.0f}" if threads[0] > 0
+                     else "LP_NUM_THREADS unset")
+    load_ = stat(runs, run, "load")
+    if load_ is not None:
+        parts.append(f"load {load_[0]:.1f}")
+    return ", ".join(parts)
+
 def failed(err):
     """The verdict of a goal row that has no figure: not run in a filtered run,
     or a benchmark that failed, which fails the run like a missed goal."""
@@ -110,7 +141,44 @@ def verdict(s, limit, at_least=False):
     ok = s[0] >= limit if at_least else s[0] <= limit
     return "met" if ok else "MISSED"
 
-def compare(section, what, name, run, ours_key, peer_key, unit, goal=None, at_least=False):
+# A floor: the least any program does for the same work, measured in the same
+# iterations or run as the goal row it sits under. When a goal is missed, the
+# floor misses it too and ours is within FLOOR_MARGIN of the floor, the goal
+# lies below what the floor allows and the verdict says so, with the floor and
+# why it is one; a goal missed above its floor stays MISSED.
+FLOOR_MARGIN = 1.05
+
+def floor_verdict(ours, floor, goal, reason, at_least=False, digits=2, unit="",
+                  ours_vs_floor=None):
+    """The verdict of a goal row that has a floor.
+
+    ours, floor: the row's figure and the floor's, in the goal's own terms (the
+    ratio to the peer, frames a second, MiB), as (median, spread) or a number;
+    goal: the limit, at most (or at least, with at_least); ours_vs_floor: ours /
+    floor when the run measured it side by side (else taken from the two).
+    "met", "MISSED", or "below floor <floor>: <reason>"."""
+    def number(v):
+        return v[0] if isinstance(v, tuple) else v
+    ours, floor, ratio = number(ours), number(floor), number(ours_vs_floor)
+    if ours is None:
+        return "-"
+    meets = (lambda v: v >= goal) if at_least else (lambda v: v <= goal)
+    if meets(ours):
+        return "met"
+    if floor is None or floor <= 0 or ours <= 0 or meets(floor):
+        return "MISSED"
+    if ratio is None:
+        ratio = ours / floor
+    # How far ours is from the floor, the floor's side being the better one.
+    if ratio <= 0 or (1.0 / ratio if at_least else ratio) > FLOOR_MARGIN:
+        return "MISSED"
+    return f"below floor {floor:.{digits}f}{unit}: {reason}"
+
+def compare(section, what, name, run, ours_key, peer_key, unit, goal=None, at_least=False,
+            floor=None):
+    """A side-by-side row; `floor`: (the counter of the floor's ratio to the
+    peer, why it is the floor, the counter of ours against the floor), for a
+    goal that may lie below its floor."""
     runs = load(name)
     err = error(runs, run)
     if err:
@@ -118,11 +186,17 @@ def compare(section, what, name, run, ours_key, peer_key, unit, goal=None, at_le
                      "-" if goal is None else failed(err), ""))
         return
     ratio = stat(runs, run, "ratio")
+    if goal is None:
+        judged = ""
+    elif floor is not None and ratio is not None:
+        judged = floor_verdict(ratio, stat(runs, run, floor[0]), goal, floor[1],
+                               ours_vs_floor=stat(runs, run, floor[2]))
+    else:
+        judged = verdict(ratio, goal)
     rows.append((section, what, fmt(stat(runs, run, ours_key), unit),
                  fmt(stat(runs, run, peer_key), unit) if peer_key else "",
                  fmt(ratio, "", 2), f"<= {goal}" if goal is not None else "(report)",
-                 verdict(ratio, goal) if goal is not None else "",
-                 conditions(runs, run, unit)))
+                 judged, conditions(runs, run, unit)))
 
 def single(section, what, name, run, key, unit, goal_text="(report)", check=None, digits=None):
     runs = load(name)
@@ -149,7 +223,8 @@ if run in pr and not error(pr, run) and stat(pr, run, "floor_ratio"):
     rows.append(("paint", "  the own-connection floor vs QOpenGLWidget", "", "",
                  fmt(stat(pr, run, "own_floor_vs_widget"), "", 2), "(report)", "", ""))
 compare("paint", "panel paint round trip 278x242, shaded torus, 3.3 core, 4 samples, vs QOpenGLWidget",
-        "paint", "BM_CorePanelPaintAgainstQOpenGLWidget", "panel_us", "widget_us", " us", 0.6)
+        "paint", "BM_CorePanelPaintAgainstQOpenGLWidget", "panel_us", "widget_us", " us", 0.6,
+        floor=("floor_vs_widget", "Qt's own context, same frame, plain window", "floor_ratio"))
 run = "BM_CorePanelPaintAgainstQOpenGLWidget"
 if run in pr and not error(pr, run) and stat(pr, run, "floor_ratio"):
     rows.append(("paint", "  floor: the toolkit's own context straight into a plain window",
@@ -159,13 +234,9 @@ if run in pr and not error(pr, run) and stat(pr, run, "floor_ratio"):
                  "(report)", "", ""))
 compare("paint", "panel paint round trip 278x242, lit sphere, vs QOpenGLWidget, Wayland/EGL", "wayland_paint",
         "BM_PanelPaintAgainstQOpenGLWidgetOnWayland", "panel_us", "widget_us", " us", 1.0)
-# A floor: what the driver alone costs for the same work, measured in the same
-# iterations as the goal row above it, and its ratio to the same peer. When a
-# goal is missed while ours is within FLOOR_MARGIN of the floor, the goal lies
-# below what the driver allows and the verdict says so; a goal missed above
-# its floor stays MISSED.
-FLOOR_MARGIN = 1.05
-def floor_row(what, reason, name, run, floor_key, peer_key, unit):
+def floor_row(what, reason, name, run, floor_key, peer_key, unit, goal=None):
+    """The font floor's row under its row, which it judges against the floor when
+    that row has a goal."""
     runs = load(name)
     if error(runs, run) or stat(runs, run, "floor_ratio") is None:
         return
@@ -176,14 +247,16 @@ def floor_row(what, reason, name, run, floor_key, peer_key, unit):
     rows.append(("fonts", f"  floor: {what}", fmt(stat(runs, run, floor_key), unit),
                  fmt(stat(runs, run, peer_key), unit), fmt(floor_ratio, "", 2), "(report)", "",
                  f"CPU {fmt(cpu, unit)}; ours / floor {fmt(ours_over, '', 2)}"))
-    if goal_row[6] == "MISSED" and ours_over[0] <= FLOOR_MARGIN:
-        rows[-2] = goal_row[:6] + (f"below floor {floor_ratio[0]:.2f}: {reason}",) + goal_row[7:]
+    if goal is not None and goal_row[6] == "MISSED":
+        judged = floor_verdict(stat(runs, run, "ratio"), floor_ratio, goal, reason,
+                               ours_vs_floor=ours_over)
+        rows[-2] = goal_row[:6] + (judged,) + goal_row[7:]
 
 compare("fonts", f"build default outline font vs FTGL, {pinned_label}", "fonts_2cores",
         "BM_BuildOutlineFontAgainstFTGL", "ours_ms", "ftgl_ms", " ms", 0.5)
 floor_row("the driver compiling the lists from our vertices, recorded, vs FTGL's build",
           "the driver's list compile of our vertices alone", "fonts_2cores",
-          "BM_BuildOutlineFontAgainstFTGL", "floor_ms", "ftgl_ms", " ms")
+          "BM_BuildOutlineFontAgainstFTGL", "floor_ms", "ftgl_ms", " ms", 0.5)
 compare("fonts", f"build default outline font vs FTGL, {cores} cores", "fonts",
         "BM_BuildOutlineFontAgainstFTGL", "ours_ms", "ftgl_ms", " ms")
 floor_row("the same, on all cores", "", "fonts", "BM_BuildOutlineFontAgainstFTGL", "floor_ms",
@@ -193,7 +266,7 @@ for lines in (1, 50):
             f"BM_DrawPolyviewAgainstFTGL/{lines}", "ours_us", "ftgl_us", " us", 0.8)
     floor_row("the same triangles from one glDrawArrays per glyph list, vs FTGL's draw",
               "the driver's replay of our triangles alone", "fonts",
-              f"BM_DrawPolyviewAgainstFTGL/{lines}", "floor_us", "ftgl_us", " us")
+              f"BM_DrawPolyviewAgainstFTGL/{lines}", "floor_us", "ftgl_us", " us", 0.8)
 fr = load("fonts")
 if "BM_DrawPolyviewAgainstFTGL/1" in fr and not error(fr, "BM_DrawPolyviewAgainstFTGL/1"):
     rows.append(("fonts", "triangles for \"POLYVIEW\", from feedback (ours / FTGL)",
@@ -288,15 +361,34 @@ for name, label in (("many_windows", f"{cores} cores"), ("many_windows_2cores", 
             rows.append(("windows", what, err, "", "", goal, failed(err) if goal != "(report)" else "-", ""))
             continue
         fps = stat(mw, run, "fps_min")
+        floor_fps = stat(mw, run, "floor_fps_min")
+        if goal == "(report)":
+            judged = ""
+        elif floor_fps is not None:
+            judged = floor_verdict(fps, floor_fps, 9.0, WINDOWS_FLOOR, at_least=True, digits=1,
+                                   unit=" fps", ours_vs_floor=stat(mw, run, "floor_ratio"))
+        else:
+            judged = verdict(fps, 9.0, True)
         rows.append(("windows", what + ": frames/s, worst window",
-                     fmt(fps, "", 1), "", "", goal,
-                     verdict(fps, 9.0, True) if goal != "(report)" else "", conditions(mw, run)))
+                     fmt(fps, "", 1), "", "", goal, judged, conditions(mw, run)))
         rows.append(("windows", "  ticks drawn on time; CPU: program + X server (cores)",
                      f"{fmt(stat(mw, run, 'on_time'), '', 2)}; "
                      f"{fmt(stat(mw, run, 'cpu_cores'), '', 2)} + {fmt(stat(mw, run, 'x_cpu_cores'), '', 2)}",
                      "", "", "", "", ""))
         rows.append(("windows", "  CPU time per drawn frame",
                      f"{fmt(stat(mw, run, 'cpu_ms_per_frame'), ' ms', 1)}", "", "", "", "", ""))
+        if floor_fps is not None:
+            one = stat(mw, run, "floor_one_context")
+            rows.append(("windows", "  floor: bare Xlib+GLX, same windows, frame, lists, timer; "
+                         "ours / floor",
+                         fmt(floor_fps, "", 1), "", fmt(stat(mw, run, "floor_ratio"), "", 2),
+                         "(report)", "",
+                         f"a context per window {fmt(stat(mw, run, 'floor_each_fps_min'), '', 1)}, "
+                         f"one for all {fmt(stat(mw, run, 'floor_one_fps_min'), '', 1)}"))
+            rows.append(("windows", "  the floor's CPU: program (cores); per drawn frame",
+                         f"{fmt(stat(mw, run, 'floor_cpu_cores'), '', 2)}; "
+                         f"{fmt(stat(mw, run, 'floor_cpu_ms_per_frame'), ' ms', 1)}",
+                         "", "", "", "", ""))
 
 mem = load("memory")
 err = error(mem, "BM_SceneWindows")
@@ -307,11 +399,23 @@ else:
            "one_window", " MiB")
     goal = stat(mem, "BM_SceneWindows", "goal")
     s = stat(mem, "BM_SceneWindows", "per_window")
+    floor = stat(mem, "BM_SceneWindows", "floor_per_window")
+    judged = floor_verdict(s, floor, goal[0], MEMORY_FLOOR, unit=" MiB") if goal and s else "MISSED"
     rows.append(("memory", "each further scene window", fmt(s, " MiB"), "", "",
-                 f"<= {goal[0]:.0f} MiB" if goal else "",
-                 verdict(s, goal[0]) if goal and s else "MISSED", conditions(mem, "BM_SceneWindows")))
-    single("memory", "  the same after malloc_trim", "memory", "BM_SceneWindows",
-           "per_window_trimmed", " MiB")
+                 f"<= {goal[0]:.0f} MiB" if goal else "", judged,
+                 memory_setting(mem, "BM_SceneWindows")))
+    trimmed = stat(mem, "BM_SceneWindows", "per_window_trimmed")
+    rows.append(("memory", "  the same after malloc_trim", fmt(trimmed, " MiB"), "", "", "(report)",
+                 "", ""))
+    if floor:
+        floor_trimmed = stat(mem, "BM_SceneWindows", "floor_per_window_trimmed")
+        rows.append(("memory", "  floor: a further bare GLX window + context, same lists and "
+                     "texture; ours / floor", fmt(floor, " MiB"), "",
+                     f"{s[0] / floor[0]:.2f}" if s and floor[0] > 0 else "", "(report)", "", ""))
+        rows.append(("memory", "  the floor after malloc_trim; ours / floor", fmt(floor_trimmed, " MiB"),
+                     "", f"{trimmed[0] / floor_trimmed[0]:.2f}"
+                     if trimmed and floor_trimmed and floor_trimmed[0] > 0 else "",
+                     "(report)", "", ""))
 parts = {p: stat(mem, f"BM_PanelParts/{p}", "per_panel")
          for p in ("context", "fonts", "text", "text_coarser", "texture")}
 if parts["context"]:
