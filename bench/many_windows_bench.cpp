@@ -24,7 +24,8 @@
 //   floor_fps_min       the worst window's frames a second of the better way
 //   floor_each_fps_min, floor_one_fps_min   each way's, floor_one_context 1
 //                       when one context for all was the better
-//   floor_cpu_cores, floor_cpu_ms_per_frame the better way's CPU figures
+//   floor_cpu_cores, floor_cpu_ms_per_frame the better way's CPU figures,
+//   floor_swap_share    and the share of its wall time spent in swaps
 //   floor_ratio         fps_min / floor_fps_min
 // Model a 2-core machine with `taskset -c 0,1` and LP_NUM_THREADS=2 (and the
 // X server on the same cores). Run under a display.
@@ -146,6 +147,7 @@ void BM_ManyWindows(benchmark::State& state) {
         state.counters["floor_one_context"] = &best == &one ? 1 : 0;
         state.counters["floor_cpu_cores"] = best.at("cpu_cores");
         state.counters["floor_cpu_ms_per_frame"] = best.at("cpu_ms_per_frame");
+        state.counters["floor_swap_share"] = best.at("swap_share");
         state.counters["floor_ratio"] = fpsMin / fps(best);
     }
 }

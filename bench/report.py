@@ -385,9 +385,10 @@ for name, label in (("many_windows", f"{cores} cores"), ("many_windows_2cores", 
                          "(report)", "",
                          f"a context per window {fmt(stat(mw, run, 'floor_each_fps_min'), '', 1)}, "
                          f"one for all {fmt(stat(mw, run, 'floor_one_fps_min'), '', 1)}"))
-            rows.append(("windows", "  the floor's CPU: program (cores); per drawn frame",
+            rows.append(("windows", "  the floor's CPU (cores); per drawn frame; share of time in swaps",
                          f"{fmt(stat(mw, run, 'floor_cpu_cores'), '', 2)}; "
-                         f"{fmt(stat(mw, run, 'floor_cpu_ms_per_frame'), ' ms', 1)}",
+                         f"{fmt(stat(mw, run, 'floor_cpu_ms_per_frame'), ' ms', 1)}; "
+                         f"{fmt(stat(mw, run, 'floor_swap_share'), '', 2)}",
                          "", "", "", "", ""))
 
 mem = load("memory")

@@ -16,7 +16,8 @@
 //   many_windows_floor --windows=N [--one-context] [--warm-up-ms=1000] [--measure-ms=4000]
 //     lays N windows side by side, lets them animate, then prints "key value"
 //     lines: fps_min, fps_mean, on_time, cpu_cores, x_cpu_cores,
-//     cpu_ms_per_frame, as the many-windows benchmark counts them
+//     cpu_ms_per_frame, as the many-windows benchmark counts them, and
+//     swap_share, the share of the time its one thread spent in the swaps
 //   many_windows_floor --memory=N
 //     one window drawn, then N more: one_window, per_window and
 //     per_window_trimmed (after malloc_trim), resident MiB
@@ -353,6 +354,9 @@ public:
     }
 
     std::vector<Window>& windows() { return windows_; }
+    // Time spent in glXSwapBuffers, which waits for the rasteriser's threads
+    // to finish the frame before it is put on the window.
+    Clock::duration& swapTime() { return swapTime_; }
 
 private:
     // The scene's set-up of a context: projection, depth test, solid flat
@@ -454,7 +458,9 @@ private:
         glPopMatrix();
         glMatrixMode(GL_MODELVIEW);
         glEnable(GL_LIGHTING);
+        const auto swap = Clock::now();
         glXSwapBuffers(display_, w.drawable);
+        swapTime_ += Clock::now() - swap;
     }
 
     Display* display_;
@@ -464,6 +470,7 @@ private:
     std::vector<Window> windows_;
     SceneFonts fonts_;
     GLuint texture_ = 0;
+    Clock::duration swapTime_{};
 };
 
 void Print(const char* key, double value) { std::printf("%s %.4f\n", key, value); }
@@ -480,6 +487,7 @@ int Animate(Display* display, int count, bool oneContext, int warmUpMs, int meas
     const double cpu0 = bench::ProcessCpuSeconds();
     const double xcpu0 = bench::ProcessCpuSeconds(server);
     const auto start = Clock::now();
+    floor.swapTime() = {};
     floor.Animate(measureMs, true);
     const double wall = Seconds(Clock::now() - start);
     const double cpu = bench::ProcessCpuSeconds() - cpu0;
@@ -506,6 +514,7 @@ int Animate(Display* display, int count, bool oneContext, int warmUpMs, int meas
     Print("on_time", onTimeSum / count);
     Print("cpu_cores", cpu / wall);
     if (xcpu >= 0) Print("x_cpu_cores", xcpu / wall);
+    Print("swap_share", Seconds(floor.swapTime()) / wall);
     Print("cpu_ms_per_frame",
           frames > 0 ? 1000.0 * (cpu + std::max(xcpu, 0.0)) / static_cast<double>(frames) : 0.0);
     return 0;
