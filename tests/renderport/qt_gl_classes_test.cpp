@@ -25,7 +25,6 @@
 #include <optional>
 #include <vector>
 
-#include "address_sanitizer.h"
 #include "context_request.h"
 #include "panel_test_util.h"
 #include "platform/platform.h"
@@ -160,13 +159,6 @@ TEST(QtGLClasses, QtsCurrentContextIsThePanelsInEachCallbackAndNoneAfter) {
 }
 
 TEST(QtGLClasses, FormatTellsWhatTheContextWasGranted) {
-    // Seen with Qt 6.4.2 and Mesa 22.3: after contexts of formats with depth,
-    // stencil and alpha bits were adopted, the driver keeps a buffer of about
-    // 1 MiB to the end of the process, which the leak checker reports; not
-    // yet traced to whose it is.
-    if (kUnderAddressSanitizer)
-        GTEST_SKIP() << "adopted depth, stencil and alpha formats leave a driver buffer the leak "
-                        "checker reports";
     for (const NamedRequest& r : kRequests) {
         SCOPED_TRACE(r.name);
         MessageLog log;
