@@ -37,7 +37,10 @@ struct Image {
     double scale = 1.0;
 
     bool Empty() const { return rgba.empty(); }
+    // An empty image (no frame was drawn; Shown reports it) reads as black.
     const unsigned char* At(int x, int y) const {
+        static constexpr unsigned char kNothing[4] = {0, 0, 0, 0};
+        if (Empty()) return kNothing;
         const int dx = std::min(static_cast<int>((x + 0.5) * scale), deviceWidth - 1);
         const int dy = std::min(static_cast<int>((y + 0.5) * scale), deviceHeight - 1);
         return &rgba[(static_cast<std::size_t>(dy) * deviceWidth + dx) * 4];
@@ -135,14 +138,17 @@ protected:
     }
 
     // A new scene window, shown, with its context made and its first frame drawn.
+    // The first frame comes once the window system has shown the panel's
+    // window: until then Qt drops the panel's repaints, so a test's Repaint
+    // would draw nothing.
     TChild* NewWindow() {
         auto* window = new TChild(frame_);
-        const bool ready = WaitFor([window] {
+        FrameCounter counter(*window);
+        const bool ready = WaitFor([&] {
             return TRenderPortTestPeer::RenderContext(*window->RenderPort1) != nullptr &&
-                   window->RenderPort1->isVisible();
+                   counter.frames > 0;
         });
-        EXPECT_TRUE(ready) << "the scene window's panel got no rendering context";
-        QTest::qWait(20);
+        EXPECT_TRUE(ready) << "the scene window's panel got no rendering context or drew no frame";
         return window;
     }
 
@@ -182,6 +188,7 @@ protected:
         };
         panel.Repaint();
         panel.OnPaint = paint;
+        EXPECT_FALSE(image.Empty()) << "the repaint drew no frame";
         return image;
     }
 

@@ -327,10 +327,13 @@ TEST(SceneStartUp, WindowMadeBeforeTheFrameIsShownDrawsAtItsFullSize) {
     frame.setGeometry(40, 40, 900, 600);
     auto* window = new TChild(&frame);
     window->Animate->SetChecked(false);
+    FrameCounter counter(*window);
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-    ASSERT_TRUE(WaitFor([window] { return Peer::RenderContext(*window->RenderPort1) != nullptr; }));
-    QTest::qWait(50);
+    // The surface takes the panel's size at the latest in the first frame.
+    ASSERT_TRUE(WaitFor([&] {
+        return Peer::RenderContext(*window->RenderPort1) != nullptr && counter.frames > 0;
+    }));
     TRenderPort& panel = *window->RenderPort1;
     EXPECT_EQ(panel.Width(), 278);
     EXPECT_EQ(panel.Height(), 242);

@@ -141,6 +141,9 @@ TEST_F(SceneTexture, WindowsShowingOneImageShareItsTexture) {
     EXPECT_NE(GetInteger(*third, GL_TEXTURE_BINDING_2D), name);
     EXPECT_EQ(Texels(*third), PlainTexels(32, 16, QColor(0, 0, 255)));
 
+    // The third window covers the second's panel; where Qt paints the
+    // panel's frames it paints none of a covered panel.
+    second->MDIWindow()->raise();
     second->Texture->SetChecked(true);
     const Image before = Shown(*second);
     delete first;
