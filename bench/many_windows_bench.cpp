@@ -27,6 +27,7 @@
 //   floor_cpu_cores, floor_cpu_ms_per_frame the better way's CPU figures,
 //   floor_swap_share    and the share of its wall time spent in swaps
 //   floor_ratio         fps_min / floor_fps_min
+//   floor_failed        1 when the floor program failed both ways
 // Model a 2-core machine with `taskset -c 0,1` and LP_NUM_THREADS=2 (and the
 // X server on the same cores). Run under a display.
 #include <benchmark/benchmark.h>
@@ -60,9 +61,9 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 // empty when it failed.
 std::map<std::string, double> RunFloor(int count, const char* mode) {
     std::map<std::string, double> values;
+    // It says on stderr, into this program's log, why it failed.
     const std::string command = std::string("'") + MANY_WINDOWS_FLOOR_PROGRAM +
-                                "' --windows=" + std::to_string(count) + " " + mode +
-                                " 2>/dev/null";
+                                "' --windows=" + std::to_string(count) + " " + mode;
     if (!bench::RunForValues(command, values)) values.clear();
     return values;
 }
@@ -133,9 +134,10 @@ void BM_ManyWindows(benchmark::State& state) {
         bench::RunEventsFor(200);
         const auto each = RunFloor(count, "");
         const auto one = RunFloor(count, "--one-context");
+        // Without a floor, ours is still reported; the report says the floor failed.
         if (each.empty() && one.empty()) {
-            state.SkipWithError("the floor program failed");
-            return;
+            state.counters["floor_failed"] = 1;
+            continue;
         }
         const auto fps = [](const std::map<std::string, double>& v) {
             return v.empty() ? 0.0 : v.at("fps_min");

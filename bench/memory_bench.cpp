@@ -246,35 +246,54 @@ std::string ProbeCommand(const std::string& probe) {
     return std::string("'") + self + "' --probe=" + probe + " 2>/dev/null";
 }
 
-// Runs each command once an iteration and sets, for every key a command
-// prints, the counter <its prefix><key> to the mean over the iterations.
-void ReportRuns(benchmark::State& state,
-                const std::vector<std::pair<std::string, std::string>>& commands) {
+// A process run once an iteration: its "key value" lines become the counters
+// <prefix><key>. A run that is not required may fail: the counter
+// <prefix>failed says so and the other runs' figures stand.
+struct ProbeRun {
+    std::string prefix;
+    std::string command;
+    bool required = true;
+};
+
+// Runs each command once an iteration and sets each counter to its mean over
+// the iterations that gave it.
+void ReportRuns(benchmark::State& state, const std::vector<ProbeRun>& runs) {
     std::map<std::string, double> sums;
+    std::map<std::string, int> counts;  // iterations that gave each counter
     for (auto _ : state) {
-        for (const auto& [prefix, command] : commands) {
+        for (const auto& run : runs) {
             std::map<std::string, double> values;
-            if (command.empty() || !bench::RunForValues(command, values)) {
-                state.SkipWithError("a probe process failed");
-                return;
+            if (run.command.empty() || !bench::RunForValues(run.command, values)) {
+                if (!run.required) {
+                    values = {{"failed", 1.0}};
+                } else {
+                    state.SkipWithError("a probe process failed");
+                    return;
+                }
             }
-            for (const auto& [key, value] : values) sums[prefix + key] += value;
+            for (const auto& [key, value] : values) {
+                sums[run.prefix + key] += value;
+                ++counts[run.prefix + key];
+            }
         }
     }
-    for (const auto& [key, sum] : sums)
-        state.counters[key] = sum / static_cast<double>(state.iterations());
+    for (const auto& [key, sum] : sums) state.counters[key] = sum / counts[key];
 }
 
 // Beside the scene windows, their floor in the same iteration: the bare
 // program peers/many_windows_floor.cpp (Xlib and GLX, no toolkit) with one
 // window of the panel's size and then as many further ones, each a context
 // of its own sharing the same display lists and texture: floor_one_window,
-// floor_per_window, floor_per_window_trimmed. lp_threads: the software
+// floor_per_window, floor_per_window_trimmed (floor_failed: it could not be
+// measured, and ours stands alone). lp_threads: the software
 // rasteriser's threads asked for (LP_NUM_THREADS; 0: the driver's default).
 void BM_SceneWindows(benchmark::State& state) {
+    // The floor says on stderr, into this program's log, why it failed.
     ReportRuns(state, {{"", ProbeCommand("windows")},
-                       {"floor_", std::string("'") + MANY_WINDOWS_FLOOR_PROGRAM + "' --memory=" +
-                                      std::to_string(kFurtherWindows) + " 2>/dev/null"}});
+                       {"floor_",
+                        std::string("'") + MANY_WINDOWS_FLOOR_PROGRAM +
+                            "' --memory=" + std::to_string(kFurtherWindows),
+                        false}});
     state.counters["goal"] = kGoalMiB;
     const char* threads = std::getenv("LP_NUM_THREADS");
     state.counters["lp_threads"] = threads != nullptr ? std::atoi(threads) : 0;

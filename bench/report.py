@@ -377,8 +377,10 @@ for name, label in (("many_windows", f"{cores} cores"), ("many_windows_2cores", 
                      "", "", "", "", ""))
         rows.append(("windows", "  CPU time per drawn frame",
                      f"{fmt(stat(mw, run, 'cpu_ms_per_frame'), ' ms', 1)}", "", "", "", "", ""))
+        if stat(mw, run, "floor_failed") is not None:
+            rows.append(("windows", "  floor: bare Xlib+GLX program", "failed (see many_windows*.log)",
+                         "", "", "(report)", "", ""))
         if floor_fps is not None:
-            one = stat(mw, run, "floor_one_context")
             rows.append(("windows", "  floor: bare Xlib+GLX, same windows, frame, lists, timer; "
                          "ours / floor",
                          fmt(floor_fps, "", 1), "", fmt(stat(mw, run, "floor_ratio"), "", 2),
@@ -408,6 +410,9 @@ else:
     trimmed = stat(mem, "BM_SceneWindows", "per_window_trimmed")
     rows.append(("memory", "  the same after malloc_trim", fmt(trimmed, " MiB"), "", "", "(report)",
                  "", ""))
+    if stat(mem, "BM_SceneWindows", "floor_failed") is not None:
+        rows.append(("memory", "  floor: bare GLX window + context", "failed (see memory.log)",
+                     "", "", "(report)", "", ""))
     if floor:
         floor_trimmed = stat(mem, "BM_SceneWindows", "floor_per_window_trimmed")
         rows.append(("memory", "  floor: a further bare GLX window + context, same lists and "

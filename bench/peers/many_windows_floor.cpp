@@ -274,9 +274,15 @@ public:
         // The shared context is set up once; the state of each context of its own.
         if (!oneContext_ || windows_.size() == 1) SetUp();
         if (windows_.size() == 1) {
-            if (!fonts_.Build()) return false;
+            if (!fonts_.Build()) {
+                std::fprintf(stderr, "the scene's fonts could not be built\n");
+                return false;
+            }
             const Texture earth = ReadEarth("earth.bmp");
-            if (earth.rgba.empty()) return false;
+            if (earth.rgba.empty()) {
+                std::fprintf(stderr, "earth.bmp: missing, or not an uncompressed 24-bit BMP\n");
+                return false;
+            }
             glGenTextures(1, &texture_);
             glBindTexture(GL_TEXTURE_2D, texture_);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
