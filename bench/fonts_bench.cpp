@@ -267,9 +267,8 @@ GLuint CompileRecorded(const PreparedFont& font) {
 
 // The draw's floor: lists of the same triangles with the same normals, each
 // glyph's compiled from one glDrawArrays over client arrays, the cheapest list
-// the compatibility context replays (an indexed glDrawElements over shared
-// vertices and glBegin/glEnd compile to the same replay in Mesa and drew no
-// faster).
+// the compatibility context replays: an indexed glDrawElements over shared
+// vertices, and glBegin/glEnd, drew no faster on Mesa.
 GLuint CompileFromArrays(const PreparedFont& font) {
     const GLuint base = glGenLists(kCount);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
