@@ -13,8 +13,10 @@
 // The floor beside them, in the same iterations: a bare GLX loop drawing the
 // same frame into a plain window of its own (bind, draw, swap, release, the
 // same wait), once on the toolkit's X connection, which the panel uses, and
-// once on an X connection of its own: floor_qt_us, floor_own_us, and
-// floor_ratio = panel / the better floor (goal: at most 1.05).
+// once on an X connection of its own: floor_qt_us, floor_own_us, the better
+// of the two (better_floor_us, its CPU time better_floor_cpu and
+// better_floor_vs_widget), and floor_ratio = panel / the better floor (goal:
+// at most 1.05).
 //
 // The same round trip in an OpenGL 3.3 core context with 4 samples: a shaded
 // torus drawn with Qt's GL classes, in a panel asking for that context
@@ -190,20 +192,29 @@ void BM_PanelPaintAgainstQOpenGLWidget(benchmark::State& state) {
         for (int i = 0; i < 20; ++i) all();
 
         bench::SideBySide times;
-        std::chrono::nanoseconds floorQtTime{}, floorOwnTime{};
+        std::chrono::nanoseconds floorQtTime{}, floorOwnTime{}, floorQtCpu{}, floorOwnCpu{};
         for (auto _ : state) {
             const auto t = all();
             times.Add(state, t[0], t[1], t[2]);
             floorQtTime += t[3].wall - t[2].wall;
             floorOwnTime += t[4].wall - t[3].wall;
+            floorQtCpu += t[3].cpu - t[2].cpu;
+            floorOwnCpu += t[4].cpu - t[3].cpu;
         }
         times.Report<std::micro>(state, "panel_us", "widget_us");
         const double n = static_cast<double>(state.iterations());
-        const double qt = std::chrono::duration<double, std::micro>(floorQtTime).count() / n;
-        const double ownUs = std::chrono::duration<double, std::micro>(floorOwnTime).count() / n;
+        const auto us = [n](auto d) {
+            return std::chrono::duration<double, std::micro>(d).count() / n;
+        };
+        const double qt = us(floorQtTime), ownUs = us(floorOwnTime);
+        const bool ownBetter = ownUs < qt;
+        const double better = ownBetter ? ownUs : qt;
         state.counters["floor_qt_us"] = qt;
         state.counters["floor_own_us"] = ownUs;
-        state.counters["floor_ratio"] = state.counters["panel_us"] / std::min(qt, ownUs);
+        state.counters["better_floor_us"] = better;
+        state.counters["better_floor_cpu"] = us(ownBetter ? floorOwnCpu : floorQtCpu);
+        state.counters["better_floor_vs_widget"] = better / state.counters["widget_us"];
+        state.counters["floor_ratio"] = state.counters["panel_us"] / better;
         state.counters["own_floor_vs_widget"] = ownUs / state.counters["widget_us"];
     }
     XCloseDisplay(own);

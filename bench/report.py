@@ -3,7 +3,7 @@
 the same run, the ratio and the goal, read from the Google Benchmark JSON in
 the results folder.
 
-    bench/report.py <results folder> <cores> [<pinned core list>]
+    bench/report.py <results folder> <cores> [<pinned core list> [<paint's pinned core list>]]
 
 Exits 1 when a goal row is missed (or could not be measured), 0 otherwise; a
 goal row below its floor, measured beside it in the same run, is not missed.
@@ -19,6 +19,8 @@ def count_cores(core_list):
         n += int(hi or lo) - int(lo) + 1
     return n
 pinned_n = count_cores(pinned)
+paint_pinned = sys.argv[4] if len(sys.argv) > 4 else "0-3"
+paint_pinned_n = count_cores(paint_pinned)
 pinned_label = f"{pinned_n} cores (taskset -c {pinned})"
 
 class UnreadableResults(dict):
@@ -209,19 +211,37 @@ def single(section, what, name, run, key, unit, goal_text="(report)", check=None
                  (verdict(s, *check) if check else ""), conditions(runs, run)))
 
 # The panel and its services against their peers.
-compare("paint", "panel paint round trip 278x242, lit sphere, vs QOpenGLWidget", "paint",
-        "BM_PanelPaintAgainstQOpenGLWidget", "panel_us", "widget_us", " us", 0.45)
-pr = load("paint")
-run = "BM_PanelPaintAgainstQOpenGLWidget"
-if run in pr and not error(pr, run) and stat(pr, run, "floor_ratio"):
+def sphere_paint_rows(name, setting):
+    """The lit sphere's round trip against QOpenGLWidget, with the bare GLX
+    loops measured beside it in the same iterations; the better loop is the
+    goal's floor."""
+    run = "BM_PanelPaintAgainstQOpenGLWidget"
+    compare("paint", f"panel paint round trip 278x242, lit sphere, vs QOpenGLWidget, {setting}",
+            name, run, "panel_us", "widget_us", " us", 0.45,
+            floor=("better_floor_vs_widget", "a bare GLX loop (bind, same sphere, swap, release)",
+                   "floor_ratio"))
+    pr = load(name)
+    if run not in pr or error(pr, run) or not stat(pr, run, "floor_ratio"):
+        return
     rows.append(("paint", "  floor: bare GLX loop on the toolkit's X connection / on one of its own",
                  fmt(stat(pr, run, "floor_qt_us"), " us"), fmt(stat(pr, run, "floor_own_us"), " us"),
                  "", "(report)", "", conditions(pr, run, cpu=False)))
+    rows.append(("paint", "  the better floor vs QOpenGLWidget, and its CPU time",
+                 fmt(stat(pr, run, "better_floor_us"), " us"), fmt(stat(pr, run, "widget_us"), " us"),
+                 fmt(stat(pr, run, "better_floor_vs_widget"), "", 2), "(report)", "",
+                 f"CPU {fmt(stat(pr, run, 'better_floor_cpu'), ' us')}"))
     floor = stat(pr, run, "floor_ratio")
     rows.append(("paint", "  panel vs the better floor", fmt(stat(pr, run, "panel_us"), " us"), "",
                  fmt(floor, "", 2), "<= 1.05", verdict(floor, 1.05), ""))
+    rows.append(("paint", "  panel vs the floor on the same (the toolkit's) X connection", "", "",
+                 fmt(stat(pr, run, "qt_floor_ratio"), "", 2), "(report)", "", ""))
     rows.append(("paint", "  the own-connection floor vs QOpenGLWidget", "", "",
                  fmt(stat(pr, run, "own_floor_vs_widget"), "", 2), "(report)", "", ""))
+
+sphere_paint_rows("paint", f"{cores} cores, not pinned")
+sphere_paint_rows("paint_pinned",
+                  f"{paint_pinned_n} cores (taskset -c {paint_pinned}, its X server too)")
+pr = load("paint")
 compare("paint", "panel paint round trip 278x242, shaded torus, 3.3 core, 4 samples, vs QOpenGLWidget",
         "paint", "BM_CorePanelPaintAgainstQOpenGLWidget", "panel_us", "widget_us", " us", 0.6,
         floor=("floor_vs_widget", "Qt's own context, same frame, plain window", "floor_ratio"))

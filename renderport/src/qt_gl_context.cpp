@@ -98,7 +98,7 @@ QOpenGLContext* AdoptNative(const platform::NativeContextHandles& native, const 
 
 QOpenGLContext* AdoptedAvoiding(HGLRC Context, std::set<HGLRC>& Visited) {
     const auto found = Entries().find(Context);
-    if (found == Entries().end() || !Visited.insert(Context).second) return nullptr;
+    if (found == Entries().end()) return nullptr;
     Entry& entry = found->second;
     platform::NativeContextHandles native;
     const DWORD code = GetLastError();
@@ -107,8 +107,11 @@ QOpenGLContext* AdoptedAvoiding(HGLRC Context, std::set<HGLRC>& Visited) {
         entry.Drop();
         return nullptr;
     }
-    // Qt is asked once for each native context.
+    // Qt is asked once for each native context. That answer, every bind's,
+    // needs no visit recorded: only adopting anew follows the share chain
+    // (a context met again on it has its native recorded and nothing adopted).
     if (entry.native == native.context) return entry.adopted.get();
+    if (!Visited.insert(Context).second) return nullptr;
     entry.Drop();
     entry.native = native.context;
 
