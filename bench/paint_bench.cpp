@@ -15,8 +15,8 @@
 // same wait), once on the toolkit's X connection, which the panel uses, and
 // once on an X connection of its own: floor_qt_us, floor_own_us, the better
 // of the two (better_floor_us, its CPU time better_floor_cpu and
-// better_floor_vs_widget), and floor_ratio = panel / the better floor (goal:
-// at most 1.05).
+// better_floor_vs_widget), floor_ratio = panel / the better floor (goal: at
+// most 1.05) and qt_floor_ratio = panel / the floor on the same connection.
 //
 // The same round trip in an OpenGL 3.3 core context with 4 samples: a shaded
 // torus drawn with Qt's GL classes, in a panel asking for that context
@@ -215,6 +215,7 @@ void BM_PanelPaintAgainstQOpenGLWidget(benchmark::State& state) {
         state.counters["better_floor_cpu"] = us(ownBetter ? floorOwnCpu : floorQtCpu);
         state.counters["better_floor_vs_widget"] = better / state.counters["widget_us"];
         state.counters["floor_ratio"] = state.counters["panel_us"] / better;
+        state.counters["qt_floor_ratio"] = state.counters["panel_us"] / qt;
         state.counters["own_floor_vs_widget"] = ownUs / state.counters["widget_us"];
     }
     XCloseDisplay(own);
