@@ -32,18 +32,8 @@ if [[ -f $dri ]]; then export LD_PRELOAD=$dri; fi
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 
 cd "$build"
-# Mesa's software driver leaks in GL_FEEDBACK render mode (about 0.5 MiB per
-# context; a bare GLX program that frees everything shows the same). These
-# tests read glyph geometry back through feedback mode, so they run with leak
-# checking off; every other sanitizer check stays on for them.
 # (The panel's tests run again through EGL under a prefix naming the screen.)
-feedback_tests='^((wayland|egl_on_x11):)?(OutlineText\.(FeedbackAndSelectionSeeEveryTriangle|LineFormatDrawsTheContours|FontDeletedAfterSelectionStillDraws)|GlyphLists\.(NullMetricsAndUnselectedDCsAreFine|EveryGlyphReplaysInFeedbackAndSelection))$'
-# Each run leaves its results in Testing/junit*.xml (scripts/test.sh reads them).
-rm -f Testing/junit-feedback.xml Testing/junit.xml
-status=0
-ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" "$root/scripts/with-display.sh" \
-  ctest --output-on-failure --timeout 900 -R "$feedback_tests" \
-  --output-junit "$build/Testing/junit-feedback.xml" || status=1
-"$root/scripts/with-display.sh" ctest --output-on-failure --parallel "$(nproc)" --timeout 900 \
-  -E "$feedback_tests" --output-junit "$build/Testing/junit.xml" "$@" || status=1
-exit $status
+# The run leaves its results in Testing/junit.xml (scripts/test.sh reads it).
+rm -f Testing/junit.xml
+exec "$root/scripts/with-display.sh" ctest --output-on-failure --parallel "$(nproc)" --timeout 900 \
+  --output-junit "$build/Testing/junit.xml" "$@"

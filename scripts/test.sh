@@ -43,7 +43,7 @@ if [[ ${TEST_SANITIZED:-1} != 0 ]]; then
   echo "== the test suite with AddressSanitizer and UndefinedBehaviorSanitizer"
   status=0
   ASAN_BUILD_DIR=$asan_build bash "$root/scripts/sanitize.sh" || status=$?
-  suites+=("sanitized tests=$status=$asan_build/Testing/junit-feedback.xml,$asan_build/Testing/junit.xml")
+  suites+=("sanitized tests=$status=$asan_build/Testing/junit.xml")
 fi
 
 python3 "$root/scripts/test-verdict.py" "${suites[@]}"
