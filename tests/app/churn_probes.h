@@ -36,19 +36,4 @@ std::string Describe(const Resources& r);
 // (malloc_trim): /proc/self/statm's resident pages times the page size.
 std::size_t ResidentBytes();
 
-// True when the build runs under AddressSanitizer, whose quarantine keeps
-// freed memory resident on purpose.
-constexpr bool kAddressSanitizer =
-#if defined(__SANITIZE_ADDRESS__)
-    true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    true;
-#else
-    false;
-#endif
-#else
-    false;
-#endif
-
 }  // namespace churn

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <random>
 
+#include "address_sanitizer.h"
 #include "app_fixture.h"
 #include "churn_probes.h"
 #include "platform/platform.h"
@@ -110,7 +111,7 @@ TEST_F(SceneWindowChurn, TwoHundredWindowsOneAfterAnotherLeaveNothingBehind) {
         double(warm) / (1 << 20), kWarmUpWindows, double(after) / (1 << 20), kSerialWindows);
     // AddressSanitizer keeps freed blocks resident in its quarantine; its
     // leak checker watches that build instead.
-    if (!churn::kAddressSanitizer) {
+    if (!kUnderAddressSanitizer) {
         EXPECT_LT(after, warm + kMaxGrowthBytes);
     }
     EXPECT_TRUE(messages.entries.empty());
