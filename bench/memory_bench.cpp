@@ -60,11 +60,9 @@ constexpr int kFurtherWindows = 6;
 constexpr int kPanels = 6;
 constexpr double kGoalMiB = 8.0;
 
-double RssMiB() { return static_cast<double>(bench::ProcStatusKiB(getpid(), "VmRSS")) / 1024.0; }
-
 double TrimmedRssMiB() {
     malloc_trim(0);
-    return RssMiB();
+    return bench::ResidentMiB();
 }
 
 void Print(const char* key, double value) { std::printf("%s %.3f\n", key, value); }
@@ -113,7 +111,7 @@ int ProbeSceneWindows() {
     host.LayOut();
     if (!host.ShowAndWaitForFrames()) return 1;
     bench::RunEventsFor(500);
-    const double one = RssMiB();
+    const double one = bench::ResidentMiB();
     const double oneTrimmed = TrimmedRssMiB();
     const auto mappingsBefore = ResidentByMapping();
     const struct mallinfo2 heapBefore = mallinfo2();
@@ -123,7 +121,7 @@ int ProbeSceneWindows() {
         if (!host.WaitForFrames()) return 1;
     }
     bench::RunEventsFor(500);
-    const double all = RssMiB();
+    const double all = bench::ResidentMiB();
     const double allTrimmed = TrimmedRssMiB();
     ReportGrowth(mappingsBefore, ResidentByMapping(), kFurtherWindows);
     const struct mallinfo2 heapAfter = mallinfo2();
@@ -215,12 +213,12 @@ int ProbePanelParts(const std::string& part) {
     };
     if (!add()) return 1;
     bench::RunEventsFor(300);
-    const double one = RssMiB();
+    const double one = bench::ResidentMiB();
     const double oneTrimmed = TrimmedRssMiB();
     for (int i = 1; i < kPanels; ++i)
         if (!add()) return 1;
     bench::RunEventsFor(300);
-    const double all = RssMiB();
+    const double all = bench::ResidentMiB();
     const double allTrimmed = TrimmedRssMiB();
     if (part != "context" && part != "texture") {
         // Each panel's first child is its TRenderPort.

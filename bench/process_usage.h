@@ -54,18 +54,24 @@ inline pid_t XServerPid() {
     return static_cast<pid_t>(pid);
 }
 
-// This process's resident memory (VmRSS) in MiB; -1 when unreadable.
-inline double ResidentMiB() {
-    std::ifstream in("/proc/self/status");
+// A field of /proc/<pid>/status, such as "VmRSS", in KiB; -1 when missing.
+inline long ProcStatusKiB(pid_t pid, const std::string& field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind("VmRSS:", 0) != 0) continue;
-        std::istringstream values(line.substr(6));
+        if (line.rfind(field + ":", 0) != 0) continue;
+        std::istringstream values(line.substr(field.size() + 1));
         long kib = -1;
         values >> kib;
-        return kib < 0 ? -1.0 : static_cast<double>(kib) / 1024.0;
+        return kib;
     }
-    return -1.0;
+    return -1;
+}
+
+// This process's resident memory (VmRSS) in MiB; -1 when unreadable.
+inline double ResidentMiB() {
+    const long kib = ProcStatusKiB(getpid(), "VmRSS");
+    return kib < 0 ? -1.0 : static_cast<double>(kib) / 1024.0;
 }
 
 // Runs `command` (a shell command line) and reads the "key value" lines it

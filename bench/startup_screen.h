@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +26,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "process_usage.h"
 
 extern char** environ;
 
@@ -73,20 +74,6 @@ public:
 private:
     pid_t pid_ = -1;
 };
-
-// A field of /proc/<pid>/status, such as "VmRSS", in KiB; -1 when missing.
-inline long ProcStatusKiB(pid_t pid, const std::string& field) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind(field + ":", 0) != 0) continue;
-        std::istringstream values(line.substr(field.size() + 1));
-        long kib = -1;
-        values >> kib;
-        return kib;
-    }
-    return -1;
-}
 
 // CPU time (user and system) the threads of a process still running have
 // used so far, in milliseconds, from the scheduler's nanosecond counts.
