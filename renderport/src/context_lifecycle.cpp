@@ -94,10 +94,7 @@ void TRenderPort::WMCreate(TMessage& /*Message*/) {
         return;
     }
     if (!OnInit) return;
-    if (!qt_gl::MakeCurrent(FWindowDC, FRenderContext, DeviceWidth(), DeviceHeight()))
-        ShowFailureWithCode("wglMakeCurrent:");
-    else
-        PrepareOwnContext();
+    if (!MakeOwnContextCurrent()) ShowFailureWithCode("wglMakeCurrent:");
     InitContext(FFont3D_Enabled, FFont2D_Enabled);
     qt_gl::ReleaseCurrent();
 }
@@ -139,6 +136,12 @@ void TRenderPort::PrepareOwnContext() {
     if (FSwapInterval >= 0) wglSwapIntervalEXT(FSwapInterval);
     if (FGLContextFlags.Contains(gcf_Debug)) DebugOutput::Install(*this);
     SetLastError(code);
+}
+
+bool TRenderPort::MakeOwnContextCurrent() {
+    if (!qt_gl::MakeCurrent(FWindowDC, FRenderContext, DeviceWidth(), DeviceHeight())) return false;
+    PrepareOwnContext();
+    return true;
 }
 
 namespace {

@@ -112,8 +112,7 @@ bool TRenderPort::RemakeContextSharing(HGLRC Source) {
 
     // The owner's state is set again as when the window was made: the fonts
     // and OnInit, then OnResize, each with the new context current.
-    if (renderport::qt_gl::MakeCurrent(FWindowDC, FRenderContext, DeviceWidth(), DeviceHeight())) {
-        PrepareOwnContext();
+    if (MakeOwnContextCurrent()) {
         InitContext(font3D, font2D);
         if (OnResize && !FDeletePending) {
             const renderport::CallbackScope scope(*this);

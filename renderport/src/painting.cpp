@@ -39,11 +39,10 @@ void TRenderPort::Paint() {
             return;
         }
     }
-    if (!qt_gl::MakeCurrent(FWindowDC, FRenderContext, DeviceWidth(), DeviceHeight())) {
+    if (!MakeOwnContextCurrent()) {
         ShowFailureWithCode("wglMakeCurrent:");
         return;
     }
-    PrepareOwnContext();
     // A callback that raises has its frame left unshown; the palette and the
     // context are given back all the same.
     const bool painted = InvokeHandler([this] { OnPaint(this); });
@@ -57,11 +56,10 @@ void TRenderPort::Resize() {
     TCustomPanel::Resize();
     if (!OnResize || FDeletePending) return;
     const renderport::CallbackScope scope(*this);
-    if (!qt_gl::MakeCurrent(FWindowDC, FRenderContext, DeviceWidth(), DeviceHeight())) {
+    if (!MakeOwnContextCurrent()) {
         ShowFailureWithCode("wglMakeCurrent:");
         return;
     }
-    PrepareOwnContext();
     InvokeHandler([this] { OnResize(this); });
     qt_gl::ReleaseCurrent();
 }
@@ -95,10 +93,7 @@ void TRenderPort::WMEraseBkgnd(TMessage& Message) {
 
 void TRenderPort::MakeRenderPortCurrent() {
     if (!renderport::OnGuiThread("MakeRenderPortCurrent")) return;
-    if (!qt_gl::MakeCurrent(FWindowDC, FRenderContext, DeviceWidth(), DeviceHeight()))
-        ShowFailureWithCode("wglMakeCurrent:");
-    else
-        PrepareOwnContext();
+    if (!MakeOwnContextCurrent()) ShowFailureWithCode("wglMakeCurrent:");
 }
 
 void TRenderPort::MakeRenderPortNotCurrent() {

@@ -694,6 +694,10 @@ private:
     // first time for each context, applies SwapInterval and, with gcf_Debug,
     // installs the debug-message callback.
     void PrepareOwnContext();
+    // Makes the panel's context current on its window for the owner (Qt's
+    // current context too) and prepares it; false, with the last error set,
+    // when the binding refuses.
+    bool MakeOwnContextCurrent();
     // Builds the palette the granted format needs into FGLPalette (called by
     // CreateGLContext).
     bool ConstructPalette(const winapi::PIXELFORMATDESCRIPTOR& Descriptor);
